@@ -1,0 +1,499 @@
+#include "platform/core/content.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/log.h"
+
+namespace eng {
+
+namespace {
+const std::map<std::string, int, std::less<>> kBuiltinLayers = {
+    {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5}};
+const char* kBuiltinTags[] = {"Untagged",   "Respawn", "Finish",        "EditorOnly",
+                              "MainCamera", "Player",  "GameController"};
+
+std::string Relative(const std::filesystem::path& p) {
+    return p.lexically_normal().string();
+}
+}  // namespace
+
+// --- copying
+
+std::unique_ptr<GameObject> CloneTree(const GameObject& original, RemapTable& table) {
+    auto copy = std::make_unique<GameObject>(original.name);
+    copy->tag = original.tag;
+    copy->layer = original.layer;
+    copy->activeSelf_ = original.activeSelf_;
+    copy->transform_.SetLocalPosition(original.transform_.localPosition());
+    copy->transform_.SetLocalRotation(original.transform_.localRotation());
+    copy->transform_.SetLocalScale(original.transform_.localScale());
+    table[&original] = copy.get();
+    for (const auto& c : original.components_) {
+        if (c->pendingRemoval_) continue;
+        auto cc = c->type_->clone(*c);
+        cc->type_ = c->type_;
+        cc->owner_ = copy.get();
+        table[c.get()] = cc.get();
+        copy->components_.push_back(std::move(cc));
+    }
+    for (const Transform* child : original.transform_.children()) {
+        copy->AddDetachedChild(CloneTree(*child->gameObject(), table));
+    }
+    return copy;
+}
+
+void RemapReferences(GameObject& copy, const RemapTable& table) {
+    for (auto& c : copy.components())
+        c->typeInfo().remap(*c, table);
+    for (Transform* child : copy.transform().children())
+        RemapReferences(*child->gameObject(), table);
+}
+
+// --- colour values
+
+void FieldIO<Color>::Read(const Json& j, Color& c, LoadContext& ctx) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+            ctx.Fail("expected \"#rrggbb\" or \"#rrggbbaa\"");
+        auto byte = [&](std::size_t at) {
+            unsigned v = 0;
+            for (std::size_t i = at; i < at + 2; ++i) {
+                char ch = s[i];
+                int d = ch >= '0' && ch <= '9'   ? ch - '0'
+                        : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+                        : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                                                 : -1;
+                if (d < 0) ctx.Fail("bad hex digit in colour");
+                v = v * 16 + unsigned(d);
+            }
+            return float(v) / 255.f;
+        };
+        c = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.f};
+        return;
+    }
+    float f[4]{1, 1, 1, 1};
+    detail::ReadFloats<4>(j, f, ctx, 3);
+    c = {f[0], f[1], f[2], f[3]};
+}
+
+// --- references
+
+void ReadObjectReference(const Json& j, LoadContext& ctx, std::function<void(GameObject*)> assign) {
+    if (j.is_null()) {
+        assign(nullptr);
+        return;
+    }
+    if (j.is_object() && j.contains("template") && j["template"].is_string()) {
+        GameObject* t = ctx.Template(j["template"].get<std::string>());
+        assign(t);
+        return;
+    }
+    if (!j.is_string()) ctx.Fail("expected a reference: a path, {\"template\": path} or null");
+    std::string path = j.get<std::string>();
+    std::string where = ctx.where();
+    ctx.Defer([&ctx, path, where, assign = std::move(assign)] {
+        GameObject* target = ctx.FindByPath(path);
+        if (target == nullptr) throw ContentError(ctx.file(), where, "no object at path '" + path + "'");
+        assign(target);
+    });
+}
+
+// --- loading
+
+class Content::Loader : public LoadContext {
+  public:
+    Loader(Content& content, std::string file) : content_(content) { file_ = std::move(file); }
+
+    void Defer(std::function<void()> fixup) override { fixups_.push_back(std::move(fixup)); }
+
+    GameObject* FindByPath(const std::string& path) override {
+        if (roots_.empty()) return nullptr;
+        if (isTemplate_) {
+            if (path == "." || path.empty()) return roots_.front();
+            Transform* t = roots_.front()->transform().Find(path);
+            return t ? t->gameObject() : nullptr;
+        }
+        std::string_view p = path;
+        if (!p.empty() && p.front() == '/') p.remove_prefix(1);
+        auto slash = p.find('/');
+        std::string_view first = p.substr(0, slash);
+        for (GameObject* r : roots_) {
+            if (r->name != first) continue;
+            if (slash == std::string_view::npos) return r;
+            if (Transform* t = r->transform().Find(p.substr(slash + 1))) return t->gameObject();
+        }
+        return nullptr;
+    }
+
+    GameObject* Template(const std::string& resourcePath) override {
+        try {
+            return &content_.Template(resourcePath);
+        } catch (const ContentError& e) {
+            Fail(std::string("template '") + resourcePath + "' cannot be loaded: " + e.what());
+        }
+    }
+
+    std::vector<std::unique_ptr<GameObject>> ReadObjects(const Json& entries, bool isTemplate) {
+        isTemplate_ = isTemplate;
+        if (!entries.is_array()) Fail("expected an array of objects");
+        std::vector<std::unique_ptr<GameObject>> out;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            Scope scope(*this, std::to_string(i));
+            out.push_back(ReadObject(entries[i]));
+            roots_.push_back(out.back().get());
+        }
+        for (auto& f : fixups_)
+            f();
+        fixups_.clear();
+        return out;
+    }
+
+    std::unique_ptr<GameObject> ReadTemplate(const Json& entry) {
+        isTemplate_ = true;
+        Scope scope(*this, "object");
+        auto root = ReadObject(entry);
+        roots_.push_back(root.get());
+        for (auto& f : fixups_)
+            f();
+        fixups_.clear();
+        return root;
+    }
+
+    std::unique_ptr<GameObject> ReadObject(const Json& j) {
+        if (!j.is_object()) Fail("expected an object entry");
+        static const std::set<std::string, std::less<>> known = {
+            "name",     "tag",   "layer",      "active",   "position",
+            "rotation", "scale", "components", "children", "template"};
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (!known.contains(it.key())) {
+                Scope s(*this, it.key());
+                Fail("unknown object property '" + it.key() + "'");
+            }
+        std::unique_ptr<GameObject> object;
+        if (auto t = j.find("template"); t != j.end()) {
+            Scope s(*this, "template");
+            if (!t->is_string()) Fail("expected a resource path");
+            GameObject* proto = Template(t->get<std::string>());
+            RemapTable table;
+            object = CloneTree(*proto, table);
+            RemapReferences(*object, table);
+        } else {
+            object = std::make_unique<GameObject>();
+        }
+        GameObject& o = *object;
+        if (auto v = j.find("name"); v != j.end()) {
+            Scope s(*this, "name");
+            FieldIO<std::string>::Read(*v, o.name, *this);
+        }
+        if (auto v = j.find("tag"); v != j.end()) {
+            Scope s(*this, "tag");
+            FieldIO<std::string>::Read(*v, o.tag, *this);
+            if (!content_.IsKnownTag(o.tag)) Fail("unknown tag '" + o.tag + "'");
+        }
+        if (auto v = j.find("layer"); v != j.end()) {
+            Scope s(*this, "layer");
+            if (v->is_string()) {
+                o.layer = content_.LayerNamed(v->get<std::string>());
+                if (o.layer < 0) Fail("unknown layer '" + v->get<std::string>() + "'");
+            } else if (v->is_number_integer() && v->get<int>() >= 0 && v->get<int>() < 32) {
+                o.layer = v->get<int>();
+            } else {
+                Fail("expected a layer name or a number from 0 to 31");
+            }
+        }
+        if (auto v = j.find("active"); v != j.end()) {
+            Scope s(*this, "active");
+            FieldIO<bool>::Read(*v, o.activeSelf_, *this);
+        }
+        if (auto v = j.find("position"); v != j.end()) {
+            Scope s(*this, "position");
+            Vec3 p = o.transform_.localPosition();
+            FieldIO<Vec3>::Read(*v, p, *this);
+            o.transform_.SetLocalPosition(p);
+        }
+        if (auto v = j.find("rotation"); v != j.end()) {
+            Scope s(*this, "rotation");
+            Vec3 euler;
+            if (v->is_number())
+                euler.z = v->get<float>();
+            else
+                FieldIO<Vec3>::Read(*v, euler, *this);
+            o.transform_.SetLocalRotation(Quat::Euler(euler));
+        }
+        if (auto v = j.find("scale"); v != j.end()) {
+            Scope s(*this, "scale");
+            Vec3 scale{1, 1, 1};
+            FieldIO<Vec3>::Read(*v, scale, *this);
+            if (v->size() == 2) scale.z = 1;
+            o.transform_.SetLocalScale(scale);
+        }
+        if (auto v = j.find("components"); v != j.end()) {
+            Scope s(*this, "components");
+            if (!v->is_array()) Fail("expected an array of components");
+            for (std::size_t i = 0; i < v->size(); ++i) {
+                Scope si(*this, std::to_string(i));
+                ReadComponent((*v)[i], o);
+            }
+        }
+        if (auto v = j.find("children"); v != j.end()) {
+            Scope s(*this, "children");
+            if (!v->is_array()) Fail("expected an array of objects");
+            for (std::size_t i = 0; i < v->size(); ++i) {
+                Scope si(*this, std::to_string(i));
+                o.AddDetachedChild(ReadObject((*v)[i]));
+            }
+        }
+        return object;
+    }
+
+    void ReadComponent(const Json& j, GameObject& o) {
+        if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+            Fail("expected a component entry with a \"type\"");
+        std::string typeName = j["type"].get<std::string>();
+        const TypeInfo* type = content_.registry().Find(typeName);
+        if (type == nullptr) Fail("unknown component '" + typeName + "'");
+        // A template's component of the same type takes the overrides.
+        Component* target = nullptr;
+        for (auto& c : o.components_)
+            if (c->type_ == type) target = c.get();
+        if (target == nullptr) {
+            if (type->create == nullptr) Fail("component '" + typeName + "' cannot be made from data");
+            auto made = type->create();
+            made->type_ = type;
+            made->owner_ = &o;
+            target = made.get();
+            o.components_.push_back(std::move(made));
+        }
+        if (auto e = j.find("enabled"); e != j.end()) {
+            Json rest = j;
+            rest.erase("enabled");
+            Scope s(*this, "enabled");
+            if (!e->is_boolean()) Fail("expected true or false");
+            target->enabled_ = e->get<bool>();
+            type->load(*target, rest, *this);
+        } else {
+            type->load(*target, j, *this);
+        }
+    }
+
+  private:
+    Content& content_;
+    bool isTemplate_ = false;
+    std::vector<GameObject*> roots_;
+    std::vector<std::function<void()>> fixups_;
+};
+
+Json Content::ReadJsonFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ContentError(Relative(path), "", "cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return Json::parse(text.str());
+    } catch (const Json::parse_error& e) {
+        // Report the line of the byte offset the parser stopped at.
+        std::string s = text.str();
+        std::size_t line =
+            1 + std::size_t(std::count(s.begin(), s.begin() + std::min(e.byte, s.size()), '\n'));
+        throw ContentError(Relative(path), "",
+                           "not valid JSON at line " + std::to_string(line) + ": " + e.what());
+    }
+}
+
+namespace {
+void CheckFormat(const Json& j, const std::string& file) {
+    if (!j.is_object()) throw ContentError(file, "", "expected a JSON object");
+    auto f = j.find("format");
+    if (f == j.end() || !f->is_number_integer())
+        throw ContentError(file, "/format", "missing format version");
+    if (f->get<int>() != Content::kFormatVersion)
+        throw ContentError(file, "/format", "unsupported format version " + std::to_string(f->get<int>()));
+}
+}  // namespace
+
+Content::Content(const ComponentRegistry& registry, std::filesystem::path contentDir)
+    : registry_(registry), dir_(std::move(contentDir)) {
+    for (auto& [name, index] : kBuiltinLayers)
+        layers_[name] = index;
+    for (const char* t : kBuiltinTags)
+        tags_.insert(t);
+    auto file = dir_ / "project.json";
+    Json j = ReadJsonFile(file);
+    std::string name = Relative(file);
+    CheckFormat(j, name);
+    if (auto t = j.find("tags"); t != j.end()) {
+        if (!t->is_array()) throw ContentError(name, "/tags", "expected an array of names");
+        for (auto& tag : *t)
+            tags_.insert(tag.get<std::string>());
+    }
+    if (auto l = j.find("layers"); l != j.end()) {
+        if (!l->is_object()) throw ContentError(name, "/layers", "expected an object of name: number");
+        for (auto it = l->begin(); it != l->end(); ++it) {
+            if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31)
+                throw ContentError(name, "/layers/" + it.key(), "expected a number from 0 to 31");
+            layers_[it.key()] = it->get<int>();
+        }
+    }
+    if (auto s = j.find("scenes"); s != j.end()) {
+        if (!s->is_array()) throw ContentError(name, "/scenes", "expected an array");
+        for (std::size_t i = 0; i < s->size(); ++i) {
+            const Json& e = (*s)[i];
+            std::string where = "/scenes/" + std::to_string(i);
+            if (!e.is_object() || !e.contains("name") || !e.contains("file") || !e.contains("index"))
+                throw ContentError(name, where, "expected {\"index\", \"name\", \"file\"}");
+            scenes_.push_back(
+                {e["index"].get<int>(), e["name"].get<std::string>(), e["file"].get<std::string>()});
+        }
+    }
+}
+
+Content::~Content() = default;
+
+const SceneEntry* Content::Scene(int buildIndex) const {
+    for (auto& s : scenes_)
+        if (s.buildIndex == buildIndex) return &s;
+    return nullptr;
+}
+
+bool Content::IsKnownTag(std::string_view tag) const {
+    return tags_.contains(tag);
+}
+
+int Content::LayerNamed(std::string_view name) const {
+    auto it = layers_.find(name);
+    return it == layers_.end() ? -1 : it->second;
+}
+
+std::string Content::LayerName(int layer) const {
+    for (auto& [name, index] : layers_)
+        if (index == layer) return name;
+    return std::to_string(layer);
+}
+
+bool Content::TemplateExists(std::string_view resourcePath) const {
+    if (templates_.contains(resourcePath)) return true;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(resourcesDirectory() / (std::string(resourcePath) + ".json"), ec);
+}
+
+GameObject& Content::Template(std::string_view resourcePath) {
+    if (auto it = templates_.find(resourcePath); it != templates_.end()) return *it->second;
+    std::string key(resourcePath);
+    auto path = resourcesDirectory() / (key + ".json");
+    std::string file = Relative(path);
+    if (key.empty() || key.find("..") != std::string::npos)
+        throw ContentError(file, "", "not a resource path: '" + key + "'");
+    if (loading_.contains(key)) throw ContentError(file, "", "template contains itself");
+    loading_.insert(key);
+    struct Done {
+        Content& c;
+        std::string k;
+        ~Done() { c.loading_.erase(k); }
+    } done{*this, key};
+    Json j = ReadJsonFile(path);
+    CheckFormat(j, file);
+    if (!j.contains("object")) throw ContentError(file, "/object", "missing the template's object");
+    Loader loader(*this, file);
+    auto object = loader.ReadTemplate(j["object"]);
+    GameObject& root = *object;
+    if (!j["object"].contains("name")) root.name = std::filesystem::path(key).filename().string();
+    templatePaths_[&root] = key;
+    templates_[key] = std::move(object);
+    return root;
+}
+
+std::string Content::TemplatePathOf(const GameObject* object) const {
+    auto it = templatePaths_.find(object);
+    return it == templatePaths_.end() ? std::string() : it->second;
+}
+
+const std::vector<std::unique_ptr<GameObject>>& Content::SceneObjects(int buildIndex) {
+    if (auto it = sceneObjects_.find(buildIndex); it != sceneObjects_.end()) return it->second;
+    const SceneEntry* entry = Scene(buildIndex);
+    if (entry == nullptr)
+        throw ContentError(Relative(dir_ / "project.json"), "/scenes",
+                           "no scene with build index " + std::to_string(buildIndex));
+    auto path = dir_ / entry->file;
+    std::string file = Relative(path);
+    Json j = ReadJsonFile(path);
+    CheckFormat(j, file);
+    if (!j.contains("objects")) throw ContentError(file, "/objects", "missing the scene's objects");
+    Loader loader(*this, file);
+    LoadContext::Scope scope(loader, "objects");
+    auto objects = loader.ReadObjects(j["objects"], false);
+    return sceneObjects_[buildIndex] = std::move(objects);
+}
+
+std::vector<std::unique_ptr<GameObject>> Content::ParseObjects(const Json& entries, const std::string& file) {
+    Loader loader(*this, file);
+    return loader.ReadObjects(entries, false);
+}
+
+// --- saving
+
+namespace {
+class TreeSaver : public SaveContext {
+  public:
+    TreeSaver(Content& content, const GameObject& root) : content_(content), root_(root) {}
+    Json ReferenceTo(const GameObject* object) override {
+        if (object == nullptr) return nullptr;
+        std::string templatePath = content_.TemplatePathOf(object);
+        if (!templatePath.empty()) return Json{{"template", templatePath}};
+        if (object == &root_) return ".";
+        if (!object->transform().IsChildOf(&root_.transform())) {
+            Debug::LogWarning("Save: reference to '" + object->name + "' outside the saved tree is dropped");
+            return nullptr;
+        }
+        std::string path;
+        for (const Transform* t = &object->transform(); t != &root_.transform(); t = t->parent())
+            path = t->gameObject()->name + (path.empty() ? "" : "/" + path);
+        return path;
+    }
+    Json Save(const GameObject& o) {
+        Json j = Json::object();
+        j["name"] = o.name;
+        if (o.tag != "Untagged") j["tag"] = o.tag;
+        if (o.layer != 0) j["layer"] = content_.LayerName(o.layer);
+        if (!o.activeSelf()) j["active"] = false;
+        const Transform& t = o.transform();
+        if (!(t.localPosition() == Vec3{}))
+            j["position"] = {t.localPosition().x, t.localPosition().y, t.localPosition().z};
+        if (!(t.localRotation() == Quat{})) {
+            Vec3 e = t.localEulerAngles();
+            j["rotation"] = {e.x, e.y, e.z};
+        }
+        if (!(t.localScale() == Vec3{1, 1, 1}))
+            j["scale"] = {t.localScale().x, t.localScale().y, t.localScale().z};
+        if (!o.components().empty()) {
+            Json list = Json::array();
+            for (auto& c : o.components()) {
+                Json cj = c->typeInfo().save(*c, *this, true);
+                cj["type"] = c->typeInfo().name;
+                if (!c->enabled()) cj["enabled"] = false;
+                list.push_back(std::move(cj));
+            }
+            j["components"] = std::move(list);
+        }
+        if (t.childCount() > 0) {
+            Json children = Json::array();
+            for (Transform* child : t.children())
+                children.push_back(Save(*child->gameObject()));
+            j["children"] = std::move(children);
+        }
+        return j;
+    }
+
+  private:
+    Content& content_;
+    const GameObject& root_;
+};
+}  // namespace
+
+Json Content::SaveObject(const GameObject& root) {
+    TreeSaver saver(*this, root);
+    return saver.Save(root);
+}
+
+}  // namespace eng

@@ -1,0 +1,84 @@
+// Content as data: templates under Resources/, scenes under Scenes/, and the project table
+// (scenes by build index, tags, layers) in project.json, all JSON.
+//
+// An object entry:
+//   {"name": "RedBlock", "tag": "RedSquare", "layer": "Default", "active": true,
+//    "position": [x, y, z], "rotation": [x, y, z] (Euler degrees, or one number for z), "scale": [x, y, z],
+//    "components": [{"type": "BoxCollider2D", "size": [1, 1]}, ...], "children": [ ... ]}
+// An entry with "template": "Prefabs/RedBlock" places a copy of that template; its name, transform and
+// "components" entries (matched by type) override the template's.
+// Only values that differ from the defaults need to be written.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
+#include "platform/core/type_info.h"
+
+namespace eng {
+
+struct SceneEntry {
+    int buildIndex = 0;
+    std::string name;
+    std::string file;  // relative to the content folder
+};
+
+class Content {
+  public:
+    static constexpr int kFormatVersion = 1;
+
+    // Reads project.json from the content folder; throws ContentError if it is missing or wrong.
+    Content(const ComponentRegistry& registry, std::filesystem::path contentDir);
+    ~Content();
+
+    const ComponentRegistry& registry() const { return registry_; }
+    const std::filesystem::path& directory() const { return dir_; }
+    std::filesystem::path resourcesDirectory() const { return dir_ / "Resources"; }
+
+    const std::vector<SceneEntry>& scenes() const { return scenes_; }
+    const SceneEntry* Scene(int buildIndex) const;
+    bool IsKnownTag(std::string_view tag) const;
+    int LayerNamed(std::string_view name) const;  // -1 when unknown
+    std::string LayerName(int layer) const;
+
+    // The template object at a resource path, loaded once. Throws ContentError naming the file and place.
+    GameObject& Template(std::string_view resourcePath);
+    bool TemplateExists(std::string_view resourcePath) const;
+    // The resource path of a template root, empty for any other object.
+    std::string TemplatePathOf(const GameObject* object) const;
+    // Root objects of a scene, loaded once.
+    const std::vector<std::unique_ptr<GameObject>>& SceneObjects(int buildIndex);
+
+    // Parses object entries from JSON, for tools and tests. `file` names the source in errors.
+    std::vector<std::unique_ptr<GameObject>> ParseObjects(const Json& entries, const std::string& file);
+    // Writes an object tree as an object entry, skipping default values.
+    Json SaveObject(const GameObject& root);
+
+    // Reads and parses a JSON file; errors name the file and the line.
+    static Json ReadJsonFile(const std::filesystem::path& path);
+
+  private:
+    class Loader;
+    const ComponentRegistry& registry_;
+    std::filesystem::path dir_;
+    std::vector<SceneEntry> scenes_;
+    std::set<std::string, std::less<>> tags_;
+    std::map<std::string, int, std::less<>> layers_;
+    std::map<std::string, std::unique_ptr<GameObject>, std::less<>> templates_;
+    std::map<const GameObject*, std::string> templatePaths_;
+    std::map<int, std::vector<std::unique_ptr<GameObject>>> sceneObjects_;
+    std::set<std::string, std::less<>> loading_;
+};
+
+// Copies an object tree; `table` receives every original object and component with its copy.
+std::unique_ptr<GameObject> CloneTree(const GameObject& original, RemapTable& table);
+// Points the copies' references at the copies, for every reference into the copied trees.
+void RemapReferences(GameObject& copy, const RemapTable& table);
+
+}  // namespace eng

@@ -1,0 +1,391 @@
+// Data-bound fields and named operations. A component declares each editor-set field once,
+//   static constexpr auto fields = std::tuple{eng::Field{"coinsAdder", &GoldBlock::coinsAdder}, ...};
+// and that one table serves loading, saving, template copies (reference remapping) and inspectors.
+// Operations callable by name (button handlers, animation events, Invoke) are declared the same way:
+//   static constexpr auto operations = std::tuple{eng::Operation{"LoadEndPanels",
+//   &GameManager::LoadEndPanels}};
+#pragma once
+
+#include <array>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/content_error.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
+namespace eng {
+
+using Json = nlohmann::json;
+
+template <class C, class M>
+struct Field {
+    const char* name;
+    M C::*member;
+};
+
+template <class F>
+struct Operation {
+    const char* name;
+    F function;
+};
+
+// Resolves references while a content file is read.
+class LoadContext {
+  public:
+    virtual ~LoadContext() = default;
+    const std::string& file() const { return file_; }
+    // The JSON pointer of the value being read, for error messages.
+    const std::string& where() const { return where_; }
+    [[noreturn]] void Fail(const std::string& message) const { throw ContentError(file_, where_, message); }
+
+    // Object references are resolved once the whole file exists.
+    virtual void Defer(std::function<void()> fixup) = 0;
+    virtual GameObject* FindByPath(const std::string& path) = 0;
+    virtual GameObject* Template(const std::string& resourcePath) = 0;
+
+    struct Scope {
+        Scope(LoadContext& c, const std::string& part) : ctx(c), saved(c.where_) { c.where_ += "/" + part; }
+        ~Scope() { ctx.where_ = saved; }
+        LoadContext& ctx;
+        std::string saved;
+    };
+
+  protected:
+    std::string file_;
+    std::string where_;
+};
+
+class SaveContext {
+  public:
+    virtual ~SaveContext() = default;
+    // A path for a reference to `object`: inside the file being written, or a template's resource path.
+    virtual Json ReferenceTo(const GameObject* object) = 0;
+};
+
+// Maps objects of a template to their copies.
+using RemapTable = std::unordered_map<const Object*, Object*>;
+
+template <class T, class = void>
+struct FieldIO;
+
+template <class T, class = void>
+struct HasFields : std::false_type {};
+template <class T>
+struct HasFields<T, std::void_t<decltype(T::fields)>> : std::true_type {};
+
+namespace detail {
+template <class T>
+void ReadFields(T& object, const Json& j, LoadContext& ctx, bool rejectUnknown);
+template <class T>
+Json WriteFields(const T& object, SaveContext& ctx, bool skipDefaults);
+template <class T>
+void RemapFields(T& object, const RemapTable& table);
+template <class T>
+bool FieldsEqual(const T& a, const T& b);
+}  // namespace detail
+
+template <class T>
+struct FieldIO<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+    static void Read(const Json& j, T& out, LoadContext& ctx) {
+        if (!j.is_number()) ctx.Fail("expected a number");
+        if constexpr (std::is_integral_v<T>) {
+            if (!j.is_number_integer()) ctx.Fail("expected an integer");
+        }
+        out = j.get<T>();
+    }
+    static Json Write(const T& v, SaveContext&) { return v; }
+    static void Remap(T&, const RemapTable&) {}
+    static bool Equal(const T& a, const T& b) { return a == b; }
+};
+
+template <>
+struct FieldIO<bool> {
+    static void Read(const Json& j, bool& out, LoadContext& ctx) {
+        if (!j.is_boolean()) ctx.Fail("expected true or false");
+        out = j.get<bool>();
+    }
+    static Json Write(const bool& v, SaveContext&) { return v; }
+    static void Remap(bool&, const RemapTable&) {}
+    static bool Equal(bool a, bool b) { return a == b; }
+};
+
+template <class T>
+struct FieldIO<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static void Read(const Json& j, T& out, LoadContext& ctx) {
+        if (!j.is_number_integer()) ctx.Fail("expected an integer");
+        out = static_cast<T>(j.get<int>());
+    }
+    static Json Write(const T& v, SaveContext&) { return static_cast<int>(v); }
+    static void Remap(T&, const RemapTable&) {}
+    static bool Equal(const T& a, const T& b) { return a == b; }
+};
+
+template <>
+struct FieldIO<std::string> {
+    static void Read(const Json& j, std::string& out, LoadContext& ctx) {
+        if (!j.is_string()) ctx.Fail("expected a string");
+        out = j.get<std::string>();
+    }
+    static Json Write(const std::string& v, SaveContext&) { return v; }
+    static void Remap(std::string&, const RemapTable&) {}
+    static bool Equal(const std::string& a, const std::string& b) { return a == b; }
+};
+
+namespace detail {
+template <std::size_t N>
+void ReadFloats(const Json& j, float* out, LoadContext& ctx, std::size_t minimum) {
+    if (!j.is_array() || j.size() < minimum || j.size() > N)
+        ctx.Fail("expected an array of " + std::to_string(minimum) + " to " + std::to_string(N) + " numbers");
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) ctx.Fail("expected numbers");
+        out[i] = j[i].get<float>();
+    }
+}
+}  // namespace detail
+
+template <>
+struct FieldIO<Vec2> {
+    static void Read(const Json& j, Vec2& v, LoadContext& ctx) {
+        float f[2]{};
+        detail::ReadFloats<2>(j, f, ctx, 2);
+        v = {f[0], f[1]};
+    }
+    static Json Write(const Vec2& v, SaveContext&) { return Json::array({v.x, v.y}); }
+    static void Remap(Vec2&, const RemapTable&) {}
+    static bool Equal(const Vec2& a, const Vec2& b) { return a == b; }
+};
+
+template <>
+struct FieldIO<Vec3> {
+    static void Read(const Json& j, Vec3& v, LoadContext& ctx) {
+        float f[3]{};
+        detail::ReadFloats<3>(j, f, ctx, 2);
+        v = {f[0], f[1], f[2]};
+    }
+    static Json Write(const Vec3& v, SaveContext&) { return Json::array({v.x, v.y, v.z}); }
+    static void Remap(Vec3&, const RemapTable&) {}
+    static bool Equal(const Vec3& a, const Vec3& b) { return a == b; }
+};
+
+// Colours read as [r, g, b] or [r, g, b, a] in 0..1, or as "#rrggbb" / "#rrggbbaa".
+template <>
+struct FieldIO<Color> {
+    static void Read(const Json& j, Color& c, LoadContext& ctx);
+    static Json Write(const Color& c, SaveContext&) { return Json::array({c.r, c.g, c.b, c.a}); }
+    static void Remap(Color&, const RemapTable&) {}
+    static bool Equal(const Color& a, const Color& b) { return a == b; }
+};
+
+template <class T>
+struct FieldIO<std::vector<T>> {
+    static void Read(const Json& j, std::vector<T>& out, LoadContext& ctx) {
+        if (!j.is_array()) ctx.Fail("expected an array");
+        out.clear();
+        out.resize(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            LoadContext::Scope scope(ctx, std::to_string(i));
+            FieldIO<T>::Read(j[i], out[i], ctx);
+        }
+    }
+    static Json Write(const std::vector<T>& v, SaveContext& ctx) {
+        Json out = Json::array();
+        for (const auto& e : v)
+            out.push_back(FieldIO<T>::Write(e, ctx));
+        return out;
+    }
+    static void Remap(std::vector<T>& v, const RemapTable& t) {
+        for (auto& e : v)
+            FieldIO<T>::Remap(e, t);
+    }
+    static bool Equal(const std::vector<T>& a, const std::vector<T>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!FieldIO<T>::Equal(a[i], b[i])) return false;
+        return true;
+    }
+};
+
+template <class T, std::size_t N>
+struct FieldIO<std::array<T, N>> {
+    static void Read(const Json& j, std::array<T, N>& out, LoadContext& ctx) {
+        if (!j.is_array() || j.size() != N) ctx.Fail("expected an array of " + std::to_string(N));
+        for (std::size_t i = 0; i < N; ++i) {
+            LoadContext::Scope scope(ctx, std::to_string(i));
+            FieldIO<T>::Read(j[i], out[i], ctx);
+        }
+    }
+    static Json Write(const std::array<T, N>& v, SaveContext& ctx) {
+        Json out = Json::array();
+        for (const auto& e : v)
+            out.push_back(FieldIO<T>::Write(e, ctx));
+        return out;
+    }
+    static void Remap(std::array<T, N>& v, const RemapTable& t) {
+        for (auto& e : v)
+            FieldIO<T>::Remap(e, t);
+    }
+    static bool Equal(const std::array<T, N>& a, const std::array<T, N>& b) {
+        for (std::size_t i = 0; i < N; ++i)
+            if (!FieldIO<T>::Equal(a[i], b[i])) return false;
+        return true;
+    }
+};
+
+// Plain records (anything with a `fields` table) read as JSON objects.
+template <class T>
+struct FieldIO<T, std::enable_if_t<HasFields<T>::value && !std::is_base_of_v<Object, T>>> {
+    static void Read(const Json& j, T& out, LoadContext& ctx) {
+        if (!j.is_object()) ctx.Fail("expected an object");
+        detail::ReadFields(out, j, ctx, true);
+    }
+    static Json Write(const T& v, SaveContext& ctx) { return detail::WriteFields(v, ctx, false); }
+    static void Remap(T& v, const RemapTable& t) { detail::RemapFields(v, t); }
+    static bool Equal(const T& a, const T& b) { return detail::FieldsEqual(a, b); }
+};
+
+// References to objects: "Path/To/Object" inside the same file, "." for a template's root,
+// {"template": "Prefabs/RedBlock"} for a template, null for none.
+// A reference to a component resolves to that component on the referenced object.
+void ReadObjectReference(const Json& j, LoadContext& ctx, std::function<void(GameObject*)> assign);
+Component* FindComponentOfType(GameObject* object, const TypeInfo& type);
+
+template <class T>
+struct FieldIO<Ref<T>> {
+    static void Read(const Json& j, Ref<T>& out, LoadContext& ctx) {
+        std::string where = ctx.where();
+        ReadObjectReference(j, ctx, [&out, &ctx, where](GameObject* object) {
+            if (object == nullptr) {
+                out = nullptr;
+            } else if constexpr (std::is_same_v<T, GameObject>) {
+                out = object;
+            } else {
+                T* component = object->GetComponent<T>();
+                if (component == nullptr)
+                    throw ContentError(ctx.file(), where,
+                                       "object '" + object->name + "' has no such component");
+                out = component;
+            }
+        });
+    }
+    static Json Write(const Ref<T>& v, SaveContext& ctx) {
+        T* target = v.get();
+        if (target == nullptr) return nullptr;
+        if constexpr (std::is_same_v<T, GameObject>)
+            return ctx.ReferenceTo(target);
+        else
+            return ctx.ReferenceTo(target->gameObject());
+    }
+    static void Remap(Ref<T>& v, const RemapTable& table) {
+        if (T* target = v.get()) {
+            auto it = table.find(target);
+            if (it != table.end()) v = static_cast<T*>(it->second);
+        }
+    }
+    static bool Equal(const Ref<T>& a, const Ref<T>& b) { return a.get() == b.get(); }
+};
+
+namespace detail {
+
+template <class T>
+void ReadFields(T& object, const Json& j, LoadContext& ctx, bool rejectUnknown) {
+    if constexpr (HasFields<T>::value) {
+        if (rejectUnknown) {
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                if (it.key() == "type") continue;
+                bool known =
+                    std::apply([&](const auto&... f) { return ((it.key() == f.name) || ...); }, T::fields);
+                if (!known) {
+                    LoadContext::Scope scope(ctx, it.key());
+                    ctx.Fail("unknown field '" + it.key() + "'");
+                }
+            }
+        }
+        std::apply(
+            [&](const auto&... f) {
+                (
+                    [&] {
+                        auto found = j.find(f.name);
+                        if (found == j.end()) return;
+                        LoadContext::Scope scope(ctx, f.name);
+                        using M = std::remove_reference_t<decltype(object.*(f.member))>;
+                        FieldIO<M>::Read(*found, object.*(f.member), ctx);
+                    }(),
+                    ...);
+            },
+            T::fields);
+    } else {
+        (void)object;
+        if (rejectUnknown) {
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                if (it.key() == "type") continue;
+                LoadContext::Scope scope(ctx, it.key());
+                ctx.Fail("unknown field '" + it.key() + "'");
+            }
+        }
+    }
+}
+
+template <class T>
+Json WriteFields(const T& object, SaveContext& ctx, bool skipDefaults) {
+    Json out = Json::object();
+    if constexpr (HasFields<T>::value) {
+        std::unique_ptr<T> defaults;
+        if constexpr (std::is_default_constructible_v<T>)
+            if (skipDefaults) defaults = std::make_unique<T>();
+        std::apply(
+            [&](const auto&... f) {
+                (
+                    [&] {
+                        using M = std::remove_reference_t<decltype(object.*(f.member))>;
+                        if (defaults && FieldIO<M>::Equal(object.*(f.member), (*defaults).*(f.member)))
+                            return;
+                        out[f.name] = FieldIO<M>::Write(object.*(f.member), ctx);
+                    }(),
+                    ...);
+            },
+            T::fields);
+    }
+    (void)object;
+    (void)ctx;
+    (void)skipDefaults;
+    return out;
+}
+
+template <class T>
+void RemapFields(T& object, const RemapTable& table) {
+    if constexpr (HasFields<T>::value) {
+        std::apply(
+            [&](const auto&... f) {
+                ((FieldIO<std::remove_reference_t<decltype(object.*(f.member))>>::Remap(object.*(f.member),
+                                                                                        table)),
+                 ...);
+            },
+            T::fields);
+    }
+    (void)object;
+    (void)table;
+}
+
+template <class T>
+bool FieldsEqual(const T& a, const T& b) {
+    if constexpr (HasFields<T>::value) {
+        return std::apply(
+            [&](const auto&... f) {
+                return (FieldIO<std::remove_reference_t<decltype(a.*(f.member))>>::Equal(a.*(f.member),
+                                                                                         b.*(f.member)) &&
+                        ...);
+            },
+            T::fields);
+    } else {
+        return true;
+    }
+}
+
+}  // namespace detail
+}  // namespace eng

@@ -1,0 +1,64 @@
+#include "platform/core/files.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace eng {
+namespace {
+Paths::Folders& folders() {
+    static Paths::Folders f{PENTASHOT_SOURCE_CONTENT_DIR, PENTASHOT_BUILD_STREAMING_DIR,
+                            Paths::DefaultPersistentData()};
+    return f;
+}
+}  // namespace
+
+void Paths::Configure(Folders f) {
+    folders() = std::move(f);
+}
+const std::filesystem::path& Paths::content() {
+    return folders().content;
+}
+const std::filesystem::path& Paths::streamingAssets() {
+    return folders().streamingAssets;
+}
+const std::filesystem::path& Paths::persistentData() {
+    return folders().persistentData;
+}
+
+std::filesystem::path Paths::DefaultPersistentData() {
+    if (const char* dir = std::getenv("PENTASHOT_DATA_DIR"); dir && *dir) return dir;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "pentashot";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "pentashot";
+    return std::filesystem::current_path() / "pentashot-data";
+}
+
+std::optional<std::string> Files::ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream s;
+    s << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return s.str();
+}
+
+bool Files::WriteText(const std::filesystem::path& path, const std::string& text) {
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    auto temp = path;
+    temp += ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out << text;
+        out.flush();
+        if (!out) return false;
+    }
+    std::filesystem::rename(temp, path, ec);
+    return !ec;
+}
+
+}  // namespace eng

@@ -1,0 +1,235 @@
+#include "platform/core/object.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/core/routine.h"
+#include "platform/core/world.h"
+
+namespace eng {
+
+// --- Transform
+
+void Transform::Detach() {
+    if (parent_ == nullptr) return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) return;
+    if (parent != nullptr && (parent == this || parent->IsChildOf(this))) {
+        Debug::LogError("Transform.SetParent: '" + owner_->name +
+                        "' cannot become a child of its own descendant");
+        return;
+    }
+    Vec3 pos = position();
+    Quat rot = rotation();
+    Vec3 scale = lossyScale();
+    bool wasActive = owner_->activeInHierarchy();
+    World* world = owner_->world_;
+    if (world != nullptr && parent_ == nullptr) {
+        auto& roots = world->roots_;
+        auto it = std::find(roots.begin(), roots.end(), owner_);
+        if (it != roots.end()) roots.erase(it);
+    }
+    Detach();
+    parent_ = parent;
+    if (parent_ != nullptr) {
+        parent_->children_.push_back(this);
+    } else if (world != nullptr) {
+        world->roots_.push_back(owner_);
+    }
+    if (worldPositionStays) {
+        SetPosition(pos);
+        SetRotation(rot);
+        Vec3 parentScale = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
+        auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+        localScale_ = {div(scale.x, parentScale.x), div(scale.y, parentScale.y), div(scale.z, parentScale.z)};
+    }
+    if (world != nullptr && wasActive != owner_->activeInHierarchy())
+        world->OnActiveChanged(*owner_, wasActive);
+}
+
+int Transform::GetSiblingIndex() const {
+    if (parent_ == nullptr) {
+        if (owner_->world_ == nullptr) return 0;
+        auto& roots = owner_->world_->roots();
+        return int(std::find(roots.begin(), roots.end(), owner_) - roots.begin());
+    }
+    auto& siblings = parent_->children_;
+    return int(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (parent_ == nullptr) return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    index = std::clamp(index, 0, int(siblings.size()));
+    siblings.insert(siblings.begin() + index, this);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* at = this;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        const Transform* next = nullptr;
+        for (Transform* child : at->children_)
+            if (child->owner_->name == part) {
+                next = child;
+                break;
+            }
+        if (next == nullptr) return nullptr;
+        at = next;
+    }
+    return const_cast<Transform*>(at);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t != nullptr; t = t->parent_)
+        if (t == ancestor) return true;
+    return false;
+}
+
+Vec3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(Vec3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
+
+Quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(Quat q) {
+    localRotation_ = parent_ ? parent_->rotation().inverse() * q : q;
+}
+
+Vec3 Transform::lossyScale() const {
+    return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    return position() + rotation() * Vec3::Scale(lossyScale(), local);
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    Vec3 d = rotation().inverse() * (world - position());
+    Vec3 s = lossyScale();
+    auto div = [](float a, float b) { return b != 0 ? a / b : 0.f; };
+    return {div(d.x, s.x), div(d.y, s.y), div(d.z, s.z)};
+}
+
+// --- GameObject
+
+GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t != nullptr; t = t->parent())
+        if (!t->gameObject()->activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (active == activeSelf_) return;
+    bool wasActive = activeInHierarchy();
+    activeSelf_ = active;
+    if (world_ != nullptr && wasActive != activeInHierarchy()) world_->OnActiveChanged(*this, wasActive);
+}
+
+void GameObject::AddDetachedChild(std::unique_ptr<GameObject> child) {
+    child->transform_.parent_ = &transform_;
+    transform_.children_.push_back(&child->transform_);
+    ownedChildren_.push_back(std::move(child));
+}
+
+Component* GameObject::AddComponent(const TypeInfo& type) {
+    if (type.create == nullptr) {
+        Debug::LogError("AddComponent: type " + type.name + " cannot be made without arguments");
+        return nullptr;
+    }
+    auto component = type.create();
+    component->type_ = &type;
+    return AttachComponent(std::move(component));
+}
+
+Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
+    Component* c = component.get();
+    c->owner_ = this;
+    components_.push_back(std::move(component));
+    if (world_ != nullptr) {
+        world_->AddComponentToWorld(*c);
+        if (activeInHierarchy()) world_->EnableComponent(*c);
+    }
+    return c;
+}
+
+// --- Component
+
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+
+World& Component::world() const {
+    return *owner_->world();
+}
+
+const std::string& Component::name() const {
+    return owner_->name;
+}
+
+const std::string& Component::tag() const {
+    return owner_->tag;
+}
+
+bool Component::CompareTag(std::string_view t) const {
+    return owner_->tag == t;
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    if (owner_ != nullptr && owner_->world() != nullptr) owner_->world()->OnComponentEnabledChanged(*this);
+}
+
+RoutineHandle Component::StartCoroutine(Routine routine) {
+    if (owner_ == nullptr || owner_->world() == nullptr || !owner_->activeInHierarchy()) {
+        Debug::LogWarning("StartCoroutine: '" + (owner_ ? owner_->name : std::string("?")) +
+                          "' is inactive, the routine does not start");
+        return {};
+    }
+    return world().scheduler().Start(*this, std::move(routine));
+}
+
+void Component::StopCoroutine(const RoutineHandle& handle) {
+    if (owner_ && owner_->world()) world().scheduler().Stop(handle);
+}
+
+void Component::StopAllCoroutines() {
+    if (owner_ && owner_->world()) world().scheduler().Stop(*this);
+}
+
+void Component::Invoke(std::string_view operation, float delay) {
+    if (!type_->hasOperation(operation)) {
+        Debug::LogError("Invoke: " + type_->name + " has no operation '" + std::string(operation) + "'");
+        return;
+    }
+    world().scheduler().Invoke(*this, std::string(operation), Time::time() + delay);
+}
+
+void Component::CancelInvoke() {
+    world().scheduler().CancelInvokes(*this);
+}
+
+bool Component::IsInvoking() const {
+    return owner_->world()->scheduler().IsInvoking(*this);
+}
+
+}  // namespace eng

@@ -1,0 +1,166 @@
+// What the engine knows of a component type: how to make, copy, load, save and call it, and when it runs.
+#pragma once
+
+#include <cxxabi.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+
+#include "platform/core/fields.h"
+
+namespace eng {
+
+struct TypeInfo {
+    std::string name;
+    std::type_index id{typeid(void)};
+    // Lower runs earlier within each per-frame step; equal orders run in creation order.
+    int executionOrder = 0;
+    bool hasUpdate = false, hasLateUpdate = false, hasFixedUpdate = false;
+
+    std::unique_ptr<Component> (*create)() = nullptr;
+    std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
+    void (*load)(Component&, const Json&, LoadContext&) = nullptr;
+    Json (*save)(const Component&, SaveContext&, bool skipDefaults) = nullptr;
+    void (*remap)(Component&, const RemapTable&) = nullptr;
+    bool (*equal)(const Component&, const Component&) = nullptr;
+    // Calls a declared operation; false when the type has no operation of that name.
+    bool (*call)(Component&, std::string_view operation, const Json& argument) = nullptr;
+    bool (*hasOperation)(std::string_view operation) = nullptr;
+};
+
+namespace detail {
+
+template <class T, class = void>
+struct HasOperations : std::false_type {};
+template <class T>
+struct HasOperations<T, std::void_t<decltype(T::operations)>> : std::true_type {};
+
+template <class T, class R, class... A>
+bool Invoke(T& self, R (T::*fn)(A...), const Json& argument) {
+    if constexpr (sizeof...(A) == 0) {
+        (self.*fn)();
+    } else {
+        static_assert(sizeof...(A) == 1, "operations take at most one argument");
+        using Arg = std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>;
+        if (argument.is_null())
+            (self.*fn)(Arg{});
+        else
+            (self.*fn)(argument.get<Arg>());
+    }
+    return true;
+}
+
+template <class T>
+bool CallOperation(Component& c, std::string_view name, const Json& argument) {
+    if constexpr (HasOperations<T>::value) {
+        auto& self = static_cast<T&>(c);
+        bool done = false;
+        std::apply(
+            [&](const auto&... op) {
+                ((!done && name == op.name ? (done = Invoke<T>(self, op.function, argument)) : false), ...);
+            },
+            T::operations);
+        return done;
+    } else {
+        (void)c;
+        (void)name;
+        (void)argument;
+        return false;
+    }
+}
+
+template <class T>
+bool HasOperation(std::string_view name) {
+    if constexpr (HasOperations<T>::value)
+        return std::apply([&](const auto&... op) { return ((name == op.name) || ...); }, T::operations);
+    else
+        return false;
+}
+
+// A type has its own per-frame step when it overrides the base's.
+template <class T>
+constexpr bool Overrides(void (T::*)()) {
+    return true;
+}
+constexpr bool Overrides(void (Component::*)()) {
+    return false;
+}
+
+inline std::string Demangle(const char* mangled) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                               std::free);
+    std::string name = status == 0 ? out.get() : mangled;
+    auto colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+template <class T>
+TypeInfo MakeTypeInfo() {
+    TypeInfo info;
+    info.name = Demangle(typeid(T).name());
+    info.id = typeid(T);
+    info.hasUpdate = Overrides(&T::Update);
+    info.hasLateUpdate = Overrides(&T::LateUpdate);
+    info.hasFixedUpdate = Overrides(&T::FixedUpdate);
+    if constexpr (std::is_default_constructible_v<T>)
+        info.create = [] { return std::unique_ptr<Component>(new T()); };
+    if constexpr (std::is_copy_constructible_v<T>)
+        info.clone = [](const Component& c) {
+            return std::unique_ptr<Component>(new T(static_cast<const T&>(c)));
+        };
+    info.load = [](Component& c, const Json& j, LoadContext& ctx) {
+        ReadFields(static_cast<T&>(c), j, ctx, true);
+    };
+    info.save = [](const Component& c, SaveContext& ctx, bool skip) {
+        return WriteFields(static_cast<const T&>(c), ctx, skip);
+    };
+    info.remap = [](Component& c, const RemapTable& t) { RemapFields(static_cast<T&>(c), t); };
+    info.equal = [](const Component& a, const Component& b) {
+        return FieldsEqual(static_cast<const T&>(a), static_cast<const T&>(b));
+    };
+    info.call = &CallOperation<T>;
+    info.hasOperation = &HasOperation<T>;
+    return info;
+}
+
+template <class T>
+TypeInfo& MutableTypeOf() {
+    static TypeInfo info = MakeTypeInfo<T>();
+    return info;
+}
+
+}  // namespace detail
+
+template <class T>
+const TypeInfo& TypeOf() {
+    return detail::MutableTypeOf<T>();
+}
+
+// The names under which content files refer to component types. Each folder of the game registers
+// its types in one explicit list, called by the game and by the tests alike.
+class ComponentRegistry {
+  public:
+    struct Options {
+        int executionOrder = 0;
+    };
+    template <class T>
+    void Add(std::string name, Options options = {}) {
+        TypeInfo& info = detail::MutableTypeOf<T>();
+        info.name = name;
+        info.executionOrder = options.executionOrder;
+        byName_[std::move(name)] = &info;
+    }
+    const TypeInfo* Find(std::string_view name) const {
+        auto it = byName_.find(name);
+        return it == byName_.end() ? nullptr : it->second;
+    }
+    const std::map<std::string, const TypeInfo*, std::less<>>& all() const { return byName_; }
+
+  private:
+    std::map<std::string, const TypeInfo*, std::less<>> byName_;
+};
+
+}  // namespace eng

@@ -1,0 +1,513 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+
+#include "platform/core/content.h"
+#include "platform/core/log.h"
+
+namespace eng {
+namespace {
+World* g_active = nullptr;
+
+// Per-frame lists run in execution order, then creation order.
+bool RunsBefore(const Component* a, const Component* b) {
+    int oa = a->typeInfo().executionOrder, ob = b->typeInfo().executionOrder;
+    return oa != ob ? oa < ob : a < b;
+}
+
+void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (Transform* child : root.transform().children())
+        CollectTree(*child->gameObject(), out);
+}
+}  // namespace
+
+World::World(Content* content) : content_(content) {
+    g_active = this;
+    Time::Reset();
+}
+
+World::~World() {
+    tearingDown_ = true;
+    scheduler_.Clear();
+    // Remove roots last-first so that callbacks see a consistent world.
+    while (!roots_.empty())
+        RemoveNow(*roots_.back());
+    objects_.clear();
+    if (g_active == this) g_active = nullptr;
+}
+
+World* World::active() {
+    return g_active;
+}
+
+Content& World::content() const {
+    if (content_ == nullptr) throw std::logic_error("this world was made without content");
+    return *content_;
+}
+
+// --- objects
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+    return Adopt(std::make_unique<GameObject>(std::move(name)), parent);
+}
+
+GameObject* World::Adopt(std::unique_ptr<GameObject> object, Transform* parent) {
+    GameObject* root = Place(std::move(object), parent);
+    if (root->activeInHierarchy()) ActivateTree(*root);
+    return root;
+}
+
+GameObject* World::Place(std::unique_ptr<GameObject> object, Transform* parent) {
+    GameObject* root = object.get();
+    if (parent != nullptr) {
+        root->transform_.parent_ = &parent->owner_->transform_;
+        parent->children_.push_back(&root->transform_);
+    } else {
+        roots_.push_back(root);
+    }
+    // Ownership of the whole tree moves into the world's flat list.
+    std::vector<GameObject*> tree;
+    std::vector<std::unique_ptr<GameObject>> owned;
+    owned.push_back(std::move(object));
+    for (std::size_t i = 0; i < owned.size(); ++i) {
+        GameObject* o = owned[i].get();
+        tree.push_back(o);
+        for (auto& child : o->ownedChildren_)
+            owned.push_back(std::move(child));
+        o->ownedChildren_.clear();
+    }
+    for (auto& o : owned) {
+        o->world_ = this;
+        o->worldIndex_ = objects_.size();
+        objects_.push_back(std::move(o));
+    }
+    for (GameObject* o : tree)
+        for (auto& c : o->components_)
+            AddComponentToWorld(*c);
+    return root;
+}
+
+void World::AddComponentToWorld(Component& c) {
+    c.sequence_ = nextSequence_++;
+    auto& bucket = buckets_[std::type_index(typeid(c))];
+    c.bucketIndex_ = bucket.size();
+    bucket.push_back(&c);
+    if (c.type_->hasUpdate || c.type_->hasLateUpdate || c.type_->hasFixedUpdate) {
+        pendingSteps_.push_back(&c);
+        stepListsDirty_ = true;
+    }
+}
+
+void World::ActivateTree(GameObject& root) {
+    std::vector<GameObject*> tree;
+    CollectTree(root, tree);
+    // Every object of the tree is in place before any callback runs.
+    for (GameObject* o : tree) {
+        if (!o->activeInHierarchy() || o->world_ != this) continue;
+        // Callbacks may add components: iterate by index over the count at this point.
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.pendingRemoval_) continue;
+            EnableComponent(c);
+            if (!o->activeInHierarchy()) break;
+        }
+    }
+}
+
+void World::EnableComponent(Component& c) {
+    if (!c.awakened_) {
+        c.awakened_ = true;
+        c.Awake();
+        if (!c.owner_->activeInHierarchy()) return;
+    }
+    if (c.enabled_ && !c.enabledOn_) {
+        c.enabledOn_ = true;
+        c.OnEnable();
+        if (!c.started_) pendingStarts_.push_back(&c);
+    }
+}
+
+void World::DisableComponent(Component& c) {
+    if (!c.enabledOn_) return;
+    c.enabledOn_ = false;
+    c.OnDisable();
+}
+
+void World::OnActiveChanged(GameObject& object, bool wasActive) {
+    if (object.activeInHierarchy()) {
+        ActivateTree(object);
+        return;
+    }
+    if (!wasActive) return;
+    std::vector<GameObject*> tree;
+    CollectTree(object, tree);
+    for (GameObject* o : tree)
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            scheduler_.Stop(c);
+            DisableComponent(c);
+        }
+}
+
+void World::OnComponentEnabledChanged(Component& c) {
+    if (!c.owner_->activeInHierarchy()) return;
+    if (c.enabled_)
+        EnableComponent(c);
+    else
+        DisableComponent(c);
+}
+
+std::vector<std::unique_ptr<GameObject>> World::CloneTrees(const std::vector<const GameObject*>& originals,
+                                                           bool rename) {
+    RemapTable table;
+    std::vector<std::unique_ptr<GameObject>> copies;
+    for (const GameObject* o : originals) {
+        copies.push_back(CloneTree(*o, table));
+        if (rename) copies.back()->name += "(Clone)";
+    }
+    for (auto& c : copies)
+        RemapReferences(*c, table);
+    return copies;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+    auto copies = CloneTrees({&original}, true);
+    return Adopt(std::move(copies.front()), parent);
+}
+
+GameObject* World::Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
+    auto copies = CloneTrees({&original}, true);
+    GameObject* root = copies.front().get();
+    // Place before adopting so that Awake already sees the final position.
+    if (parent != nullptr) {
+        root->transform_.localPosition_ = parent->InverseTransformPoint(position);
+        root->transform_.localRotation_ = parent->rotation().inverse() * rotation;
+    } else {
+        root->transform_.localPosition_ = position;
+        root->transform_.localRotation_ = rotation;
+    }
+    return Adopt(std::move(copies.front()), parent);
+}
+
+GameObject* World::Instantiate(std::string_view resourcePath, Vec3 position, Quat rotation,
+                               Transform* parent) {
+    try {
+        return Instantiate(content().Template(resourcePath), position, rotation, parent);
+    } catch (const ContentError& e) {
+        Debug::LogError(std::string("Instantiate: ") + e.what());
+        return nullptr;
+    }
+}
+
+void World::Destroy(GameObject* object) {
+    if (object == nullptr || object->world_ != this || object->pendingRemoval_) return;
+    object->pendingRemoval_ = true;
+    removals_.push_back(object);
+}
+
+void World::Destroy(GameObject* object, float delaySeconds) {
+    if (object == nullptr) return;
+    if (delaySeconds <= 0) return Destroy(object);
+    delayedRemovals_.push_back({object, Time::time() + delaySeconds});
+}
+
+void World::Destroy(Component* component) {
+    if (component == nullptr || component->pendingRemoval_) return;
+    component->pendingRemoval_ = true;
+    componentRemovals_.push_back(component);
+}
+
+void World::DestroyImmediate(GameObject* object) {
+    if (object == nullptr || object->world_ != this) return;
+    RemoveNow(*object);
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+    if (object == nullptr) return;
+    if (object->transform_.parent_ != nullptr) object->transform_.SetParent(nullptr);
+    object->persistent_ = true;
+}
+
+void World::RemoveComponentNow(Component& c) {
+    GameObject& owner = *c.owner_;
+    scheduler_.Stop(c);
+    scheduler_.CancelInvokes(c);
+    DisableComponent(c);
+    if (c.awakened_) c.OnDestroy();
+    auto& bucket = buckets_[std::type_index(typeid(c))];
+    bucket.back()->bucketIndex_ = c.bucketIndex_;
+    std::swap(bucket[c.bucketIndex_], bucket.back());
+    bucket.pop_back();
+    for (auto* list : {&updates_, &lateUpdates_, &fixedUpdates_, &pendingSteps_})
+        std::replace(list->begin(), list->end(), &c, static_cast<Component*>(nullptr));
+    stepListsDirty_ = true;
+    auto it = std::find_if(owner.components_.begin(), owner.components_.end(),
+                           [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    if (it != owner.components_.end()) owner.components_.erase(it);
+}
+
+void World::RemoveNow(GameObject& root) {
+    if (root.world_ != this) return;
+    std::vector<GameObject*> tree;
+    CollectTree(root, tree);
+    for (GameObject* o : tree)
+        o->pendingRemoval_ = true;
+    for (GameObject* o : tree)
+        for (auto& c : o->components_) {
+            scheduler_.Stop(*c);
+            scheduler_.CancelInvokes(*c);
+            DisableComponent(*c);
+        }
+    for (GameObject* o : tree)
+        for (auto& c : o->components_)
+            if (c->awakened_) c->OnDestroy();
+    // Detach the tree, then drop every object and component from the world's lists.
+    if (root.transform_.parent_ != nullptr) {
+        root.transform_.Detach();
+    } else {
+        auto it = std::find(roots_.begin(), roots_.end(), &root);
+        if (it != roots_.end()) roots_.erase(it);
+    }
+    for (GameObject* o : tree) {
+        for (auto& c : o->components_) {
+            auto& bucket = buckets_[std::type_index(typeid(*c))];
+            bucket.back()->bucketIndex_ = c->bucketIndex_;
+            std::swap(bucket[c->bucketIndex_], bucket.back());
+            bucket.pop_back();
+            if (c->type_->hasUpdate || c->type_->hasLateUpdate || c->type_->hasFixedUpdate) {
+                for (auto* list : {&updates_, &lateUpdates_, &fixedUpdates_, &pendingSteps_})
+                    std::replace(list->begin(), list->end(), c.get(), static_cast<Component*>(nullptr));
+                stepListsDirty_ = true;
+            }
+        }
+        o->world_ = nullptr;
+    }
+    // Children first, so that no object outlives the tree it belonged to. Swap-remove keeps it O(1).
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        GameObject* o = *it;
+        std::size_t index = o->worldIndex_;
+        std::unique_ptr<GameObject> owned = std::move(objects_[index]);
+        if (index + 1 != objects_.size()) {
+            objects_[index] = std::move(objects_.back());
+            objects_[index]->worldIndex_ = index;
+        }
+        objects_.pop_back();
+        owned->transform_.children_.clear();
+        owned->transform_.parent_ = nullptr;
+    }
+}
+
+// --- queries
+
+GameObject* World::Find(std::string_view nameOrPath) const {
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        std::string_view path = nameOrPath.front() == '/' ? nameOrPath.substr(1) : nameOrPath;
+        auto slash = path.find('/');
+        std::string_view first = path.substr(0, slash);
+        for (GameObject* root : roots_) {
+            if (root->name != first || !root->activeInHierarchy()) continue;
+            Transform* t = root->transform().Find(path.substr(slash + 1));
+            if (t != nullptr && t->gameObject()->activeInHierarchy()) return t->gameObject();
+        }
+        return nullptr;
+    }
+    for (const auto& o : objects_)
+        if (o->name == nameOrPath && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (const auto& o : objects_)
+        if (o->tag == tag && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+    return out;
+}
+
+// --- frame
+
+void World::MergePending() {
+    if (!stepListsDirty_) return;
+    stepListsDirty_ = false;
+    auto compact = [](std::vector<Component*>& list) { std::erase(list, nullptr); };
+    compact(updates_);
+    compact(lateUpdates_);
+    compact(fixedUpdates_);
+    compact(pendingSteps_);
+    for (Component* c : pendingSteps_) {
+        auto insert = [&](std::vector<Component*>& list) {
+            list.insert(std::upper_bound(list.begin(), list.end(), c, RunsBefore), c);
+        };
+        if (c->type_->hasUpdate) insert(updates_);
+        if (c->type_->hasLateUpdate) insert(lateUpdates_);
+        if (c->type_->hasFixedUpdate) insert(fixedUpdates_);
+    }
+    pendingSteps_.clear();
+}
+
+void World::RunPendingStarts() {
+    while (!pendingStarts_.empty()) {
+        auto batch = std::move(pendingStarts_);
+        pendingStarts_.clear();
+        for (auto& ref : batch) {
+            Component* c = ref.get();
+            if (c == nullptr || c->started_ || !c->enabledOn_) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void World::RunStep(std::vector<Component*>& list, void (Component::*step)()) {
+    MergePending();
+    // Components added during this step join the list at the next merge.
+    std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (c != nullptr && c->enabledOn_ && c->started_) (c->*step)();
+    }
+}
+
+void World::Step(float unscaledDeltaTime) {
+    g_active = this;
+    inFrame_ = true;
+    Time::Clock& clock = Time::clock();
+    clock.frameCount += 1;
+    clock.unscaledDeltaTime = unscaledDeltaTime;
+    clock.unscaledTime += unscaledDeltaTime;
+    float scaled = std::min(unscaledDeltaTime, clock.maximumDeltaTime) * clock.timeScale;
+    clock.deltaTime = scaled;
+
+    for (EngineSystem* s : systems_)
+        s->BeginFrame();
+    RunPendingStarts();
+
+    // Physics runs in fixed steps of scaled time, as many as the frame's time holds.
+    fixedAccumulator_ += scaled;
+    double frameStart = clock.time;
+    while (fixedAccumulator_ >= clock.fixedDeltaTime - 1e-9) {
+        fixedAccumulator_ -= clock.fixedDeltaTime;
+        clock.fixedTime += clock.fixedDeltaTime;
+        clock.time = clock.fixedTime;
+        clock.inFixedStep = true;
+        RunPendingStarts();
+        RunStep(fixedUpdates_, &Component::FixedUpdate);
+        for (EngineSystem* s : systems_)
+            s->FixedStep(clock.fixedDeltaTime);
+        clock.inFixedStep = false;
+        scheduler_.AfterFixedStep();
+    }
+    clock.time = frameStart + scaled;
+
+    RunPendingStarts();
+    RunStep(updates_, &Component::Update);
+    scheduler_.AfterUpdate();
+    // Delayed removals fall due in scaled time.
+    std::erase_if(delayedRemovals_, [&](DelayedRemoval& d) {
+        if (!d.object) return true;
+        if (clock.time < d.due) return false;
+        Destroy(d.object.get());
+        return true;
+    });
+    for (EngineSystem* s : systems_)
+        s->AfterUpdate(scaled);
+    RunStep(lateUpdates_, &Component::LateUpdate);
+    for (EngineSystem* s : systems_)
+        s->Render();
+    scheduler_.AtEndOfFrame();
+    ProcessRemovals();
+    inFrame_ = false;
+
+    // A scene asked for during the frame replaces the current one now.
+    if (pendingScene_ >= 0) {
+        int index = std::exchange(pendingScene_, -1);
+        PerformSceneLoad(index);
+    }
+    for (auto it = asyncLoads_.begin(); it != asyncLoads_.end();) {
+        if (it->second->progress < 0.9f) {
+            it->second->progress = 0.9f;  // one frame "in the background"
+            ++it;
+            continue;
+        }
+        PerformSceneLoad(it->first);
+        it->second->progress = 1;
+        it->second->isDone = true;
+        it = asyncLoads_.erase(it);
+    }
+    for (EngineSystem* s : systems_)
+        s->EndFrame();
+}
+
+void World::ProcessRemovals() {
+    // Callbacks of removed objects may ask for more removals; run until none are left.
+    while (!removals_.empty() || !componentRemovals_.empty()) {
+        auto components = std::move(componentRemovals_);
+        componentRemovals_.clear();
+        for (auto& ref : components)
+            if (Component* c = ref.get()) RemoveComponentNow(*c);
+        auto objects = std::move(removals_);
+        removals_.clear();
+        for (auto& ref : objects)
+            if (GameObject* o = ref.get(); o != nullptr && o->world_ == this) RemoveNow(*o);
+    }
+}
+
+// --- rooms
+
+void World::AddSystem(EngineSystem* system, std::type_index id) {
+    systems_.push_back(system);
+    systemsById_[id] = system;
+}
+
+void World::RemoveSystem(EngineSystem* system) {
+    std::erase(systems_, system);
+    std::erase_if(systemsById_, [&](auto& kv) { return kv.second == system; });
+}
+
+// --- scenes
+
+void World::LoadScene(int buildIndex) {
+    if (inFrame_)
+        pendingScene_ = buildIndex;
+    else
+        PerformSceneLoad(buildIndex);
+}
+
+AsyncOperation World::LoadSceneAsync(int buildIndex) {
+    AsyncOperation op;
+    asyncLoads_.emplace_back(buildIndex, op.shared());
+    return op;
+}
+
+std::string World::activeSceneName() const {
+    const SceneEntry* s = content_ ? content_->Scene(activeScene_) : nullptr;
+    return s ? s->name : std::string();
+}
+
+void World::PerformSceneLoad(int buildIndex) {
+    const auto& prototypes = content().SceneObjects(buildIndex);  // throws before anything is removed
+    std::vector<GameObject*> old;
+    for (GameObject* root : roots_)
+        if (!root->persistent_) old.push_back(root);
+    for (GameObject* root : old)
+        RemoveNow(*root);
+    activeScene_ = buildIndex;
+    std::vector<const GameObject*> originals;
+    for (auto& p : prototypes)
+        originals.push_back(p.get());
+    auto copies = CloneTrees(originals, false);
+    // Every object of the scene exists before the first Awake runs.
+    std::vector<GameObject*> placed;
+    for (auto& copy : copies)
+        placed.push_back(Place(std::move(copy), nullptr));
+    for (GameObject* root : placed)
+        if (root->world_ == this && root->activeInHierarchy()) ActivateTree(*root);
+}
+
+}  // namespace eng

@@ -1,0 +1,206 @@
+// The running game: its objects, the frame loop, removals, queries, scenes and the engine rooms.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/core/scheduler.h"
+#include "platform/core/system.h"
+#include "platform/core/time.h"
+#include "platform/core/type_info.h"
+
+namespace eng {
+
+class Content;
+
+class World {
+  public:
+    explicit World(Content* content = nullptr);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world that static helpers (PlayerPrefs, GameManager statics) act on: the last one made.
+    static World* active();
+    Content& content() const;
+
+    // --- objects
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    // Copies an object tree (a template or a live object). The copy of the root is named "<name>(Clone)".
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                            Transform* parent = nullptr);
+    // Copies the template at a resource path such as "Prefabs/RedBlock"; null with an error logged if
+    // missing.
+    GameObject* Instantiate(std::string_view resourcePath, Vec3 position, Quat rotation,
+                            Transform* parent = nullptr);
+    template <class T>
+    T* Instantiate(const T& component, Vec3 position, Quat rotation, Transform* parent = nullptr) {
+        GameObject* copy = Instantiate(*component.gameObject(), position, rotation, parent);
+        return copy ? copy->template GetComponent<T>() : nullptr;
+    }
+
+    // Removal happens at the end of the frame; until then the object still counts in queries.
+    void Destroy(GameObject* object);
+    void Destroy(GameObject* object, float delaySeconds);
+    void Destroy(Component* component);
+    // Removes at once: for tools and tests between frames, never from inside a frame's callbacks.
+    void DestroyImmediate(GameObject* object);
+    void DontDestroyOnLoad(GameObject* object);
+
+    // --- queries (active objects unless asked otherwise; pending removals included)
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        ForEachOfType<T>(includeInactive, [&](T* t) {
+            out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        ForEachOfType<T>(includeInactive, [&](T* t) {
+            found = t;
+            return false;
+        });
+        return found;
+    }
+    template <class T>
+    int CountObjectsOfType(bool includeInactive = false) const {
+        int n = 0;
+        ForEachOfType<T>(includeInactive, [&](T*) {
+            ++n;
+            return true;
+        });
+        return n;
+    }
+    // A name, or a path "Root/Child" from a root object. Active objects only.
+    GameObject* Find(std::string_view nameOrPath) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    std::size_t objectCount() const { return objects_.size(); }
+
+    // --- frame
+    void Step(float unscaledDeltaTime);
+    bool inFrame() const { return inFrame_; }
+    Scheduler& scheduler() { return scheduler_; }
+
+    // --- rooms
+    void AddSystem(EngineSystem* system, std::type_index id);
+    template <class S>
+    void AddSystem(S* system) {
+        AddSystem(system, typeid(S));
+    }
+    template <class S>
+    S* GetSystem() const {
+        auto it = systemsById_.find(typeid(S));
+        return it == systemsById_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+    void RemoveSystem(EngineSystem* system);
+
+    // --- scenes
+    // Loads at the end of the current frame (at once when called between frames).
+    void LoadScene(int buildIndex);
+    // Loads in the background; the operation is done, and the scene in place, a frame later.
+    AsyncOperation LoadSceneAsync(int buildIndex);
+    int activeSceneIndex() const { return activeScene_; }
+    std::string activeSceneName() const;
+
+    // Called by objects and components.
+    void OnActiveChanged(GameObject& object, bool wasActive);
+    void OnComponentEnabledChanged(Component& component);
+
+  private:
+    template <class T, class F>
+    void ForEachOfType(bool includeInactive, F&& f) const {
+        for (const auto& [id, bucket] : buckets_) {
+            if (bucket.empty()) continue;
+            if (!BucketIs<T>(id, bucket.front())) continue;
+            for (Component* c : bucket) {
+                if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
+                if (!f(static_cast<T*>(dynamic_cast<T*>(c)))) return;
+            }
+        }
+    }
+    template <class T>
+    bool BucketIs(std::type_index bucketType, Component* sample) const {
+        auto key = std::make_pair(std::type_index(typeid(T)), bucketType);
+        auto it = compatible_.find(key);
+        if (it != compatible_.end()) return it->second;
+        bool is = dynamic_cast<T*>(sample) != nullptr;
+        compatible_.emplace(key, is);
+        return is;
+    }
+
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    GameObject* Adopt(std::unique_ptr<GameObject> object, Transform* parent);
+    GameObject* Place(std::unique_ptr<GameObject> object, Transform* parent);
+    void AddComponentToWorld(Component& component);
+    void ActivateTree(GameObject& root);
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void RunPendingStarts();
+    void MergePending();
+    void RunStep(std::vector<Component*>& list, void (Component::*step)());
+    void ProcessRemovals();
+    void RemoveNow(GameObject& object);
+    void RemoveComponentNow(Component& component);
+    void PerformSceneLoad(int buildIndex);
+    std::vector<std::unique_ptr<GameObject>> CloneTrees(const std::vector<const GameObject*>& originals,
+                                                        bool rename);
+
+    Content* content_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::unordered_map<std::type_index, std::vector<Component*>> buckets_;
+    mutable std::map<std::pair<std::type_index, std::type_index>, bool> compatible_;
+
+    std::vector<Component*> updates_, lateUpdates_, fixedUpdates_, pendingSteps_;
+    bool stepListsDirty_ = false;
+    std::vector<Ref<Component>> pendingStarts_;
+    std::vector<Ref<GameObject>> removals_;
+    std::vector<Ref<Component>> componentRemovals_;
+    struct DelayedRemoval {
+        Ref<GameObject> object;
+        double due;
+    };
+    std::vector<DelayedRemoval> delayedRemovals_;
+    std::uint64_t nextSequence_ = 1;
+
+    Scheduler scheduler_;
+    std::vector<EngineSystem*> systems_;
+    std::unordered_map<std::type_index, EngineSystem*> systemsById_;
+
+    int activeScene_ = -1;
+    int pendingScene_ = -1;
+    std::vector<std::pair<int, std::shared_ptr<AsyncState>>> asyncLoads_;
+    bool inFrame_ = false;
+    bool tearingDown_ = false;
+    double fixedAccumulator_ = 0;
+};
+
+// Keeps the first copy of a long-lived component: it registers in `slot` and survives scene loads;
+// a later copy removes its own object. Call from Awake; returns whether this copy is the one kept.
+template <class T>
+bool ClaimLongLived(T* self, Ref<T>& slot) {
+    if (T* existing = slot.get(); existing != nullptr && existing != self) {
+        self->world().Destroy(self->gameObject());
+        return false;
+    }
+    slot = self;
+    self->world().DontDestroyOnLoad(self->gameObject());
+    return true;
+}
+
+}  // namespace eng
