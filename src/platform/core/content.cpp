@@ -431,6 +431,11 @@ std::vector<std::unique_ptr<GameObject>> Content::ParseObjects(const Json& entri
     return loader.ReadObjects(entries, false);
 }
 
+std::unique_ptr<GameObject> Content::ParseTemplate(const Json& entry, const std::string& file) {
+    Loader loader(*this, file);
+    return loader.ReadTemplate(entry);
+}
+
 // --- saving
 
 namespace {

@@ -57,6 +57,8 @@ class Content {
 
     // Parses object entries from JSON, for tools and tests. `file` names the source in errors.
     std::vector<std::unique_ptr<GameObject>> ParseObjects(const Json& entries, const std::string& file);
+    // Parses one object entry whose references are relative to itself, as in a template file.
+    std::unique_ptr<GameObject> ParseTemplate(const Json& entry, const std::string& file);
     // Writes an object tree as an object entry, skipping default values.
     Json SaveObject(const GameObject& root);
 

@@ -313,7 +313,7 @@ void ReadFields(T& object, const Json& j, LoadContext& ctx, bool rejectUnknown) 
                         auto found = j.find(f.name);
                         if (found == j.end()) return;
                         LoadContext::Scope scope(ctx, f.name);
-                        using M = std::remove_reference_t<decltype(object.*(f.member))>;
+                        using M = std::remove_cvref_t<decltype(object.*(f.member))>;
                         FieldIO<M>::Read(*found, object.*(f.member), ctx);
                     }(),
                     ...);
@@ -342,7 +342,7 @@ Json WriteFields(const T& object, SaveContext& ctx, bool skipDefaults) {
             [&](const auto&... f) {
                 (
                     [&] {
-                        using M = std::remove_reference_t<decltype(object.*(f.member))>;
+                        using M = std::remove_cvref_t<decltype(object.*(f.member))>;
                         if (defaults && FieldIO<M>::Equal(object.*(f.member), (*defaults).*(f.member)))
                             return;
                         out[f.name] = FieldIO<M>::Write(object.*(f.member), ctx);
@@ -362,8 +362,8 @@ void RemapFields(T& object, const RemapTable& table) {
     if constexpr (HasFields<T>::value) {
         std::apply(
             [&](const auto&... f) {
-                ((FieldIO<std::remove_reference_t<decltype(object.*(f.member))>>::Remap(object.*(f.member),
-                                                                                        table)),
+                ((FieldIO<std::remove_cvref_t<decltype(object.*(f.member))>>::Remap(object.*(f.member),
+                                                                                    table)),
                  ...);
             },
             T::fields);
@@ -377,8 +377,8 @@ bool FieldsEqual(const T& a, const T& b) {
     if constexpr (HasFields<T>::value) {
         return std::apply(
             [&](const auto&... f) {
-                return (FieldIO<std::remove_reference_t<decltype(a.*(f.member))>>::Equal(a.*(f.member),
-                                                                                         b.*(f.member)) &&
+                return (FieldIO<std::remove_cvref_t<decltype(a.*(f.member))>>::Equal(a.*(f.member),
+                                                                                     b.*(f.member)) &&
                         ...);
             },
             T::fields);

@@ -41,7 +41,8 @@ class World {
     GameObject* Instantiate(std::string_view resourcePath, Vec3 position, Quat rotation,
                             Transform* parent = nullptr);
     template <class T>
-    T* Instantiate(const T& component, Vec3 position, Quat rotation, Transform* parent = nullptr) {
+    requires std::is_base_of_v<Component, T> T* Instantiate(const T& component, Vec3 position, Quat rotation,
+                                                            Transform* parent = nullptr) {
         GameObject* copy = Instantiate(*component.gameObject(), position, rotation, parent);
         return copy ? copy->template GetComponent<T>() : nullptr;
     }

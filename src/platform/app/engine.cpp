@@ -1,0 +1,111 @@
+#include "platform/app/engine.h"
+
+#include <SDL.h>
+
+#include "platform/core/files.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/store/key_value_store.h"
+
+namespace eng {
+namespace {
+// Makes the frame's store writes durable once the frame is over.
+class StoreCommit : public EngineSystem {
+  public:
+    explicit StoreCommit(KeyValueStore& store) : store_(store) {}
+    void EndFrame() override { store_.Commit(); }
+
+  private:
+    KeyValueStore& store_;
+};
+}  // namespace
+
+Engine::Engine(EngineOptions options, const RegisterTypes& registerTypes) : options_(std::move(options)) {
+    Paths::Folders folders{options_.contentDir.empty() ? std::filesystem::path(PENTASHOT_SOURCE_CONTENT_DIR)
+                                                       : options_.contentDir,
+                           options_.streamingDir.empty()
+                               ? std::filesystem::path(PENTASHOT_BUILD_STREAMING_DIR)
+                               : options_.streamingDir,
+                           options_.dataDir.empty() ? Paths::DefaultPersistentData() : options_.dataDir};
+    Paths::Configure(folders);
+    if (options_.seed) Random::InitState(*options_.seed);
+    if (registerTypes) registerTypes(registry_);
+    content_ = std::make_unique<Content>(registry_, folders.content);
+
+    std::error_code ec;
+    std::filesystem::create_directories(folders.persistentData, ec);
+    store_ = KeyValueStore::OpenOrRecover(folders.persistentData / "store.sqlite3");
+    PlayerPrefs::Install(store_.get());
+
+    Input::Reset();
+    world_ = std::make_unique<World>(content_.get());
+    AddSystem(std::make_unique<StoreCommit>(*store_));
+}
+
+Engine::~Engine() {
+    // Components may write the store while they are removed; the store goes last.
+    world_.reset();
+    systems_.clear();
+    if (store_) store_->Commit();
+    PlayerPrefs::Install(nullptr);
+}
+
+void Engine::ScriptPointer(std::vector<PointerStep> steps) {
+    script_ = std::move(steps);
+    scriptAt_ = 0;
+}
+
+void Engine::PressAt(Vec2 screen) {
+    pendingPointer_.push_back({screen, 1});
+}
+void Engine::MoveTo(Vec2 screen) {
+    pendingPointer_.push_back({screen, 0});
+}
+void Engine::Release() {
+    pendingPointer_.push_back({{}, 2});
+}
+
+void Engine::ApplyScript() {
+    long long frame = Time::frameCount() + 1;
+    while (scriptAt_ < script_.size() && script_[scriptAt_].frame <= frame) {
+        const PointerStep& s = script_[scriptAt_++];
+        Input::SetPointer(s.screen);
+        Input::SetPointerDown(s.down);
+    }
+    for (const PendingPointer& p : pendingPointer_) {
+        if (p.action != 2) Input::SetPointer(p.screen);
+        if (p.action == 1) Input::SetPointerDown(true);
+        if (p.action == 2) Input::SetPointerDown(false);
+    }
+    pendingPointer_.clear();
+}
+
+void Engine::Step() {
+    float dt = options_.frameTime;
+    if (!options_.headless) {
+        std::uint64_t now = SDL_GetPerformanceCounter();
+        if (lastTicks_ != 0) dt = float(double(now - lastTicks_) / double(SDL_GetPerformanceFrequency()));
+        lastTicks_ = now;
+    }
+    Input::BeginFrame();
+    ApplyScript();
+    world_->Step(dt);
+}
+
+void Engine::StepFrames(long long frames) {
+    for (long long i = 0; i < frames && !quit_; ++i)
+        Step();
+}
+
+int Engine::Run() {
+    long long ran = 0;
+    while (!quit_ && (options_.frames < 0 || ran < options_.frames)) {
+        Step();
+        ++ran;
+        if (quitCheck_ && quitCheck_()) quit_ = true;
+    }
+    return 0;
+}
+
+}  // namespace eng

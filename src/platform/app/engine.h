@@ -1,0 +1,80 @@
+// The engine as a whole: content, world, the player's store and the rooms, driven frame by frame
+// in a window or headless at a fixed frame time with scripted input.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/app/options.h"
+#include "platform/core/content.h"
+#include "platform/core/world.h"
+
+namespace eng {
+
+class KeyValueStore;
+
+// A pointer script for headless runs: what the primary pointer does at which frame.
+struct PointerStep {
+    long long frame;  // applied at the start of this frame
+    Vec2 screen;
+    bool down;
+};
+
+class Engine {
+  public:
+    using RegisterTypes = std::function<void(ComponentRegistry&)>;
+    Engine(EngineOptions options, const RegisterTypes& registerTypes);
+    ~Engine();
+
+    const EngineOptions& options() const { return options_; }
+    ComponentRegistry& registry() { return registry_; }
+    Content& content() { return *content_; }
+    World& world() { return *world_; }
+    KeyValueStore& store() { return *store_; }
+
+    // Rooms run in the order they are added; the engine keeps them alive.
+    template <class S>
+    S* AddSystem(std::unique_ptr<S> system) {
+        S* raw = system.get();
+        world_->AddSystem<S>(raw);
+        systems_.push_back(std::move(system));
+        return raw;
+    }
+
+    // One frame of `frameTime` (headless) or of the real time elapsed.
+    void Step();
+    void StepFrames(long long frames);
+    // Runs until the frame count is reached or quit is asked for; returns the exit status.
+    int Run();
+    void Quit() { quit_ = true; }
+    void SetQuitCheck(std::function<bool()> check) { quitCheck_ = std::move(check); }
+
+    void ScriptPointer(std::vector<PointerStep> steps);
+    // Immediate scripted input for tests, applied at the start of the next frame.
+    void PressAt(Vec2 screen);
+    void MoveTo(Vec2 screen);
+    void Release();
+
+  private:
+    void ApplyScript();
+
+    EngineOptions options_;
+    ComponentRegistry registry_;
+    std::unique_ptr<Content> content_;
+    std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<World> world_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::vector<PointerStep> script_;
+    std::size_t scriptAt_ = 0;
+    struct PendingPointer {
+        Vec2 screen;
+        int action;  // 0 move, 1 press, 2 release
+    };
+    std::vector<PendingPointer> pendingPointer_;
+    std::function<bool()> quitCheck_;
+    bool quit_ = false;
+    std::uint64_t lastTicks_ = 0;
+};
+
+}  // namespace eng

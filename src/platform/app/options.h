@@ -1,0 +1,32 @@
+// Command-line options of the game and the tools that run the engine.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct EngineOptions {
+    bool headless = false;
+    long long frames = -1;         // frames to run; -1 runs until quit
+    float frameTime = 1.f / 60.f;  // fixed frame time when headless
+    std::optional<std::uint64_t> seed;
+    std::filesystem::path dataDir;       // empty: the default persistent data folder
+    std::filesystem::path contentDir;    // empty: the content folder of the build
+    std::filesystem::path streamingDir;  // empty: the wave files of the build
+    int startScene = 0;
+    std::filesystem::path screenshot;  // headless: save the last frame as PNG
+    // Game flags, passed through to the game's own start-up.
+    std::optional<int> level;
+    bool autoplay = false;
+    bool help = false;
+
+    // Parses argv; on a bad flag returns nullopt and sets `error`.
+    static std::optional<EngineOptions> Parse(const std::vector<std::string>& args, std::string& error);
+    static std::string HelpText(const std::string& program);
+};
+
+}  // namespace eng

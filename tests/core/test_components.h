@@ -1,0 +1,95 @@
+// Small components that write what happens to them into a journal, for the engine's own tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/fields.h"
+#include "platform/core/type_info.h"
+#include "platform/core/world.h"
+
+namespace coretest {
+
+struct Journal {
+    static std::vector<std::string>& lines() {
+        static std::vector<std::string> l;
+        return l;
+    }
+    static void Add(std::string line) { lines().push_back(std::move(line)); }
+    static void Clear() { lines().clear(); }
+    static bool Has(const std::string& line) {
+        for (auto& l : lines())
+            if (l == line) return true;
+        return false;
+    }
+};
+
+class Recorder : public eng::Component {
+  public:
+    std::string label = "?";
+    int number = 0;
+    bool logSteps = false;
+    eng::Ref<eng::GameObject> buddy;
+    eng::Ref<eng::GameObject> spawn;
+    static constexpr auto fields =
+        std::tuple{eng::Field{"label", &Recorder::label}, eng::Field{"number", &Recorder::number},
+                   eng::Field{"logSteps", &Recorder::logSteps}, eng::Field{"buddy", &Recorder::buddy},
+                   eng::Field{"spawn", &Recorder::spawn}};
+
+    void Ping() { Journal::Add(label + ".Ping"); }
+    void Add(int n) { Journal::Add(label + ".Add" + std::to_string(n)); }
+    static constexpr auto operations =
+        std::tuple{eng::Operation{"Ping", &Recorder::Ping}, eng::Operation{"Add", &Recorder::Add}};
+
+    void Awake() override { Journal::Add(label + ".Awake"); }
+    void OnEnable() override { Journal::Add(label + ".OnEnable"); }
+    void OnDisable() override { Journal::Add(label + ".OnDisable"); }
+    void Start() override { Journal::Add(label + ".Start"); }
+    void Update() override {
+        if (logSteps) Journal::Add(label + ".Update");
+    }
+    void LateUpdate() override {
+        if (logSteps) Journal::Add(label + ".LateUpdate");
+    }
+    void OnDestroy() override { Journal::Add(label + ".OnDestroy"); }
+};
+
+// Three types whose steps must run in registered order whatever the creation order.
+class Aimer : public eng::Component {
+  public:
+    void Update() override { Journal::Add("Aimer.Update"); }
+};
+class Controller : public eng::Component {
+  public:
+    void Update() override { Journal::Add("Controller.Update"); }
+    void LateUpdate() override { Journal::Add("Controller.LateUpdate"); }
+};
+class Floor : public eng::Component {
+  public:
+    void Update() override { Journal::Add("Floor.Update"); }
+    void LateUpdate() override { Journal::Add("Floor.LateUpdate"); }
+    void FixedUpdate() override { Journal::Add("Floor.FixedUpdate"); }
+};
+
+class Keeper : public eng::Component {
+  public:
+    static inline eng::Ref<Keeper> instance;
+    int generation = 0;
+    void Awake() override {
+        if (!eng::ClaimLongLived(this, instance)) {
+            Journal::Add("Keeper.duplicate");
+            return;
+        }
+        Journal::Add("Keeper.kept");
+    }
+};
+
+inline void RegisterTestComponents(eng::ComponentRegistry& r) {
+    r.Add<Recorder>("Recorder");
+    r.Add<Aimer>("Aimer", {.executionOrder = -100});
+    r.Add<Controller>("Controller", {.executionOrder = 0});
+    r.Add<Floor>("Floor", {.executionOrder = 100});
+    r.Add<Keeper>("Keeper");
+}
+
+}  // namespace coretest
