@@ -1,0 +1,135 @@
+#include "platform/render/sprite.h"
+
+#include <algorithm>
+
+#include "platform/core/content.h"
+#include "platform/core/content_error.h"
+#include "platform/render/picture.h"
+
+namespace eng {
+namespace {
+const std::string kNoName;
+}
+
+Sprite Sprite::Named(std::string_view name) {
+    return SpriteLibrary::Shared().Get(name);
+}
+
+const std::string& Sprite::name() const {
+    return asset_ ? asset_->name : kNoName;
+}
+
+Vec2 Sprite::pixelSize() const {
+    if (!valid()) return {};
+    return {float(asset_->image.width), float(asset_->image.height)};
+}
+
+Vec2 Sprite::size() const {
+    if (!valid() || asset_->pixelsPerUnit <= 0) return {};
+    return pixelSize() / asset_->pixelsPerUnit;
+}
+
+SpriteLibrary::SpriteLibrary() = default;
+SpriteLibrary::~SpriteLibrary() = default;
+
+SpriteLibrary& SpriteLibrary::Shared() {
+    static SpriteLibrary library;
+    return library;
+}
+
+SpriteAsset& SpriteLibrary::Entry(std::string_view name) {
+    auto it = assets_.find(name);
+    if (it == assets_.end()) {
+        auto asset = std::make_unique<SpriteAsset>();
+        asset->name = std::string(name);
+        it = assets_.emplace(std::string(name), std::move(asset)).first;
+    }
+    return *it->second;
+}
+
+void SpriteLibrary::Define(std::string_view name, Image image, float pixelsPerUnit,
+                           std::array<int, 4> border) {
+    SpriteAsset& a = Entry(name);
+    a.image = std::move(image);
+    a.pixelsPerUnit = pixelsPerUnit;
+    a.border = border;
+    a.defined = true;
+    a.version += 1;
+}
+
+void SpriteLibrary::Define(const Json& description, const std::string& file) {
+    Picture p = RasterisePicture(description, file);
+    Define(p.name, std::move(p.image), p.pixelsPerUnit, p.border);
+}
+
+Sprite SpriteLibrary::Get(std::string_view name) {
+    return Sprite(&Entry(name));
+}
+
+const SpriteAsset* SpriteLibrary::Find(std::string_view name) const {
+    auto it = assets_.find(name);
+    return it != assets_.end() && it->second->defined ? it->second.get() : nullptr;
+}
+
+std::vector<std::string> SpriteLibrary::Undefined() const {
+    std::vector<std::string> out;
+    for (const auto& [name, asset] : assets_)
+        if (!asset->defined) out.push_back(name);
+    return out;
+}
+
+std::vector<std::string> SpriteLibrary::Names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, asset] : assets_)
+        if (asset->defined) out.push_back(name);
+    return out;
+}
+
+bool SpriteLibrary::HasLoaded(const std::filesystem::path& dir) const {
+    auto norm = dir.lexically_normal();
+    return std::find(loaded_.begin(), loaded_.end(), norm) != loaded_.end();
+}
+
+int SpriteLibrary::LoadDirectory(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    if (ec) throw ContentError(dir.string(), "", "cannot read the sprite folder: " + ec.message());
+    std::sort(files.begin(), files.end());
+    int count = 0;
+    for (const auto& f : files)
+        count += LoadFile(f);
+    loaded_.push_back(dir.lexically_normal());
+    return count;
+}
+
+int SpriteLibrary::LoadFile(const std::filesystem::path& file) {
+    Json j = Content::ReadJsonFile(file);
+    std::string name = file.string();
+    if (!j.is_object()) throw ContentError(name, "", "expected an object");
+    auto format = j.find("format");
+    if (format == j.end() || !format->is_number_integer() || format->get<int>() != 1)
+        throw ContentError(name, "/format", "expected format 1");
+    auto sprites = j.find("sprites");
+    if (sprites == j.end() || !sprites->is_array()) throw ContentError(name, "/sprites", "expected an array");
+    for (const Json& d : *sprites)
+        Define(d, name);
+    return int(sprites->size());
+}
+
+void FieldIO<Sprite>::Read(const Json& j, Sprite& out, LoadContext& ctx) {
+    if (j.is_null()) {
+        out = Sprite();
+        return;
+    }
+    if (!j.is_string() || j.get_ref<const std::string&>().empty()) ctx.Fail("expected a sprite name or null");
+    out = SpriteLibrary::Shared().Get(j.get<std::string>());
+}
+
+Json FieldIO<Sprite>::Write(const Sprite& v, SaveContext&) {
+    if (v.isNone()) return nullptr;
+    return v.name();
+}
+
+}  // namespace eng
