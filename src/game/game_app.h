@@ -1,0 +1,21 @@
+// Puts the game together: the engine, its rooms, the component list, and the start-up flags.
+#pragma once
+
+#include <memory>
+
+#include "platform/app/engine.h"
+
+namespace ps {
+
+class GameApp {
+public:
+    explicit GameApp(eng::EngineOptions options);
+    ~GameApp();
+    eng::Engine& engine() { return *engine_; }
+    int Run();
+
+private:
+    std::unique_ptr<eng::Engine> engine_;
+};
+
+}  // namespace ps
