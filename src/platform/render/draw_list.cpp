@@ -3,6 +3,46 @@
 #include <algorithm>
 
 namespace eng {
+namespace {
+constexpr const char* kAlignments[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                       "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                       "LowerLeft",  "LowerCenter",  "LowerRight"};
+constexpr const char* kFillMethods[] = {"Horizontal", "Vertical", "Radial360"};
+
+template <class E, std::size_t N>
+void ReadNamed(const Json& j, E& out, LoadContext& ctx, const char* const (&names)[N]) {
+    if (j.is_number_integer()) {
+        int v = j.get<int>();
+        if (v < 0 || v >= int(N)) ctx.Fail("value out of range");
+        out = E(v);
+        return;
+    }
+    if (j.is_string()) {
+        for (std::size_t i = 0; i < N; ++i)
+            if (j.get_ref<const std::string&>() == names[i]) {
+                out = E(i);
+                return;
+            }
+    }
+    std::string expected;
+    for (std::size_t i = 0; i < N; ++i)
+        expected += (i ? ", " : "") + std::string(names[i]);
+    ctx.Fail("expected one of " + expected);
+}
+}  // namespace
+
+void FieldIO<TextAlignment>::Read(const Json& j, TextAlignment& out, LoadContext& ctx) {
+    ReadNamed(j, out, ctx, kAlignments);
+}
+Json FieldIO<TextAlignment>::Write(const TextAlignment& v, SaveContext&) {
+    return kAlignments[std::size_t(v)];
+}
+void FieldIO<FillMethod>::Read(const Json& j, FillMethod& out, LoadContext& ctx) {
+    ReadNamed(j, out, ctx, kFillMethods);
+}
+Json FieldIO<FillMethod>::Write(const FillMethod& v, SaveContext&) {
+    return kFillMethods[std::size_t(v)];
+}
 
 Rect Rect::Intersect(const Rect& o) const {
     float x0 = std::max(x, o.x), y0 = std::max(y, o.y);

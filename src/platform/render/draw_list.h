@@ -134,6 +134,22 @@ class DrawList {
 
 using DrawSource = std::function<void(DrawList&)>;
 
+// Content writes these enums by name ("MiddleCenter", "Radial360"); a number is read as the enum's value.
+template <>
+struct FieldIO<TextAlignment> {
+    static void Read(const Json& j, TextAlignment& out, LoadContext& ctx);
+    static Json Write(const TextAlignment& v, SaveContext&);
+    static void Remap(TextAlignment&, const RemapTable&) {}
+    static bool Equal(TextAlignment a, TextAlignment b) { return a == b; }
+};
+template <>
+struct FieldIO<FillMethod> {
+    static void Read(const Json& j, FillMethod& out, LoadContext& ctx);
+    static Json Write(const FillMethod& v, SaveContext&);
+    static void Remap(FillMethod&, const RemapTable&) {}
+    static bool Equal(FillMethod a, FillMethod b) { return a == b; }
+};
+
 // A component that draws in the world. The renderer finds every active, enabled one each drawn frame.
 class Drawable : public Component {
   public:

@@ -29,7 +29,13 @@ Vec2 Sprite::size() const {
     return pixelSize() / asset_->pixelsPerUnit;
 }
 
-SpriteLibrary::SpriteLibrary() = default;
+// Always there, so effects and placeholders draw even before any content is read; content may redefine them.
+SpriteLibrary::SpriteLibrary() {
+    Define(Json{{"name", "Square"}, {"size", {32, 32}}, {"pixelsPerUnit", 32}, {"shape", "rect"}},
+           "<built-in>");
+    Define(Json{{"name", "Circle"}, {"size", {64, 64}}, {"pixelsPerUnit", 64}, {"shape", "circle"}},
+           "<built-in>");
+}
 SpriteLibrary::~SpriteLibrary() = default;
 
 SpriteLibrary& SpriteLibrary::Shared() {

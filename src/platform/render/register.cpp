@@ -1,0 +1,19 @@
+#include "platform/render/register.h"
+
+#include "platform/render/camera.h"
+#include "platform/render/canvas.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/text_label.h"
+
+namespace eng {
+
+void RegisterRenderComponents(ComponentRegistry& registry) {
+    registry.Add<Camera>("Camera");
+    registry.Add<SpriteRenderer>("SpriteRenderer");
+    registry.Add<TextLabel>("TextLabel");
+    registry.Add<ParticleSystem>("ParticleSystem");
+    registry.Add<Canvas>("Canvas");
+}
+
+}  // namespace eng

@@ -1,0 +1,673 @@
+#include "platform/render/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+#include "platform/core/files.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/font_cache.h"
+
+namespace eng {
+
+// --- letterbox
+
+Letterbox Letterbox::Fit(int logicalWidth, int logicalHeight, int windowWidth, int windowHeight) {
+    Letterbox b;
+    b.logicalWidth = std::max(logicalWidth, 1);
+    b.logicalHeight = std::max(logicalHeight, 1);
+    if (windowWidth <= 0 || windowHeight <= 0) return b;
+    b.scale =
+        std::min(float(windowWidth) / float(b.logicalWidth), float(windowHeight) / float(b.logicalHeight));
+    b.offset = {(float(windowWidth) - float(b.logicalWidth) * b.scale) / 2,
+                (float(windowHeight) - float(b.logicalHeight) * b.scale) / 2};
+    return b;
+}
+
+Vec2 Letterbox::WindowToScreen(Vec2 window) const {
+    return {(window.x - offset.x) / scale, float(logicalHeight) - (window.y - offset.y) / scale};
+}
+
+Vec2 Letterbox::ScreenToWindow(Vec2 screen) const {
+    return {offset.x + screen.x * scale, offset.y + (float(logicalHeight) - screen.y) * scale};
+}
+
+bool Letterbox::Inside(Vec2 window) const {
+    Vec2 s = WindowToScreen(window);
+    return s.x >= 0 && s.y >= 0 && s.x < float(logicalWidth) && s.y < float(logicalHeight);
+}
+
+// --- renderer
+
+namespace {
+
+Uint8 Channel(float v) {
+    return Uint8(std::lround(mathf::Clamp01(v) * 255.f));
+}
+
+std::optional<KeyCode> KeyFor(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_F1:
+            return KeyCode::F1;
+        case SDLK_F2:
+            return KeyCode::F2;
+        default:
+            return std::nullopt;
+    }
+}
+
+// A part of a quad: a rectangle in the quad's own frame (pixels from its centre, y up) and the texture
+// pixels it shows.
+struct Piece {
+    float x0, y0, x1, y1;  // local
+    float u0, v0, u1, v1;  // texture pixels, v down
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+    World& world;
+    RendererOptions options;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    SDL_Surface* surface = nullptr;
+    SDL_Texture* white = nullptr;
+    bool videoStarted = false;
+    bool quit = false;
+    Letterbox box;
+    DrawList list;
+    std::map<SourceId, DrawSource> sources;
+    SourceId nextSource = 1;
+    long long frames = 0;
+
+    struct SpriteTexture {
+        SDL_Texture* texture = nullptr;
+        std::uint32_t version = 0;
+    };
+    std::unordered_map<const SpriteAsset*, SpriteTexture> spriteTextures;
+
+    struct TextKey {
+        std::string text;
+        int size;
+        bool bold;
+        int wrap;
+        int align;
+        bool operator<(const TextKey& o) const {
+            return std::tie(size, bold, wrap, align, text) <
+                   std::tie(o.size, o.bold, o.wrap, o.align, o.text);
+        }
+    };
+    struct TextTexture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        long long lastUsed = 0;
+    };
+    std::map<TextKey, TextTexture> textTextures;
+
+    // Projection of the frame being drawn.
+    bool haveCamera = false;
+    Vec2 eye;
+    float unit = 1;  // logical pixels per world unit
+    SDL_Rect viewport{};
+    int fingerId = -1;
+    bool fingerActive = false;
+
+    Impl(World& w, RendererOptions o) : world(w), options(std::move(o)) {}
+
+    ~Impl() {
+        for (auto& [asset, t] : spriteTextures)
+            SDL_DestroyTexture(t.texture);
+        for (auto& [key, t] : textTextures)
+            SDL_DestroyTexture(t.texture);
+        if (white) SDL_DestroyTexture(white);
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (surface) SDL_FreeSurface(surface);
+        if (window) SDL_DestroyWindow(window);
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void Open() {
+        if (options.window) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                Debug::LogError(std::string("Renderer: no video, drawing offscreen: ") + SDL_GetError());
+            } else {
+                videoStarted = true;
+                window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, options.windowWidth, options.windowHeight,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                if (window == nullptr) {
+                    Debug::LogError(std::string("Renderer: no window, drawing offscreen: ") + SDL_GetError());
+                } else {
+                    Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+                    sdl = SDL_CreateRenderer(window, -1, flags);
+                    if (sdl == nullptr) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+                    if (sdl == nullptr) {
+                        Debug::LogError(std::string("Renderer: no renderer for the window: ") +
+                                        SDL_GetError());
+                        SDL_DestroyWindow(window);
+                        window = nullptr;
+                    }
+                }
+            }
+        }
+        if (sdl == nullptr) {
+            // Offscreen: the software renderer draws into a surface; no video driver is needed at all.
+            surface = SDL_CreateRGBSurfaceWithFormat(0, options.logicalWidth, options.logicalHeight, 32,
+                                                     SDL_PIXELFORMAT_RGBA32);
+            if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
+            if (sdl == nullptr)
+                Debug::LogError(std::string("Renderer: cannot draw offscreen: ") + SDL_GetError());
+        }
+        if (sdl) {
+            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+            white = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+            const Uint32 opaque = 0xffffffffu;
+            if (white) {
+                SDL_UpdateTexture(white, nullptr, &opaque, 4);
+                SDL_SetTextureBlendMode(white, SDL_BLENDMODE_BLEND);
+            }
+        }
+    }
+
+    void UpdateLetterbox() {
+        int w = options.logicalWidth, h = options.logicalHeight;
+        if (sdl) SDL_GetRendererOutputSize(sdl, &w, &h);
+        box = Letterbox::Fit(options.logicalWidth, options.logicalHeight, w, h);
+        viewport = {int(std::lround(box.offset.x)), int(std::lround(box.offset.y)),
+                    int(std::lround(float(options.logicalWidth) * box.scale)),
+                    int(std::lround(float(options.logicalHeight) * box.scale))};
+    }
+
+    // Window coordinates of events are in points; the letterbox is in output pixels.
+    Vec2 EventToScreen(float x, float y) {
+        int ww = 0, wh = 0, ow = 0, oh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GetRendererOutputSize(sdl, &ow, &oh);
+        float kx = ww > 0 ? float(ow) / float(ww) : 1.f, ky = wh > 0 ? float(oh) / float(wh) : 1.f;
+        UpdateLetterbox();
+        return box.WindowToScreen({x * kx, y * ky});
+    }
+
+    void PumpEvents() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                    quit = true;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                    Input::SetPointer(EventToScreen(float(e.motion.x), float(e.motion.y)));
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                    Input::SetPointer(EventToScreen(float(e.button.x), float(e.button.y)));
+                    Input::SetPointerDown(e.type == SDL_MOUSEBUTTONDOWN);
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    // The first finger down is the primary pointer until it lifts.
+                    int id = int(e.tfinger.fingerId);
+                    if (e.type == SDL_FINGERDOWN && !fingerActive) {
+                        fingerActive = true;
+                        fingerId = id;
+                    }
+                    if (!fingerActive || id != fingerId) break;
+                    int ww = 0, wh = 0;
+                    SDL_GetWindowSize(window, &ww, &wh);
+                    Input::SetPointer(EventToScreen(e.tfinger.x * float(ww), e.tfinger.y * float(wh)));
+                    if (e.type == SDL_FINGERDOWN) Input::SetPointerDown(true);
+                    if (e.type == SDL_FINGERUP) {
+                        Input::SetPointerDown(false);
+                        fingerActive = false;
+                    }
+                    break;
+                }
+                case SDL_KEYDOWN:
+                case SDL_KEYUP:
+                    if (auto key = KeyFor(e.key.keysym.sym)) Input::SetKey(*key, e.type == SDL_KEYDOWN);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    SDL_Texture* TextureFor(const Sprite& sprite) {
+        if (!sprite.valid()) return white;
+        const SpriteAsset* asset = sprite.asset();
+        SpriteTexture& t = spriteTextures[asset];
+        if (t.texture != nullptr && t.version == asset->version) return t.texture;
+        if (t.texture) SDL_DestroyTexture(t.texture);
+        t.texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                      asset->image.width, asset->image.height);
+        t.version = asset->version;
+        if (t.texture == nullptr) {
+            Debug::LogError("Renderer: cannot make a texture for sprite " + asset->name + ": " +
+                            SDL_GetError());
+            return nullptr;
+        }
+        SDL_UpdateTexture(t.texture, nullptr, asset->image.rgba.data(), asset->image.width * 4);
+        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+        return t.texture;
+    }
+
+    // Logical screen pixels (y up) to output pixels (y down).
+    Vec2 ToOutput(Vec2 screen) const { return box.ScreenToWindow(screen); }
+    Vec2 WorldToScreen(Vec2 p) const {
+        return {float(options.logicalWidth) / 2 + (p.x - eye.x) * unit,
+                float(options.logicalHeight) / 2 + (p.y - eye.y) * unit};
+    }
+    // The space's units to output pixels.
+    float OutputScale(DrawSpace space) const {
+        return space == DrawSpace::World ? unit * box.scale : box.scale;
+    }
+    Vec2 CenterToOutput(DrawSpace space, Vec2 p) const {
+        return ToOutput(space == DrawSpace::World ? WorldToScreen(p) : p);
+    }
+
+    void SetClip(const std::optional<Rect>& clip) {
+        SDL_Rect r = viewport;
+        if (clip) {
+            Vec2 a = ToOutput({clip->x, clip->y + clip->height});
+            Vec2 b = ToOutput({clip->x + clip->width, clip->y});
+            SDL_Rect c{int(std::floor(a.x)), int(std::floor(a.y)), int(std::ceil(b.x - a.x)),
+                       int(std::ceil(b.y - a.y))};
+            if (!SDL_IntersectRect(&r, &c, &r)) r = {0, 0, 0, 0};
+        }
+        SDL_RenderSetClipRect(sdl, &r);
+    }
+
+    static std::vector<Piece> SlicePieces(float w, float h, float tw, float th,
+                                          const std::array<int, 4>& border, float borderScale) {
+        float l = float(border[0]), b = float(border[1]), r = float(border[2]), t = float(border[3]);
+        float dl = l * borderScale, db = b * borderScale, dr = r * borderScale, dt = t * borderScale;
+        // Borders wider than the quad shrink together.
+        if (dl + dr > w && dl + dr > 0) {
+            float k = w / (dl + dr);
+            dl *= k;
+            dr *= k;
+        }
+        if (db + dt > h && db + dt > 0) {
+            float k = h / (db + dt);
+            db *= k;
+            dt *= k;
+        }
+        float xs[4] = {-w / 2, -w / 2 + dl, w / 2 - dr, w / 2};
+        float ys[4] = {-h / 2, -h / 2 + db, h / 2 - dt, h / 2};
+        float us[4] = {0, l, tw - r, tw};
+        float vs[4] = {th, th - b, t, 0};  // texture rows run downwards
+        std::vector<Piece> out;
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i)
+                if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j] && us[i + 1] > us[i] && vs[j] > vs[j + 1])
+                    out.push_back({xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j + 1], us[i + 1], vs[j]});
+        return out;
+    }
+
+    // Keeps the part of each piece inside [x0, x1] × [y0, y1], cropping its texture rectangle alike.
+    static void Crop(std::vector<Piece>& pieces, float x0, float y0, float x1, float y1) {
+        std::vector<Piece> out;
+        for (const Piece& p : pieces) {
+            float nx0 = std::max(p.x0, x0), nx1 = std::min(p.x1, x1);
+            float ny0 = std::max(p.y0, y0), ny1 = std::min(p.y1, y1);
+            if (nx1 <= nx0 || ny1 <= ny0) continue;
+            auto u = [&](float x) { return p.u0 + (x - p.x0) * (p.u1 - p.u0) / (p.x1 - p.x0); };
+            // Texture rows run downwards: the piece's bottom edge is at v1.
+            auto v = [&](float y) { return p.v1 - (y - p.y0) * (p.v1 - p.v0) / (p.y1 - p.y0); };
+            out.push_back({nx0, ny0, nx1, ny1, u(nx0), v(ny1), u(nx1), v(ny0)});
+        }
+        pieces = std::move(out);
+    }
+
+    void DrawQuad(const QuadDraw& q) {
+        if (q.space == DrawSpace::World && !haveCamera) return;
+        if (q.fillAmount <= 0 || q.color.a <= 0) return;
+        SDL_Texture* tex = TextureFor(q.sprite);
+        if (tex == nullptr) return;
+        float k = OutputScale(q.space);
+        float w = q.size.x * k, h = q.size.y * k;
+        if (w <= 0 || h <= 0) return;
+        Vec2 c = CenterToOutput(q.space, q.center);
+        float tw = 1, th = 1;
+        if (q.sprite.valid()) {
+            tw = float(q.sprite.asset()->image.width);
+            th = float(q.sprite.asset()->image.height);
+        }
+        SetClip(q.clip);
+
+        if (q.fillMethod == FillMethod::Radial360 && q.fillAmount < 1) {
+            DrawRadial(q, tex, c, w, h);
+            return;
+        }
+
+        std::vector<Piece> pieces;
+        if (q.sliced && q.sprite.valid() && q.sprite.asset()->border != std::array<int, 4>{}) {
+            float borderScale = q.sliceScale > 0              ? q.sliceScale * k
+                                : q.space == DrawSpace::World ? k / q.sprite.pixelsPerUnit()
+                                                              : k;
+            pieces = SlicePieces(w, h, tw, th, q.sprite.asset()->border, borderScale);
+        } else {
+            pieces.push_back({-w / 2, -h / 2, w / 2, h / 2, 0, 0, tw, th});
+        }
+        if (q.fillAmount < 1) {
+            float f = mathf::Clamp01(q.fillAmount);
+            if (q.fillMethod == FillMethod::Horizontal) {
+                if (q.fillOrigin == 1)
+                    Crop(pieces, w / 2 - w * f, -h / 2, w / 2, h / 2);
+                else
+                    Crop(pieces, -w / 2, -h / 2, -w / 2 + w * f, h / 2);
+            } else {
+                if (q.fillOrigin == 1)
+                    Crop(pieces, -w / 2, h / 2 - h * f, w / 2, h / 2);
+                else
+                    Crop(pieces, -w / 2, -h / 2, w / 2, -h / 2 + h * f);
+            }
+        }
+
+        SDL_SetTextureColorMod(tex, Channel(q.color.r), Channel(q.color.g), Channel(q.color.b));
+        SDL_SetTextureAlphaMod(tex, Channel(q.color.a));
+        float rad = q.rotation * mathf::Deg2Rad;
+        float cs = std::cos(rad), sn = std::sin(rad);
+        int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
+        bool turned = std::abs(std::fmod(q.rotation, 360.f)) > 1e-3f;
+        for (const Piece& p : pieces) {
+            // A mirrored quad shows each piece at the mirrored place.
+            float x0 = q.flipX ? -p.x1 : p.x0, x1 = q.flipX ? -p.x0 : p.x1;
+            float y0 = q.flipY ? -p.y1 : p.y0, y1 = q.flipY ? -p.y0 : p.y1;
+            float lx = (x0 + x1) / 2, ly = (y0 + y1) / 2;
+            Vec2 center{c.x + lx * cs - ly * sn, c.y - (lx * sn + ly * cs)};
+            float pw = x1 - x0, ph = y1 - y0;
+            SDL_FRect dst{center.x - pw / 2, center.y - ph / 2, pw, ph};
+            SDL_Rect src{int(std::lround(p.u0)), int(std::lround(p.v0)),
+                         std::max(1, int(std::lround(p.u1 - p.u0))),
+                         std::max(1, int(std::lround(p.v1 - p.v0)))};
+            if (turned || flip != 0)
+                SDL_RenderCopyExF(sdl, tex, &src, &dst, -double(q.rotation), nullptr, SDL_RendererFlip(flip));
+            else
+                SDL_RenderCopyF(sdl, tex, &src, &dst);
+        }
+    }
+
+    void DrawRadial(const QuadDraw& q, SDL_Texture* tex, Vec2 c, float w, float h) {
+        // A fan from the centre over the swept part of the unit square.
+        float start = q.fillOrigin == 1 ? 0.f : q.fillOrigin == 2 ? 90.f : q.fillOrigin == 3 ? 180.f : 270.f;
+        float sweep = 360.f * mathf::Clamp01(q.fillAmount) * (q.fillClockwise ? -1.f : 1.f);
+        auto boundary = [](float deg) {
+            float a = deg * mathf::Deg2Rad;
+            float dx = std::cos(a), dy = std::sin(a);
+            float t = 0.5f / std::max(std::abs(dx), std::abs(dy));
+            return Vec2{0.5f + dx * t, 0.5f + dy * t};
+        };
+        std::vector<Vec2> rim{boundary(start)};
+        float corners[4] = {45, 135, 225, 315};
+        // Walk the corners in sweep order.
+        std::vector<float> inside;
+        for (float corner : corners) {
+            float rel = std::fmod(corner - start + 720.f, 360.f);
+            if (sweep < 0) rel = std::fmod(360.f - rel, 360.f);
+            if (rel > 0 && rel < std::abs(sweep)) inside.push_back(rel);
+        }
+        std::sort(inside.begin(), inside.end());
+        for (float rel : inside)
+            rim.push_back(boundary(start + (sweep < 0 ? -rel : rel)));
+        rim.push_back(boundary(start + sweep));
+
+        float rad = q.rotation * mathf::Deg2Rad;
+        float cs = std::cos(rad), sn = std::sin(rad);
+        SDL_Color color{Channel(q.color.r), Channel(q.color.g), Channel(q.color.b), Channel(q.color.a)};
+        auto vertex = [&](Vec2 uv) {
+            float lx = (uv.x - 0.5f) * w, ly = (uv.y - 0.5f) * h;
+            if (q.flipX) lx = -lx;
+            if (q.flipY) ly = -ly;
+            SDL_Vertex v;
+            v.position = {c.x + lx * cs - ly * sn, c.y - (lx * sn + ly * cs)};
+            v.color = color;
+            v.tex_coord = {uv.x, 1 - uv.y};
+            return v;
+        };
+        std::vector<SDL_Vertex> verts;
+        for (std::size_t i = 0; i + 1 < rim.size(); ++i) {
+            verts.push_back(vertex({0.5f, 0.5f}));
+            verts.push_back(vertex(rim[i]));
+            verts.push_back(vertex(rim[i + 1]));
+        }
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        SDL_RenderGeometry(sdl, tex, verts.data(), int(verts.size()), nullptr, 0);
+    }
+
+    TextTexture* TextFor(const std::string& text, int size, bool bold, int wrap, int align) {
+        TextKey key{text, size, bold, wrap, align};
+        auto it = textTextures.find(key);
+        if (it != textTextures.end()) {
+            it->second.lastUsed = frames;
+            return it->second.texture ? &it->second : nullptr;
+        }
+        TextTexture entry;
+        entry.lastUsed = frames;
+        TTF_Font* font = FontCache::Shared().Get(size, bold);
+        if (font != nullptr) {
+            TTF_SetFontWrappedAlign(font, align);
+            SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                            Uint32(std::max(wrap, 0)));
+            if (s != nullptr) {
+                entry.texture = SDL_CreateTextureFromSurface(sdl, s);
+                entry.width = s->w;
+                entry.height = s->h;
+                SDL_FreeSurface(s);
+                if (entry.texture) {
+                    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+                }
+            }
+        }
+        auto& stored = textTextures[key] = entry;
+        return stored.texture ? &stored : nullptr;
+    }
+
+    void DrawText(const TextDraw& t) {
+        if (t.space == DrawSpace::World && !haveCamera) return;
+        if (t.text.empty() || t.color.a <= 0) return;
+        float k = OutputScale(t.space);
+        float px = t.fontSize * k;
+        if (px < 1) return;
+        int size = FontCache::ClampSize(px);
+        float stretch = px / float(size);
+        Vec2 lo = CenterToOutput(t.space, {t.rect.x, t.rect.y + t.rect.height});  // top-left in output
+        float rw = t.rect.width * k, rh = t.rect.height * k;
+        int col = int(t.alignment) % 3, row = int(t.alignment) / 3;
+        int align = col == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                    : col == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                               : TTF_WRAPPED_ALIGN_RIGHT;
+        int wrap = t.wrap && rw > 0 ? int(rw / stretch) : 0;
+        TextTexture* tex = TextFor(t.text, size, t.bold, wrap, align);
+        if (tex == nullptr) return;
+        float w = float(tex->width) * stretch, h = float(tex->height) * stretch;
+        float x = col == 0 ? lo.x : col == 1 ? lo.x + (rw - w) / 2 : lo.x + rw - w;
+        float y = row == 0 ? lo.y : row == 1 ? lo.y + (rh - h) / 2 : lo.y + rh - h;
+        SetClip(t.clip);
+        SDL_SetTextureColorMod(tex->texture, Channel(t.color.r), Channel(t.color.g), Channel(t.color.b));
+        SDL_SetTextureAlphaMod(tex->texture, Channel(t.color.a));
+        SDL_FRect dst{x, y, w, h};
+        SDL_RenderCopyF(sdl, tex->texture, nullptr, &dst);
+    }
+
+    void Collect() {
+        list.Clear();
+        for (Drawable* d : world.FindObjectsOfType<Drawable>())
+            if (d->isActiveAndEnabled()) d->Draw(list);
+        // A source may remove itself (or add another) while drawing.
+        std::vector<SourceId> ids;
+        for (auto& [id, source] : sources)
+            ids.push_back(id);
+        for (SourceId id : ids)
+            if (auto it = sources.find(id); it != sources.end()) it->second(list);
+    }
+
+    void Draw() {
+        if (sdl == nullptr) return;
+        ++frames;
+        Screen::SetSize(options.logicalWidth, options.logicalHeight);
+        Collect();
+        UpdateLetterbox();
+
+        Camera* camera = Camera::main();
+        haveCamera = camera != nullptr && camera->orthographicSize > 0;
+        Color background = Color::black();
+        if (haveCamera) {
+            eye = camera->transform().position().xy();
+            unit = camera->pixelsPerUnit();
+            background = camera->backgroundColor;
+        }
+        SDL_RenderSetClipRect(sdl, nullptr);
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        SDL_SetRenderDrawColor(sdl, Channel(background.r), Channel(background.g), Channel(background.b), 255);
+        SDL_RenderFillRect(sdl, &viewport);
+
+        for (const DrawList::Entry& e : list.Sorted()) {
+            if (e.kind == DrawList::Kind::Quad)
+                DrawQuad(list.quads()[e.index]);
+            else
+                DrawText(list.texts()[e.index]);
+        }
+        SDL_RenderSetClipRect(sdl, nullptr);
+
+        // Text of past frames: keep what was used lately, so counters that change do not pile up.
+        if (textTextures.size() > 256) {
+            std::erase_if(textTextures, [&](auto& kv) {
+                if (frames - kv.second.lastUsed < 60) return false;
+                SDL_DestroyTexture(kv.second.texture);
+                return true;
+            });
+        }
+    }
+};
+
+Renderer::Renderer(World& world, RendererOptions options)
+    : impl_(std::make_unique<Impl>(world, std::move(options))) {
+    Screen::SetSize(impl_->options.logicalWidth, impl_->options.logicalHeight);
+    std::filesystem::path dir = impl_->options.spritesDirectory;
+    if (dir.empty()) dir = Paths::content() / "Sprites";
+    SpriteLibrary& library = SpriteLibrary::Shared();
+    if (!library.HasLoaded(dir) && std::filesystem::is_directory(dir)) library.LoadDirectory(dir);
+    impl_->Open();
+    impl_->UpdateLetterbox();
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::BeginFrame() {
+    if (impl_->window) impl_->PumpEvents();
+}
+
+void Renderer::Render() {
+    if (!impl_->options.drawFrames) return;
+    impl_->Draw();
+    if (impl_->window) SDL_RenderPresent(impl_->sdl);
+}
+
+bool Renderer::quitRequested() const {
+    return impl_->quit;
+}
+bool Renderer::hasWindow() const {
+    return impl_->window != nullptr;
+}
+bool Renderer::drawFrames() const {
+    return impl_->options.drawFrames;
+}
+void Renderer::SetDrawFrames(bool draw) {
+    impl_->options.drawFrames = draw;
+}
+
+Renderer::SourceId Renderer::AddDrawSource(DrawSource source) {
+    SourceId id = impl_->nextSource++;
+    impl_->sources.emplace(id, std::move(source));
+    return id;
+}
+
+void Renderer::RemoveDrawSource(SourceId id) {
+    impl_->sources.erase(id);
+}
+
+void Renderer::DrawFrame() {
+    impl_->Draw();
+}
+
+Image Renderer::Capture() const {
+    Impl& m = *impl_;
+    if (m.sdl == nullptr || m.viewport.w <= 0 || m.viewport.h <= 0) return {};
+    Image image(m.viewport.w, m.viewport.h);
+    SDL_RenderSetClipRect(m.sdl, nullptr);
+    if (SDL_RenderReadPixels(m.sdl, &m.viewport, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                             image.width * 4) != 0) {
+        Debug::LogError(std::string("Renderer: cannot read the frame: ") + SDL_GetError());
+        return {};
+    }
+    return image;
+}
+
+bool Renderer::SaveScreenshot(const std::filesystem::path& path) {
+    if (impl_->sdl == nullptr) {
+        Debug::LogError("Renderer: no frame to save to " + path.string());
+        return false;
+    }
+    impl_->Draw();
+    Image image = Capture();
+    if (image.width == 0) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.width, image.height, 32,
+                                                        image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (s == nullptr) {
+        Debug::LogError(std::string("Renderer: cannot save ") + path.string() + ": " + SDL_GetError());
+        return false;
+    }
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    bool ok = IMG_SavePNG(s, path.string().c_str()) == 0;
+    if (!ok) Debug::LogError(std::string("Renderer: cannot save ") + path.string() + ": " + IMG_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+const DrawList& Renderer::lastDrawList() const {
+    return impl_->list;
+}
+const Letterbox& Renderer::letterbox() const {
+    return impl_->box;
+}
+long long Renderer::framesDrawn() const {
+    return impl_->frames;
+}
+
+}  // namespace eng
