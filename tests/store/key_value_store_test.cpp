@@ -24,6 +24,20 @@ using store_test::TempDir;
 using namespace std::string_literals;
 
 enum class Backend { Memory, File, FileReopened };
+const char* Name(Backend b) {
+    switch (b) {
+        case Backend::Memory:
+            return "Memory";
+        case Backend::File:
+            return "File";
+        case Backend::FileReopened:
+            return "FileReopened";
+    }
+    return "Unknown";
+}
+void PrintTo(Backend b, std::ostream* out) {
+    *out << Name(b);
+}
 
 // Gives every test the same store interface whatever sits behind it.
 class StoreTest : public ::testing::TestWithParam<Backend> {
@@ -190,17 +204,7 @@ TEST_P(StoreTest, DeletesStay) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreTest,
                          ::testing::Values(Backend::Memory, Backend::File, Backend::FileReopened),
-                         [](const ::testing::TestParamInfo<Backend>& param) {
-                             switch (param.param) {
-                                 case Backend::Memory:
-                                     return "Memory";
-                                 case Backend::File:
-                                     return "File";
-                                 case Backend::FileReopened:
-                                     return "FileReopened";
-                             }
-                             return "Unknown";
-                         });
+                         [](const ::testing::TestParamInfo<Backend>& param) { return Name(param.param); });
 
 TEST(KeyValueStoreFile, CommitIsWhatOthersSeeAndReleasesTheFile) {
     TempDir dir;
