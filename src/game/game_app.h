@@ -5,17 +5,22 @@
 
 #include "platform/app/engine.h"
 
+namespace eng {
+class Renderer;
+}
+
 namespace ps {
 
 class GameApp {
-public:
+  public:
     explicit GameApp(eng::EngineOptions options);
     ~GameApp();
     eng::Engine& engine() { return *engine_; }
     int Run();
 
-private:
+  private:
     std::unique_ptr<eng::Engine> engine_;
+    eng::Renderer* renderer_ = nullptr;
 };
 
 }  // namespace ps

@@ -9,7 +9,8 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = eng::EngineOptions::Parse(args, error);
     if (!options) {
-        std::fprintf(stderr, "pentashot: %s\n%s", error.c_str(), eng::EngineOptions::HelpText("pentashot").c_str());
+        std::fprintf(stderr, "pentashot: %s\n%s", error.c_str(),
+                     eng::EngineOptions::HelpText("pentashot").c_str());
         return 2;
     }
     if (options->help) {

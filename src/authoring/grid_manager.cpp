@@ -1,0 +1,168 @@
+#include "authoring/grid_manager.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/render/sprite_renderer.h"
+#include "play/level_tables.h"
+
+namespace ps {
+
+int GridManager::LetterNumber(char cell) {
+    static constexpr std::string_view kLetters = "FILNPTUVWXYZ";
+    auto at = kLetters.find(cell);
+    return at == std::string_view::npos ? -1 : int(at);
+}
+
+void GridManager::Awake() {
+    if (buildOnCreate) CreateLevel(level);
+}
+
+float GridManager::TileSize() const {
+    const eng::GameObject* b = block.get();
+    if (b == nullptr) return 1;
+    const auto* renderer = b->GetComponentInChildren<eng::SpriteRenderer>(true);
+    if (renderer == nullptr || !renderer->sprite) return b->transform().localScale().x;
+    return renderer->sprite.size().x * b->transform().localScale().x;
+}
+
+void GridManager::AssignBrickNumAndBool(int goldBlockNum, int bombBlockNum, int coinMultiBlockNum,
+                                        bool useGoldBlock, bool useBombBlock, bool useCoinMultiBlock) {
+    _goldBlockNum = goldBlockNum;
+    _bombBlockNum = bombBlockNum;
+    _coinMultiBlockNum = coinMultiBlockNum;
+    _useGoldBlock = useGoldBlock;
+    _useBombBlock = useBombBlock;
+    _useCoinMultiBlock = useCoinMultiBlock;
+    eng::Debug::Log("gold num: " + std::to_string(_goldBlockNum));
+}
+
+std::string GridManager::ResolvePath(const std::string& file) {
+    std::filesystem::path p(file);
+    return p.is_absolute() ? file : (eng::Paths::content() / p).string();
+}
+
+std::vector<std::vector<std::string>> GridManager::ReadFile(const std::string& file) {
+    std::string path = ResolvePath(file);
+    auto text = eng::Files::ReadText(path);
+    if (!text) throw std::runtime_error(path + ": the layout file cannot be read");
+    auto split = [](const std::string& s, std::string_view sep) {
+        std::vector<std::string> parts;
+        std::size_t from = 0;
+        for (;;) {
+            std::size_t at = s.find(sep, from);
+            parts.push_back(s.substr(from, at == std::string::npos ? std::string::npos : at - from));
+            if (at == std::string::npos) return parts;
+            from = at + sep.size();
+        }
+    };
+    std::vector<std::vector<std::string>> variants;
+    for (const std::string& line : split(*text, "\r\n"))
+        variants.push_back(split(line, " "));
+    return variants;
+}
+
+void GridManager::AssignListsAndArrays() {
+    blockID.clear();
+    goldBlockPos = bombBlockPos = coinBlockPos = {};
+    randomBlockID = {};
+    tempColor = {};
+    tempTag = {};
+    blockColor.clear();
+    blockTag.clear();
+    for (const auto& colour : kBrickColours) {
+        blockColor.push_back(colour.drawn);
+        blockTag.emplace_back(colour.tag);
+    }
+}
+
+void GridManager::AddSpecialBrickPos(int _mapX, int _mapY) {
+    blockID.clear();
+    for (int i = 0; i < _mapX * _mapY; ++i)
+        blockID.push_back(i);
+    eng::Debug::Log("blockID length: " + std::to_string(blockID.size()));
+    auto draw = [&](int count, std::array<int, 3>& into, const char* log) {
+        for (int n = 0; n < count && n < 3 && !blockID.empty(); ++n) {
+            int at = eng::Random::Range(0, int(blockID.size()));
+            into[std::size_t(n)] = blockID[std::size_t(at)];
+            blockID.erase(blockID.begin() + at);
+            eng::Debug::Log(log + std::to_string(into[std::size_t(n)]));
+        }
+    };
+    draw(_goldBlockNum, goldBlockPos, "gold pos :");
+    draw(_bombBlockNum, bombBlockPos, "bomb pos :");
+    draw(_coinMultiBlockNum, coinBlockPos, "coin pos :");
+}
+
+eng::GameObject* GridManager::PlaceCopy(const eng::GameObject& original, eng::Vec3 position) {
+    return world().Instantiate(original, position, original.transform().localRotation(), &transform());
+}
+
+void GridManager::PlaceTiles(char blockType, int x, int y, eng::Vec3 worldStart) {
+    int letter = LetterNumber(blockType);
+    if (letter < 0 || !block) return;
+    eng::Vec3 at{worldStart.x + tile_ * float(x), worldStart.y - tile_ * float(y), 0};
+    if (eng::GameObject* copy = PlaceCopy(*block, at)) AssignColorAndTag(*copy, letter);
+}
+
+void GridManager::AssignColorAndTag(eng::GameObject& assignedBlock, int assignedBlockID) {
+    if (assignedBlock.transform().parent() != &transform()) assignedBlock.transform().SetParent(&transform());
+    auto id = std::size_t(assignedBlockID);
+    if (randomBlockID[id] == 0) {
+        tempColor[id] = blockColor[std::size_t(increasingColorID)];
+        tempTag[id] = blockTag[std::size_t(increasingColorID)];
+        randomBlockID[id] = 1;
+        increasingColorID = (increasingColorID + 1) % 4;
+    }
+    if (auto* renderer = assignedBlock.GetComponentInChildren<eng::SpriteRenderer>(true))
+        renderer->color = tempColor[id];
+    assignedBlock.tag = tempTag[id];
+}
+
+void GridManager::CreateLevel(int LevelNum) {
+    if (LevelNum < 0 || std::size_t(LevelNum) >= textFilePath.size())
+        throw std::out_of_range("layout file number " + std::to_string(LevelNum) +
+                                " is outside textFilePath (" + std::to_string(textFilePath.size()) +
+                                " files)");
+    auto variants = ReadFile(textFilePath[std::size_t(LevelNum)]);
+    AssignListsAndArrays();
+    increasingColorID = eng::Random::Range(0, 4);
+    const auto& rows = variants[std::size_t(eng::Random::Range(0, int(variants.size())))];
+    int width = rows.empty() ? 0 : int(rows.front().size());
+    int height = int(rows.size());
+    if (width == 0) height = 0;
+    tile_ = TileSize();
+    eng::Vec3 origin = transform().position();
+    eng::Vec3 start{origin.x + tile_ / 2 - tile_ * float(width) / 2, origin.y, 0};
+    AddSpecialBrickPos(width, height);
+    auto chosen = [](bool use, int count, const std::array<int, 3>& cells, int i) {
+        if (!use) return false;
+        for (int n = 0; n < count && n < 3; ++n)
+            if (cells[std::size_t(n)] == i) return true;
+        return false;
+    };
+    int i = 0;
+    for (int k = 0; k < height; ++k) {
+        const std::string& row = rows[std::size_t(k)];
+        for (int l = 0; l < width; ++l, ++i) {
+            const eng::GameObject* special = nullptr;
+            if (chosen(_useGoldBlock, _goldBlockNum, goldBlockPos, i))
+                special = goldBlockGO.get();
+            else if (chosen(_useBombBlock, _bombBlockNum, bombBlockPos, i))
+                special = bombBlockGO.get();
+            else if (chosen(_useCoinMultiBlock, _coinMultiBlockNum, coinBlockPos, i))
+                special = coinMultiBlockGO.get();
+            if (special != nullptr) {
+                PlaceCopy(*special, {start.x + tile_ * float(l), start.y - tile_ * float(k), 0});
+                continue;
+            }
+            char cell = std::size_t(l) < row.size() ? row[std::size_t(l)] : '.';
+            PlaceTiles(cell, l, k, start);
+        }
+    }
+}
+
+}  // namespace ps

@@ -1,0 +1,40 @@
+// The game's one sound service: every cue is played and stopped by its exact name through `instance`.
+// The cue table (clips, volumes, variances, pitch, loop, group) is the content file `cueFile`; the
+// engine's audio room owns the voices, so a looping cue keeps sounding across scene loads.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/fields.h"
+#include "platform/core/world.h"
+
+namespace eng {
+class AudioSystem;
+}
+
+namespace ps {
+
+class AudioManager : public eng::Component {
+  public:
+    static inline eng::Ref<AudioManager> instance;
+
+    std::string cueFile = "Audio/cues.json";  // relative to the content folder
+    std::string mixerGroup = "SFX";
+    static constexpr auto fields = std::tuple{eng::Field{"cueFile", &AudioManager::cueFile},
+                                              eng::Field{"mixerGroup", &AudioManager::mixerGroup}};
+
+    void Awake() override;
+    void Play(std::string_view sound);
+    void Stop(std::string_view sound);
+
+    void PlayByName(std::string sound) { Play(sound); }
+    void StopByName(std::string sound) { Stop(sound); }
+    static constexpr auto operations = std::tuple{eng::Operation{"Play", &AudioManager::PlayByName},
+                                                  eng::Operation{"Stop", &AudioManager::StopByName}};
+
+  private:
+    eng::AudioSystem* audio_ = nullptr;
+};
+
+}  // namespace ps

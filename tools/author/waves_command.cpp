@@ -1,0 +1,119 @@
+#include "waves_command.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+
+#include "authoring/grid_manager.h"
+#include "field/save_load_system.h"
+#include "game/register_all.h"
+#include "platform/core/content.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/render/sprite.h"
+#include "play/level_data.h"
+
+namespace ps {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: pentashot-author waves [--out DIR] [--seed N] [--content DIR]\n"
+    "  builds every wave of the level tables from content/Layouts and writes savefile<N>.xml into DIR\n";
+
+// Every wave gets its own seed, so one wave's file does not change when another's layout does.
+std::uint64_t WaveSeed(std::uint64_t seed, int wave) {
+    return seed * 0x9E3779B97F4A7C15ULL + std::uint64_t(wave);
+}
+
+}  // namespace
+
+int RunWavesCommand(const std::vector<std::string>& args) {
+    std::filesystem::path out = PENTASHOT_BUILD_STREAMING_DIR;
+    std::filesystem::path contentDir = PENTASHOT_SOURCE_CONTENT_DIR;
+    std::uint64_t seed = 1;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (i + 1 >= args.size()) {
+            std::fprintf(stderr, "%s", kUsage);
+            return 2;
+        }
+        const std::string& v = args[++i];
+        if (a == "--out") {
+            out = v;
+        } else if (a == "--content") {
+            contentDir = v;
+        } else if (a == "--seed") {
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+            if (ec != std::errc() || end != v.data() + v.size()) {
+                std::fprintf(stderr, "--seed needs a whole number\n%s", kUsage);
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "unknown flag %s\n%s", a.c_str(), kUsage);
+            return 2;
+        }
+    }
+
+    eng::Paths::Configure({contentDir, out, std::filesystem::temp_directory_path()});
+    eng::Debug::SetPrintLevel(eng::LogLevel::Warning);
+    eng::ComponentRegistry registry;
+    RegisterAllComponents(registry);
+    eng::Content content(registry, contentDir);
+    eng::SpriteLibrary::Shared().LoadDirectory(contentDir / "Sprites");
+    eng::World world(&content);
+
+    auto* tablesObject = world.CreateObject("LevelData");
+    auto* tables = tablesObject->AddComponent<LevelData>();
+    auto* saver = world.CreateObject("SaveLoadSystem")->AddComponent<SaveLoadSystem>();
+
+    // The grid builder of the authoring scene, driven by hand rather than on creation.
+    eng::GameObject* gridObject = world.CreateObject("GridManager");
+    gridObject->transform().SetPosition({0, 3.2f, 0});
+    gridObject->SetActive(false);
+    auto* grid = gridObject->AddComponent<GridManager>();
+    grid->buildOnCreate = false;
+    grid->block = &content.Template("Prefabs/RedBlock");
+    for (int n = 0;; ++n) {
+        auto layout = std::filesystem::path("Layouts") / ("layout" + std::to_string(n) + ".txt");
+        if (!std::filesystem::exists(contentDir / layout)) break;
+        grid->textFilePath.push_back(layout.string());
+    }
+    gridObject->SetActive(true);
+    if (grid->textFilePath.empty()) {
+        std::fprintf(stderr, "waves: no layout files in %s\n", (contentDir / "Layouts").c_str());
+        return 1;
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    int written = 0;
+    for (int level = 1;; ++level) {
+        auto parameters = tables->Resolve(level);
+        // The tables end where levels start to cycle through the daily pool.
+        if (!parameters || parameters->tableLevel != level) break;
+        for (int w = 0; w < parameters->subLevelCount; ++w) {
+            int wave = parameters->firstWave + w;
+            eng::Random::InitState(WaveSeed(seed, wave));
+            // Later levels draw from the larger layouts.
+            int layouts = int(grid->textFilePath.size());
+            int band = std::min(layouts - 1, (level - 1) * layouts / 145);
+            int layout = std::min(layouts - 1, band + eng::Random::Range(0, 2));
+            try {
+                grid->CreateLevel(layout);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "waves: %s\n", e.what());
+                return 1;
+            }
+            auto file = out / ("savefile" + std::to_string(wave) + ".xml");
+            if (!saver->Save(*gridObject, file.string())) return 1;
+            while (gridObject->transform().childCount() > 0)
+                world.DestroyImmediate(gridObject->transform().GetChild(0)->gameObject());
+            ++written;
+        }
+    }
+    std::printf("waves: wrote %d snapshot files into %s\n", written, out.c_str());
+    return written > 0 ? 0 : 1;
+}
+
+}  // namespace ps
