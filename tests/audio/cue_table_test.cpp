@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "audio_test_support.h"
+#include "platform/core/content_error.h"
+
+namespace {
+
+using namespace audio_test;
+using eng::AudioSystem;
+
+const std::filesystem::path kCues =
+    std::filesystem::path(PENTASHOT_SOURCE_CONTENT_DIR) / "Audio" / "cues.json";
+
+// Every cue the game asks for by name.
+constexpr const char* kGameCues[] = {
+    "Shoot",       "Color Select", "Superpower Select", "Jet Pack",      "Relic Reward", "Victory Sound",
+    "Score Card",  "Final Score",  "Shoot Impact",      "Rainbow Sound", "Box Blast",    "Bomb Sound",
+    "Miss Bounce", "Sleeping Box", "Piggy Crack",       "Piggy Break",   "Hammer Sound", "Fire Ball",
+    "UI Sound 1",  "Curtain Open", "Curtain Close",     "UI Sound 2"};
+
+TEST(CueTable, HoldsEveryCueOfTheGame) {
+    AudioSystem audio{AudioSystem::Options{.silent = true}};
+    audio.LoadCues(kCues);
+    EXPECT_EQ(audio.cues().size(), std::size(kGameCues));
+    for (const char* name : kGameCues) {
+        SCOPED_TRACE(name);
+        const eng::CueSettings* cue = audio.FindCue(name);
+        ASSERT_NE(cue, nullptr);
+        EXPECT_EQ(cue->group, "SFX");
+        // Only "Jet Pack" is ever stopped, so it alone may loop.
+        EXPECT_EQ(cue->loop, std::string(name) == "Jet Pack");
+        EXPECT_GT(audio.CueSeconds(name), 0.05);
+        EXPECT_LT(audio.CueSeconds(name), 2.0);
+
+        audio.StopAll();
+        audio.PlayWith(name, 1, 1);
+        EXPECT_GT(Peak(Render(audio, 2048)), 0.1f);
+    }
+}
+
+TEST(CueTable, OmittedSettingsTakeTheDefaultsAndGroupsCanBeAdded) {
+    TempDir dir;
+    auto file = dir.Write("cues.json", R"({"version": 1, "groups": ["Voice"], "cues": [
+        {"name": "Plain", "clip": {"duration": 0.1, "wave": "sine", "freq": 440}},
+        {"name": "Set", "volume": 0.5, "volumeVariance": 0, "pitch": 2, "pitchVariance": 0.2, "loop": true,
+         "group": "Voice", "clip": {"duration": 0.1, "wave": "noise"}}]})");
+    AudioSystem audio{AudioSystem::Options{.silent = true}};
+    audio.LoadCues(file);
+    const eng::CueSettings* plain = audio.FindCue("Plain");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FLOAT_EQ(plain->volume, 0.75f);
+    EXPECT_FLOAT_EQ(plain->volumeVariance, 0.1f);
+    EXPECT_FLOAT_EQ(plain->pitch, 1);
+    EXPECT_FLOAT_EQ(plain->pitchVariance, 0.1f);
+    EXPECT_FALSE(plain->loop);
+    EXPECT_EQ(plain->group, "SFX");
+    const eng::CueSettings* set = audio.FindCue("Set");
+    ASSERT_NE(set, nullptr);
+    EXPECT_FLOAT_EQ(set->volume, 0.5f);
+    EXPECT_FLOAT_EQ(set->pitch, 2);
+    EXPECT_TRUE(set->loop);
+    EXPECT_EQ(set->group, "Voice");
+    EXPECT_TRUE(audio.HasGroup("Voice"));
+    EXPECT_TRUE(audio.HasGroup("Music"));
+
+    // The group routes the cue: muting it silences "Set" alone.
+    audio.SetGroupMute("Voice", true);
+    audio.Play("Set");
+    EXPECT_EQ(Peak(Render(audio, 512)), 0.f);
+    audio.Play("Plain");
+    EXPECT_GT(Peak(Render(audio, 512)), 0.5f);
+}
+
+struct BadFile {
+    const char* label;
+    std::string text;
+    const char* where;
+    const char* words;  // in the message, beside the file's name
+};
+void PrintTo(const BadFile& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class CueTableErrors : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(CueTableErrors, NameTheFileAndTheEntryAndKeepTheOldTable) {
+    TempDir dir;
+    auto file = dir.Write("broken_cues.json", GetParam().text);
+    AudioSystem audio{AudioSystem::Options{.silent = true}};
+    audio.AddCue(Exact("Kept"), ConstantClip(0.5f, 0.1));
+    try {
+        audio.LoadCues(file);
+        FAIL() << "no error";
+    } catch (const eng::ContentError& e) {
+        std::string what = e.what();
+        EXPECT_EQ(e.file(), file.string());
+        EXPECT_NE(what.find("broken_cues.json"), std::string::npos) << what;
+        EXPECT_EQ(e.where(), GetParam().where) << what;
+        EXPECT_NE(what.find(GetParam().words), std::string::npos) << what;
+    }
+    EXPECT_TRUE(audio.HasCue("Kept"));
+    audio.Play("Kept");
+    EXPECT_FLOAT_EQ(Peak(Render(audio, 16)), 0.5f);
+}
+
+constexpr const char* kTwoCues = R"({"version": 1, "cues": [
+    {"name": "Shoot", "clip": {"duration": 0.1, "wave": "sine", "freq": 440}}, )";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CueTableErrors,
+    ::testing::Values(
+        BadFile{"not_json", "{\"version\": 1, \"cues\": [", "", "not valid JSON"},
+        BadFile{"no_version", R"({"cues": []})", "/version", "\"version\": 1"},
+        BadFile{"no_cues", R"({"version": 1})", "/cues", "\"cues\""},
+        BadFile{"unknown_top_key", R"({"version": 1, "cues": [], "cue": []})", "/cue", "unknown key"},
+        BadFile{"nameless", R"({"version": 1, "cues": [{"clip": {"duration": 1, "wave": "noise"}}]})",
+                "/cues/0/name", "\"name\""},
+        BadFile{"no_clip", R"({"version": 1, "cues": [{"name": "Box Blast"}]})", "/cues/0",
+                "cue \"Box Blast\": needs a \"clip\""},
+        BadFile{"bad_wave", R"({"version": 1, "cues": [{"name": "Fire Ball", "clip": {"duration": 1,
+                "parts": [{"wave": "noise"}, {"wave": "sin", "freq": 3}]}}]})",
+                "/cues/0/clip/parts/1/wave", "cue \"Fire Ball\": unknown wave \"sin\""},
+        BadFile{"loud_volume",
+                (std::string(kTwoCues) + R"({"name": "Jet Pack", "volume": 2, "clip": {"duration": 1,
+                "wave": "noise"}}]})"),
+                "/cues/1/volume", "cue \"Jet Pack\": \"volume\""},
+        BadFile{"unknown_group", R"({"version": 1, "cues": [{"name": "Shoot", "group": "Voice",
+                "clip": {"duration": 1, "wave": "noise"}}]})",
+                "/cues/0/group", "unknown group \"Voice\""},
+        BadFile{"loop_not_bool", R"({"version": 1, "cues": [{"name": "Jet Pack", "loop": 1,
+                "clip": {"duration": 1, "wave": "noise"}}]})",
+                "/cues/0/loop", "\"loop\""},
+        BadFile{"typo_key", R"({"version": 1, "cues": [{"name": "Shoot", "pich": 1,
+                "clip": {"duration": 1, "wave": "noise"}}]})",
+                "/cues/0/pich", "cue \"Shoot\": unknown key"},
+        BadFile{"duplicate",
+                R"({"version": 1, "cues": [{"name": "Shoot", "clip": {"duration": 1, "wave": "noise"}},
+                {"name": "Shoot", "clip": {"duration": 1, "wave": "noise"}}]})",
+                "/cues/1/name", "already taken"}),
+    audio_test::ByLabel{});
+
+TEST(CueTable, MissingFileIsNamed) {
+    AudioSystem audio{AudioSystem::Options{.silent = true}};
+    try {
+        audio.LoadCues("/nonexistent/cues.json");
+        FAIL() << "no error";
+    } catch (const eng::ContentError& e) {
+        EXPECT_EQ(e.file(), "/nonexistent/cues.json");
+    }
+}
+
+}  // namespace
