@@ -378,6 +378,25 @@ float Coverage(float d) {
     return mathf::Clamp01(0.5f - d);
 }
 
+constexpr const char* kLayerKeys[] = {
+    "shape",        "rect",   "inset",  "radius",     "color",     "gradient",  "fill", "erase", "outline",
+    "outlineColor", "points", "spikes", "innerRatio", "direction", "thickness", "mask", "gap",   "cell"};
+constexpr const char* kPictureKeys[] = {"name", "size", "pixelsPerUnit", "border", "layers"};
+
+// A misspelt key would silently draw something else.
+void CheckKeys(const Json& j, const Reader& r, bool picture, bool layer) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool known = false;
+        if (picture)
+            for (const char* k : kPictureKeys)
+                known = known || it.key() == k;
+        if (layer)
+            for (const char* k : kLayerKeys)
+                known = known || it.key() == k;
+        if (!known) r.Fail(it.key(), "unknown key '" + it.key() + "'");
+    }
+}
+
 void PaintLayer(Image& image, const Json& layer, const Reader& r) {
     if (!layer.is_object()) r.Fail("", "expected a layer object");
     Rect area{0, 0, float(image.width), float(image.height)};
@@ -432,8 +451,13 @@ Picture RasterisePicture(const Json& description, const std::string& file) {
     Json single;
     if (auto it = description.find("layers"); it != description.end()) {
         if (!it->is_array() || it->empty()) r.Fail("layers", "expected a list of layers");
+        CheckKeys(description, r, true, false);
+        for (std::size_t i = 0; i < it->size(); ++i)
+            if ((*it)[i].is_object())
+                CheckKeys((*it)[i], r.Child("layers/" + std::to_string(i)), false, true);
         layers = &*it;
     } else if (description.contains("shape")) {
+        CheckKeys(description, r, true, true);
         single = Json::array({description});
         layers = &single;
     } else {
@@ -476,8 +500,9 @@ Picture RasterisePicture(const Json& description, const std::string& file) {
     }
 
     out.image = Image(width, height);
+    // A one-shape picture is its own layer, and its errors point at its own keys.
     for (std::size_t i = 0; i < layers->size(); ++i)
-        PaintLayer(out.image, (*layers)[i], r.Child("layers/" + std::to_string(i)));
+        PaintLayer(out.image, (*layers)[i], layers == &single ? r : r.Child("layers/" + std::to_string(i)));
     return out;
 }
 

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/files.h"
 #include "platform/core/input.h"
@@ -88,6 +90,11 @@ struct Piece {
 };
 
 }  // namespace
+
+constexpr int kWhiteSize = 64;
+// The software renderer's fast blitters (tint and blend) work on this layout; others take a slow generic
+// path.
+constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
 
 struct Renderer::Impl {
     World& world;
@@ -177,17 +184,18 @@ struct Renderer::Impl {
         if (sdl == nullptr) {
             // Offscreen: the software renderer draws into a surface; no video driver is needed at all.
             surface = SDL_CreateRGBSurfaceWithFormat(0, options.logicalWidth, options.logicalHeight, 32,
-                                                     SDL_PIXELFORMAT_RGBA32);
+                                                     kPixelFormat);
             if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
             if (sdl == nullptr)
                 Debug::LogError(std::string("Renderer: cannot draw offscreen: ") + SDL_GetError());
         }
         if (sdl) {
             SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-            white = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
-            const Uint32 opaque = 0xffffffffu;
+            // Big enough that cropping a solid quad to a fraction of a texel never loses it.
+            white = SDL_CreateTexture(sdl, kPixelFormat, SDL_TEXTUREACCESS_STATIC, kWhiteSize, kWhiteSize);
+            const std::vector<Uint32> opaque(std::size_t(kWhiteSize * kWhiteSize), 0xffffffffu);
             if (white) {
-                SDL_UpdateTexture(white, nullptr, &opaque, 4);
+                SDL_UpdateTexture(white, nullptr, opaque.data(), kWhiteSize * 4);
                 SDL_SetTextureBlendMode(white, SDL_BLENDMODE_BLEND);
             }
         }
@@ -268,15 +276,19 @@ struct Renderer::Impl {
         SpriteTexture& t = spriteTextures[asset];
         if (t.texture != nullptr && t.version == asset->version) return t.texture;
         if (t.texture) SDL_DestroyTexture(t.texture);
-        t.texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                      asset->image.width, asset->image.height);
+        t.texture = SDL_CreateTexture(sdl, kPixelFormat, SDL_TEXTUREACCESS_STATIC, asset->image.width,
+                                      asset->image.height);
         t.version = asset->version;
         if (t.texture == nullptr) {
             Debug::LogError("Renderer: cannot make a texture for sprite " + asset->name + ": " +
                             SDL_GetError());
             return nullptr;
         }
-        SDL_UpdateTexture(t.texture, nullptr, asset->image.rgba.data(), asset->image.width * 4);
+        std::vector<Uint32> argb(asset->image.rgba.size() / 4);
+        const std::uint8_t* p = asset->image.rgba.data();
+        for (std::size_t i = 0; i < argb.size(); ++i, p += 4)
+            argb[i] = Uint32(p[3]) << 24 | Uint32(p[0]) << 16 | Uint32(p[1]) << 8 | Uint32(p[2]);
+        SDL_UpdateTexture(t.texture, nullptr, argb.data(), asset->image.width * 4);
         SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
         return t.texture;
@@ -296,7 +308,7 @@ struct Renderer::Impl {
         return ToOutput(space == DrawSpace::World ? WorldToScreen(p) : p);
     }
 
-    void SetClip(const std::optional<Rect>& clip) {
+    SDL_Rect SetClip(const std::optional<Rect>& clip) {
         SDL_Rect r = viewport;
         if (clip) {
             Vec2 a = ToOutput({clip->x, clip->y + clip->height});
@@ -306,6 +318,7 @@ struct Renderer::Impl {
             if (!SDL_IntersectRect(&r, &c, &r)) r = {0, 0, 0, 0};
         }
         SDL_RenderSetClipRect(sdl, &r);
+        return r;
     }
 
     static std::vector<Piece> SlicePieces(float w, float h, float tw, float th,
@@ -359,12 +372,12 @@ struct Renderer::Impl {
         float w = q.size.x * k, h = q.size.y * k;
         if (w <= 0 || h <= 0) return;
         Vec2 c = CenterToOutput(q.space, q.center);
-        float tw = 1, th = 1;
+        float tw = kWhiteSize, th = kWhiteSize;
         if (q.sprite.valid()) {
             tw = float(q.sprite.asset()->image.width);
             th = float(q.sprite.asset()->image.height);
         }
-        SetClip(q.clip);
+        SDL_Rect clip = SetClip(q.clip);
 
         if (q.fillMethod == FillMethod::Radial360 && q.fillAmount < 1) {
             DrawRadial(q, tex, c, w, h);
@@ -395,12 +408,22 @@ struct Renderer::Impl {
             }
         }
 
+        bool turned = std::abs(std::fmod(q.rotation, 360.f)) > 1e-3f;
+        if (q.clip && !turned) {
+            // The software renderer clips a scaled blit in whole source texels, which can drop a small
+            // picture altogether: crop the pieces to the clip ourselves, in the quad's own frame.
+            float x0 = float(clip.x) - c.x, x1 = float(clip.x + clip.w) - c.x;
+            float y0 = c.y - float(clip.y + clip.h), y1 = c.y - float(clip.y);
+            if (q.flipX) std::tie(x0, x1) = std::pair(-x1, -x0);
+            if (q.flipY) std::tie(y0, y1) = std::pair(-y1, -y0);
+            Crop(pieces, x0, y0, x1, y1);
+        }
+
         SDL_SetTextureColorMod(tex, Channel(q.color.r), Channel(q.color.g), Channel(q.color.b));
         SDL_SetTextureAlphaMod(tex, Channel(q.color.a));
         float rad = q.rotation * mathf::Deg2Rad;
         float cs = std::cos(rad), sn = std::sin(rad);
         int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
-        bool turned = std::abs(std::fmod(q.rotation, 360.f)) > 1e-3f;
         for (const Piece& p : pieces) {
             // A mirrored quad shows each piece at the mirrored place.
             float x0 = q.flipX ? -p.x1 : p.x0, x1 = q.flipX ? -p.x0 : p.x1;
@@ -551,10 +574,23 @@ struct Renderer::Impl {
             background = camera->backgroundColor;
         }
         SDL_RenderSetClipRect(sdl, nullptr);
-        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-        SDL_RenderClear(sdl);
-        SDL_SetRenderDrawColor(sdl, Channel(background.r), Channel(background.g), Channel(background.b), 255);
-        SDL_RenderFillRect(sdl, &viewport);
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(sdl, &ow, &oh);
+        // Bars only when the window's shape differs. Opaque fills need no blending, which is slow in
+        // software.
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        if (viewport.x > 0 || viewport.y > 0 || viewport.w < ow || viewport.h < oh) {
+            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+            SDL_RenderClear(sdl);
+            SDL_SetRenderDrawColor(sdl, Channel(background.r), Channel(background.g), Channel(background.b),
+                                   255);
+            SDL_RenderFillRect(sdl, &viewport);
+        } else {
+            SDL_SetRenderDrawColor(sdl, Channel(background.r), Channel(background.g), Channel(background.b),
+                                   255);
+            SDL_RenderClear(sdl);
+        }
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
 
         for (const DrawList::Entry& e : list.Sorted()) {
             if (e.kind == DrawList::Kind::Quad)
