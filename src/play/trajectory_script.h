@@ -1,11 +1,31 @@
 // Aiming: the shot state machine, the aimer and the dotted trajectory preview; the volley of marbles.
+//
+// A shot released while no marble exists for it (the colour's ammunition was spent) has nothing to launch
+// and nothing would ever reach the landing floor. Such a shot closes its turn on the spot in the shoot
+// frame, as the floor closes a turn whose marbles are all in: no "Shoot" cue, time scale back to 1, one
+// move spent, and either the state returns to idle or, with no brick left, the wave is marked as ended.
+// Spending the move keeps a wave whose ammunition is all spent from stalling: the moves run out instead.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <tuple>
+#include <vector>
 
+#include "platform/core/fields.h"
+#include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
+#include "platform/render/sprite.h"
+
+namespace eng {
+class Animator;
+}
 
 namespace ps {
+
+class GameManager;
 
 enum class MarbleState : std::int32_t { idle = 0, choose = 1, aim = 2, shoot = 3, wait = 4, UiMode = 5 };
 
@@ -13,6 +33,86 @@ class TrajectoryScript : public eng::Behaviour {
   public:
     // The shot state every part of the play field consults.
     static inline MarbleState marbleState = MarbleState::idle;
+    static constexpr int kVolleySize = 50;
+
+    // --- editor-set
+    eng::Ref<eng::GameObject> gunHolder;
+    eng::Ref<eng::GameObject> TrajectoryPointPrefeb;  // template
+    eng::Sprite normalTrajectoryPointSprite;
+    eng::Sprite lastTrajectoryPointSprite;
+    std::int32_t numOfTrajectoryPoints = 40;
+    std::uint32_t layer = 0;  // layers whose colliders stop (or, with x-ray, reflect) the preview
+    std::vector<eng::Ref<eng::GameObject>> buttonGOs;
+    eng::Ref<eng::GameObject> fastForwardButton;
+    eng::Ref<eng::GameObject> ballWheel;
+    eng::Ref<eng::GameObject> powerShowUp;
+    eng::Ref<eng::GameObject> powerupPanel;
+    eng::Ref<eng::GameObject> cancelPanel;
+    eng::Ref<eng::GameObject> normalHelmet;
+    eng::Ref<eng::GameObject> xRayHelmet;
+    std::vector<eng::Ref<eng::GameObject>> colorGrenadePrefabs;  // templates by marble index
+    float power = 10;
+    float projectileGap = 0.5f;
+
+    static constexpr auto fields =
+        std::tuple{eng::Field{"gunHolder", &TrajectoryScript::gunHolder},
+                   eng::Field{"TrajectoryPointPrefeb", &TrajectoryScript::TrajectoryPointPrefeb},
+                   eng::Field{"normalTrajectoryPointSprite", &TrajectoryScript::normalTrajectoryPointSprite},
+                   eng::Field{"lastTrajectoryPointSprite", &TrajectoryScript::lastTrajectoryPointSprite},
+                   eng::Field{"numOfTrajectoryPoints", &TrajectoryScript::numOfTrajectoryPoints},
+                   eng::Field{"layer", &TrajectoryScript::layer},
+                   eng::Field{"buttonGOs", &TrajectoryScript::buttonGOs},
+                   eng::Field{"fastForwardButton", &TrajectoryScript::fastForwardButton},
+                   eng::Field{"ballWheel", &TrajectoryScript::ballWheel},
+                   eng::Field{"powerShowUp", &TrajectoryScript::powerShowUp},
+                   eng::Field{"powerupPanel", &TrajectoryScript::powerupPanel},
+                   eng::Field{"cancelPanel", &TrajectoryScript::cancelPanel},
+                   eng::Field{"normalHelmet", &TrajectoryScript::normalHelmet},
+                   eng::Field{"xRayHelmet", &TrajectoryScript::xRayHelmet},
+                   eng::Field{"colorGrenadePrefabs", &TrajectoryScript::colorGrenadePrefabs},
+                   eng::Field{"power", &TrajectoryScript::power},
+                   eng::Field{"projectileGap", &TrajectoryScript::projectileGap}};
+
+    // --- run state
+    std::vector<eng::Ref<eng::GameObject>> trajectoryPoints;
+    bool isXRay = false;
+    bool canDisablePowerUps = true;
+    bool canStartShootAnim = false;
+    eng::Vec2 mousePos{};
+    eng::Ref<eng::Animator> anim;
+    eng::Ref<GameManager> gameManager;
+    std::array<eng::Ref<eng::GameObject>, kVolleySize> balls{};
+    eng::Ref<eng::GameObject> powerUpBall;
+    bool canGenerateRainbow = false;
+    bool isBombPowerUp = false;
+    std::int32_t previousMarbleCount = 0;
+
+    void Start() override;
+    void Update() override;
+
+    static eng::Vec2 GetForceFrom(eng::Vec3 fromPos, eng::Vec3 toPos);
+    void setTrajectoryPoints(eng::Vec3 pStartPosition, eng::Vec3 pVelocity);
+    void DestroyTrajectory();
+    void CancelPanelAction();
+
+    void GrenadeSelectionButton(std::int32_t colorGrenadeID);
+    void CreateGrenade(std::int32_t grenadeID);
+    void CreatePowerUpMarble(std::int32_t grenadeID);
+    void DestroyMarbles();
+    void ThrowGrenade(eng::GameObject* ball);
+    eng::Routine ThrowBall();
+
+    static constexpr auto operations =
+        std::tuple{eng::Operation{"DestroyTrajectory", &TrajectoryScript::DestroyTrajectory},
+                   eng::Operation{"CancelPanelAction", &TrajectoryScript::CancelPanelAction},
+                   eng::Operation{"GrenadeSelectionButton", &TrajectoryScript::GrenadeSelectionButton}};
+
+  private:
+    void AimStep();
+    void Shoot();
+    bool VolleyExists() const;
+    void CloseEmptyShot();
+    void SetAnimTrigger(const char* name);
 };
 
 }  // namespace ps

@@ -1,9 +1,23 @@
 // The marble: any object carrying this component is a marble in play.
+//
+// Marbles fly without gravity, bounce elastically and keep the speed the preview assumes. Two rules of
+// our own keep a marble from bouncing for ever, since bounces between the side walls could otherwise go
+// on along a nearly horizontal path: each physics step its speed is held at `cruiseSpeed`, and a path
+// flatter than `minimumAngle` degrees is tilted to that angle, away from horizontal on the side it was
+// already heading (downwards when exactly level). The small push of every contact then carries it on
+// towards the floor.
 #pragma once
 
 #include <cstdint>
+#include <tuple>
 
+#include "platform/core/fields.h"
 #include "platform/core/object.h"
+#include "platform/core/ref.h"
+
+namespace eng {
+class Rigidbody2D;
+}
 
 namespace ps {
 
@@ -11,6 +25,19 @@ class VelocityGrenade : public eng::Behaviour {
   public:
     // Coins paid per coin pickup.
     static inline std::int32_t coinAddition = 1;
+
+    float cruiseSpeed = 12;
+    float minimumAngle = 8;  // degrees from horizontal
+    static constexpr auto fields = std::tuple{eng::Field{"cruiseSpeed", &VelocityGrenade::cruiseSpeed},
+                                              eng::Field{"minimumAngle", &VelocityGrenade::minimumAngle}};
+
+    void Start() override;
+    void FixedUpdate() override;
+    void OnCollisionEnter2D(const eng::Collision2D& collision) override;
+    void OnTriggerEnter2D(eng::Collider2D& other) override;
+
+  private:
+    eng::Ref<eng::Rigidbody2D> body_;
 };
 
 }  // namespace ps

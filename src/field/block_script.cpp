@@ -1,0 +1,111 @@
+#include "field/block_script.h"
+
+#include "platform/anim/animator.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider2d.h"
+#include "platform/physics/physics2d.h"
+#include "platform/render/text_label.h"
+#include "play/cues.h"
+#include "play/game_manager.h"
+#include "play/level_data.h"
+#include "play/velocity_grenade.h"
+
+namespace ps {
+namespace {
+constexpr float kBreakDelay = 0.45f;
+constexpr float kBombFxLife = 1.f;
+}  // namespace
+
+void BlockScript::Awake() {
+    gameManager = world().FindObjectOfType<GameManager>();
+    if (transform().childCount() > 0)
+        anim = transform().GetChild(0)->gameObject()->GetComponent<eng::Animator>();
+    text = gameObject()->GetComponentInChildren<eng::TextLabel>(true);
+
+    int low = 1, high = 1;
+    if (LevelData* data = LevelData::Instance.get()) {
+        low = data->mainLevelMinBlockNum;
+        high = data->mainLevelMaxBlockNum;
+    }
+    remainingHits = eng::Random::Range(low, high + 1);
+    UpdateText();
+
+    randomState = eng::Random::Range(1, 4);
+    Trigger(Variant("setIdle"));
+}
+
+void BlockScript::Trigger(const std::string& name) {
+    if (eng::Animator* a = anim.get()) a->SetTrigger(name);
+}
+
+void BlockScript::Reset(const std::string& name) {
+    if (eng::Animator* a = anim.get()) a->ResetTrigger(name);
+}
+
+void BlockScript::UpdateText() {
+    if (eng::TextLabel* label = text.get()) label->text = std::to_string(remainingHits);
+}
+
+void BlockScript::OnCollisionEnter2D(const eng::Collision2D& collision) {
+    eng::GameObject* other = collision.gameObject;
+    if (other == nullptr) return;
+    Trigger(Variant("hitStart"));
+    bool rainbow = other->CompareTag("Rainbow");
+    eng::Vec3 at = transform().position();
+
+    if (other->tag == gameObject()->tag || rainbow) {
+        if (rainbow) PlayCue("Rainbow Sound");
+        if (eng::GameObject* fx = hitFX.get()) world().Instantiate(*fx, at, eng::Quat::identity());
+        remainingHits -= 1;
+        if (!rainbow) PlayCue("Shoot Impact");
+        if (remainingHits <= 0) {
+            if (auto* box = GetComponent<eng::BoxCollider2D>()) box->SetEnabled(false);
+            if (transform().childCount() > 1) transform().GetChild(1)->gameObject()->SetActive(false);
+            Trigger("isDead");
+            if (rainbow) {
+                if (GameManager* gm = gameManager.get()) world().Destroy(gm->SpawnFxGO(3, at), kBreakDelay);
+                world().Destroy(gameObject(), kBreakDelay);
+                PlayCue("Box Blast");
+            } else {
+                StartCoroutine(SpawnFX(1, at));
+            }
+        } else {
+            UpdateText();
+        }
+    }
+    if (other->CompareTag("Bomb")) {
+        PlayCue("Bomb Sound");
+        if (GameManager* gm = gameManager.get()) world().Destroy(gm->SpawnFxGO(0, at), kBombFxLife);
+    }
+    if (other->tag != gameObject()->tag && !rainbow && !other->CompareTag("Bomb") &&
+        other->GetComponent<VelocityGrenade>() != nullptr)
+        PlayCue("Miss Bounce");
+}
+
+eng::Routine BlockScript::SpawnFX(std::int32_t fxID, eng::Vec3 blockPos) {
+    if (GameManager* gm = gameManager.get()) world().Destroy(gm->SpawnFxGO(fxID, blockPos), kBreakDelay);
+    world().Destroy(gameObject(), kBreakDelay);
+    PlayCue("Box Blast");
+    co_await eng::NextFrame{};
+}
+
+void BlockScript::OnCollisionExit2D(const eng::Collision2D& collision) {
+    Reset(Variant("hitStart"));
+    Trigger(Variant("hitEnd"));
+    if (collision.gameObject != nullptr && collision.gameObject->CompareTag("Bomb"))
+        world().Destroy(gameObject());
+}
+
+void HurdleBlockScript::OnCollisionEnter2D(const eng::Collision2D& collision) {
+    eng::GameObject* other = collision.gameObject;
+    if (other == nullptr) return;
+    if (other->tag == gameObject()->tag) {
+        PlayCue("Sleeping Box");
+        world().Destroy(gameObject());
+    } else {
+        PlayCue("Miss Bounce");
+    }
+}
+
+}  // namespace ps

@@ -1,0 +1,176 @@
+#include "field/gold_check_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "field/block_count.h"
+#include "field/hammer_script.h"
+#include "platform/anim/animator.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider2d.h"
+#include "platform/physics/physics2d.h"
+#include "play/cues.h"
+#include "play/game_manager.h"
+#include "play/trajectory_script.h"
+
+namespace ps {
+namespace {
+
+bool IsMarbleTag(const std::string& tag) {
+    constexpr std::string_view kTags[] = {"RedSquare",    "BlueSquare", "GreenSquare",
+                                          "YellowSquare", "Rainbow",    "Bomb"};
+    return std::find(std::begin(kTags), std::end(kTags), tag) != std::end(kTags);
+}
+
+void Show(const eng::Ref<eng::GameObject>& object, bool shown) {
+    if (eng::GameObject* o = object.get()) o->SetActive(shown);
+}
+
+}  // namespace
+
+int GoldCheckManager::CountBricks(const eng::Component& self) {
+    return self.world().CountObjectsOfType<BlockCount>();
+}
+
+void GoldCheckManager::SetTrigger(const char* name) {
+    if (eng::Animator* a = anim.get()) a->SetTrigger(name);
+}
+
+void GoldCheckManager::Start() {
+    marbleHitCount = 0;
+    gameManager = world().FindObjectOfType<GameManager>();
+    if (player && wheel) dir = wheel->transform().position().xy() - player->transform().position().xy();
+    if (player && player->transform().childCount() > 2)
+        anim = player->transform().GetChild(2)->gameObject()->GetComponent<eng::Animator>();
+    canStopMovingAnim = false;
+    PlayCue("Jet Pack");
+}
+
+void GoldCheckManager::EndWave() {
+    SetTrigger("LeftSideEnd");
+    SetTrigger("RightSideEnd");
+    GameManager::matchHasEnded = true;
+}
+
+void GoldCheckManager::OnCollisionEnter2D(const eng::Collision2D& collision) {
+    if (collision.gameObject != nullptr) Landed(*collision.gameObject);
+}
+
+void GoldCheckManager::OnTriggerEnter2D(eng::Collider2D& other) {
+    if (other.gameObject() != nullptr) Landed(*other.gameObject());
+}
+
+void GoldCheckManager::Landed(eng::GameObject& o) {
+    // Two physics steps in one frame can bring a marble down twice before its removal.
+    if (o.pendingRemoval()) return;
+    if (o.CompareTag("Gold")) {
+        world().Destroy(&o);
+        eng::Debug::Log("Well Played!!!");
+        return;
+    }
+    if (o.CompareTag("Enemy")) {
+        o.SetActive(false);
+        return;
+    }
+    if (o.CompareTag("Player") && HammerScript::isComingFromUp) {
+        HammerScript::isComingFromUp = false;
+        HammerScript::canStartHammerAnimatin = true;
+        GameManager::blockNum = CountBricks(*this);
+        if (GameManager::blockNum < 1)
+            EndWave();
+        else
+            TrajectoryScript::marbleState = MarbleState::idle;
+        return;
+    }
+    if (!IsMarbleTag(o.tag)) return;
+
+    marbleHitCount += 1;
+    GameManager::canGenerate = true;
+
+    GameManager* gm = gameManager.get();
+    bool isLast = gm != nullptr && gm->lastMarbleTransform.get() == &o;
+    if (isLast || o.CompareTag("Bomb")) {
+        eng::Time::SetTimeScale(1);
+        eng::Vec3 p = player ? player->transform().position() : eng::Vec3{};
+        targetPos = {std::clamp(o.transform().position().x, -kRunLimit, kRunLimit), p.y, p.z};
+        canStopMovingAnim = false;
+        canStartMoving = true;
+        if (gm != nullptr) gm->lastMarbleTransform = nullptr;
+        GameManager::canGenerate = false;
+        marbleHitCount = 0;
+        Show(fastForwardButton, false);
+    } else {
+        bool lastChosen = gm != nullptr && gm->lastMarbleTransform;
+        if (marbleHitCount < GameManager::currentMarbleHitCount || lastChosen) {
+            world().Destroy(&o);
+            GameManager::blockNum = CountBricks(*this);
+            return;
+        }
+        // Every expected marble is in and none was chosen as last: the turn ends on the spot.
+        eng::Time::SetTimeScale(1);
+        canStartMoving = false;
+        GameManager::canGenerate = false;
+        marbleHitCount = 0;
+        GameManager::movesNum -= 1;
+        if (GameManager::blockNum < 1)
+            EndWave();
+        else
+            TrajectoryScript::marbleState = MarbleState::idle;
+        canStopMovingAnim = true;
+        eng::Debug::Log("Hello GOLD");
+        Show(fastForwardButton, false);
+    }
+
+    GameManager::currentMarbleHitCount = GameManager::projectedMarbleCount;
+    GameManager::projectedMarbleCount += GameManager::marblesToIncrease;
+    GameManager::marblesToIncrease = 0;
+    world().Destroy(&o);
+    GameManager::blockNum = CountBricks(*this);
+}
+
+void GoldCheckManager::Update() {
+    if (!canStartMoving || canStopMovingAnim || !player) return;
+    float x = player->transform().position().x;
+    if (x > targetPos.x)
+        SetTrigger("LeftSideStart");
+    else if (x < targetPos.x)
+        SetTrigger("RightSideStart");
+}
+
+void GoldCheckManager::LateUpdate() {
+    if (!canStartMoving || !player) return;
+    eng::Transform& p = player->transform();
+    GameManager* gm = gameManager.get();
+    int marblesLeft = gm != nullptr ? gm->marbleCount : 0;
+    MarbleState state = TrajectoryScript::marbleState;
+    if (std::abs(p.position().x - targetPos.x) <= kArrivalDistance && marblesLeft <= 0 &&
+        (state == MarbleState::wait || state == MarbleState::UiMode)) {
+        canStartMoving = false;
+        GameManager::movesNum -= 1;
+        if (GameManager::blockNum <= 0)
+            EndWave();
+        else
+            TrajectoryScript::marbleState = MarbleState::idle;
+        canStopMovingAnim = true;
+        // Bomb doublers reset their own marble count here once they exist in the field.
+        eng::Debug::Log("Hello GOLD");
+    }
+
+    eng::Vec3 at = p.position();
+    eng::Vec3 delta = targetPos - at;
+    float distance = delta.magnitude();
+    eng::Vec3 next = distance <= kRunStep || distance == 0 ? targetPos : at + delta * (kRunStep / distance);
+    next.x = std::clamp(next.x, -kRunLimit, kRunLimit);
+    p.SetPosition(next);
+
+    if (wheel) {
+        eng::Transform& w = wheel->transform();
+        eng::Vec3 wp = w.position();
+        w.SetPosition({next.x + dir.x, next.y + dir.y, next.z + wp.z});
+    }
+}
+
+}  // namespace ps

@@ -1,0 +1,57 @@
+// The landing floor: takes landed marbles out of play, runs the player to the shot's last marble and
+// closes the turn.
+#pragma once
+
+#include <cstdint>
+#include <tuple>
+
+#include "platform/core/fields.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
+
+namespace eng {
+class Animator;
+}
+
+namespace ps {
+
+class GameManager;
+
+class GoldCheckManager : public eng::Behaviour {
+  public:
+    static constexpr float kRunLimit = 2.3f;
+    static constexpr float kRunStep = 0.1f;  // world units per frame
+    static constexpr float kArrivalDistance = 0.5f;
+
+    eng::Ref<eng::GameObject> player;
+    eng::Ref<eng::GameObject> wheel;
+    eng::Ref<eng::GameObject> fastForwardButton;
+    static constexpr auto fields = std::tuple{
+        eng::Field{"player", &GoldCheckManager::player}, eng::Field{"wheel", &GoldCheckManager::wheel},
+        eng::Field{"fastForwardButton", &GoldCheckManager::fastForwardButton}};
+
+    std::int32_t marbleHitCount = 0;
+    eng::Ref<GameManager> gameManager;
+    eng::Ref<eng::Animator> anim;
+    eng::Vec3 targetPos;
+    bool canStartMoving = false;
+    eng::Vec2 dir;
+    bool canStopMovingAnim = false;
+
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+    void OnCollisionEnter2D(const eng::Collision2D& collision) override;
+    void OnTriggerEnter2D(eng::Collider2D& other) override;
+
+    // What lands on the floor, whether it touches or enters it.
+    void Landed(eng::GameObject& object);
+
+  private:
+    void EndWave();
+    void SetTrigger(const char* name);
+    static int CountBricks(const eng::Component& self);
+};
+
+}  // namespace ps

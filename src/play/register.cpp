@@ -1,0 +1,31 @@
+#include "play/register.h"
+
+#include "field/level_loader.h"
+#include "platform/anim/animator.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphics.h"
+#include "play/game_manager.h"
+#include "play/level_completion_pentamino.h"
+#include "play/player_direction.h"
+#include "play/player_stats.h"
+#include "play/trajectory_script.h"
+#include "play/velocity_grenade.h"
+#include "play/wheel_marble_selection.h"
+
+namespace ps {
+
+void RegisterPlayComponents(eng::ComponentRegistry& registry) {
+    // Frame order: the colour wheel sees a press before aiming can take it, aiming runs before the level
+    // controller (which creates the volley in the frame aiming starts), and both before the rest.
+    registry.Add<WheelMarbleSelection>("WheelMarbleSelection", {.executionOrder = -300});
+    registry.Add<TrajectoryScript>("TrajectoryScript", {.executionOrder = -200});
+    registry.Add<GameManager>("GameManager", {.executionOrder = -100});
+    registry.Add<PlayerDirection>("PlayerDirection");
+    registry.Add<VelocityGrenade>("VelocityGrenade");
+    registry.Add<LevelCompletionPentamino>("LevelCompletionPentamino");
+    registry.Add<PlayerStats>("PlayerStats");
+    registry.Add<MovementControls>("MovementControls");
+}
+
+}  // namespace ps

@@ -1,0 +1,297 @@
+#include "play/trajectory_script.h"
+
+#include <algorithm>
+
+#include "field/block_count.h"
+#include "platform/anim/animator.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics2d.h"
+#include "platform/physics/rigidbody2d.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite_renderer.h"
+#include "play/cues.h"
+#include "play/game_manager.h"
+#include "play/player_stats.h"
+#include "play/trajectory_preview.h"
+#include "play/wheel_marble_selection.h"
+
+namespace ps {
+namespace {
+
+void Show(const eng::Ref<eng::GameObject>& object, bool shown) {
+    if (eng::GameObject* o = object.get()) o->SetActive(shown);
+}
+
+}  // namespace
+
+eng::Vec2 TrajectoryScript::GetForceFrom(eng::Vec3 fromPos, eng::Vec3 toPos) {
+    return ps::GetForceFrom(fromPos, toPos);
+}
+
+void TrajectoryScript::Start() {
+    marbleState = MarbleState::UiMode;
+    mousePos = {0, 0};
+    for (auto& b : balls)
+        b = nullptr;
+    gameManager = world().FindObjectOfType<GameManager>();
+    trajectoryPoints.clear();
+    if (eng::GameObject* prefab = TrajectoryPointPrefeb.get()) {
+        for (int i = 0; i < numOfTrajectoryPoints; ++i) {
+            eng::GameObject* dot = world().Instantiate(*prefab);
+            dot->SetActive(false);
+            trajectoryPoints.push_back(dot);
+        }
+    }
+    if (PlayerStats* player = world().FindObjectOfType<PlayerStats>()) {
+        eng::Transform& t = player->transform();
+        if (t.childCount() > 2) anim = t.GetChild(2)->gameObject()->GetComponent<eng::Animator>();
+    }
+    canGenerateRainbow = isBombPowerUp = isXRay = false;
+    canDisablePowerUps = true;
+    canStartShootAnim = false;
+}
+
+void TrajectoryScript::SetAnimTrigger(const char* name) {
+    if (eng::Animator* a = anim.get()) a->SetTrigger(name);
+}
+
+void TrajectoryScript::Update() {
+    if (eng::Camera* camera = eng::Camera::main())
+        mousePos = camera->ScreenToWorldPoint(eng::Input::mousePosition()).xy();
+    bool inRegion = InAimRegion(mousePos);
+
+    if (inRegion && marbleState == MarbleState::idle && !GameManager::canHammer &&
+        GameManager::movesNum > 0 && eng::Input::GetMouseButtonDown(0)) {
+        CancelPanelAction();
+        Show(powerShowUp, false);
+        Show(ballWheel, true);
+        marbleState = MarbleState::aim;
+    }
+
+    switch (marbleState) {
+        case MarbleState::idle:
+            SetAnimTrigger("RightSideEnd");
+            SetAnimTrigger("LeftSideEnd");
+            SetAnimTrigger("BallSwapEnd");
+            if (!canDisablePowerUps) {
+                for (auto& b : buttonGOs)
+                    Show(b, true);
+                Show(fastForwardButton, false);
+                canDisablePowerUps = true;
+            }
+            break;
+        case MarbleState::choose:
+            SetAnimTrigger("BallSwapStart");
+            break;
+        case MarbleState::aim:
+            if (inRegion) {
+                if (eng::Input::GetMouseButtonDown(0) || eng::Input::GetMouseButton(0)) {
+                    AimStep();
+                } else if (eng::Input::GetMouseButtonUp(0)) {
+                    isXRay = false;
+                    DestroyTrajectory();
+                    marbleState = MarbleState::shoot;
+                }
+                if (canDisablePowerUps) {
+                    for (auto& b : buttonGOs)
+                        Show(b, false);
+                    Show(fastForwardButton, true);
+                    canDisablePowerUps = false;
+                }
+            } else {
+                DestroyTrajectory();
+                Show(powerShowUp, false);
+                Show(ballWheel, true);
+                marbleState = MarbleState::idle;
+            }
+            break;
+        case MarbleState::shoot:
+            Shoot();
+            break;
+        case MarbleState::wait:
+        case MarbleState::UiMode:
+            break;
+    }
+
+    SetAnimTrigger(canStartShootAnim ? "CanShoot" : "CanShootOver");
+}
+
+void TrajectoryScript::AimStep() {
+    SetAnimTrigger("CanAim");
+    eng::Transform& aimer = transform();
+    eng::Vec3 a = aimer.position();
+    // The preview is drawn with the rotation the previous frame left.
+    eng::Vec3 l = aimer.rotation() * eng::Vec3{kMarbleSpeed, 0, 0};
+    AimPose pose = AimFor(a, eng::Vec3{mousePos.x, mousePos.y, 0});
+    aimer.SetLocalScale({pose.facing, 1, 1});
+    if (!pose.turns) return;
+    aimer.SetEulerAngles({0, 0, pose.rotation});
+    eng::Vec3 start = gunHolder ? gunHolder->transform().position() : a;
+    setTrajectoryPoints(start, pose.facing > 0 ? l : -l);
+}
+
+void TrajectoryScript::setTrajectoryPoints(eng::Vec3 pStartPosition, eng::Vec3 pVelocity) {
+    std::uint32_t mask = layer;
+    auto probe = [mask](eng::Vec2 at) {
+        PreviewProbe p;
+        eng::RaycastHit2D hit = eng::Physics2D::CircleCast(at, 0.01f, eng::Vec2{0, 0}, 0.f, int(mask));
+        if (hit) {
+            p.hit = true;
+            p.point = hit.point;
+            p.normal = hit.normal;
+            p.object = hit.collider ? hit.collider->gameObject() : nullptr;
+        }
+        return p;
+    };
+    PreviewTrace trace =
+        TracePreview(pStartPosition.xy(), pVelocity.xy(), numOfTrajectoryPoints, isXRay, probe);
+    for (std::size_t i = 0; i < trace.dots.size() && i < trajectoryPoints.size(); ++i) {
+        eng::GameObject* dot = trajectoryPoints[i].get();
+        if (dot == nullptr) continue;
+        const PreviewDot& d = trace.dots[i];
+        dot->transform().SetPosition({d.position.x, d.position.y, 2});
+        dot->transform().SetEulerAngles({0, 0, d.rotation});
+        float scale = d.last ? 1.4f : 1.f;
+        dot->transform().SetLocalScale({scale, scale, scale});
+        if (auto* sprite = dot->GetComponent<eng::SpriteRenderer>())
+            sprite->sprite = d.last ? lastTrajectoryPointSprite : normalTrajectoryPointSprite;
+        dot->SetActive(d.shown);
+    }
+}
+
+void TrajectoryScript::DestroyTrajectory() {
+    for (int i = 0; i < numOfTrajectoryPoints && std::size_t(i) < trajectoryPoints.size(); ++i)
+        if (eng::GameObject* dot = trajectoryPoints[std::size_t(i)].get()) dot->SetActive(false);
+}
+
+void TrajectoryScript::CancelPanelAction() {
+    Show(powerShowUp, false);
+    Show(ballWheel, true);
+    Show(cancelPanel, false);
+    Show(powerupPanel, true);
+}
+
+void TrajectoryScript::Shoot() {
+    if (!VolleyExists()) {
+        CloseEmptyShot();
+        return;
+    }
+    PlayCue("Shoot");
+    GameManager::canStartSearching = true;
+    GameManager::currentMarbleHitCount = GameManager::projectedMarbleCount;
+    canStartShootAnim = true;
+    Show(normalHelmet, true);
+    Show(xRayHelmet, false);
+    if (eng::GameObject* p = powerUpBall.get();
+        p != nullptr && (p->CompareTag("Rainbow") || p->CompareTag("Bomb")))
+        ThrowGrenade(p);
+    StartCoroutine(ThrowBall());
+    marbleState = MarbleState::wait;
+}
+
+bool TrajectoryScript::VolleyExists() const {
+    if (powerUpBall) return true;
+    int n = std::clamp(GameManager::projectedMarbleCount, 0, kVolleySize);
+    return std::any_of(balls.begin(), balls.begin() + n,
+                       [](const eng::Ref<eng::GameObject>& b) { return bool(b); });
+}
+
+void TrajectoryScript::CloseEmptyShot() {
+    eng::Debug::Log("Nothing to shoot");
+    eng::Time::SetTimeScale(1);
+    GameManager::movesNum -= 1;
+    GameManager::blockNum = world().CountObjectsOfType<BlockCount>();
+    if (GameManager::blockNum < 1) {
+        SetAnimTrigger("LeftSideEnd");
+        SetAnimTrigger("RightSideEnd");
+        GameManager::matchHasEnded = true;
+        marbleState = MarbleState::wait;
+    } else {
+        marbleState = MarbleState::idle;
+    }
+}
+
+void TrajectoryScript::GrenadeSelectionButton(std::int32_t colorGrenadeID) {
+    static constexpr const char* kOutOfAmmo[4] = {"Red out of AMMO !!!", "Blue out of AMMO !!!",
+                                                  "yellow out of AMMO !!!", "Green out of AMMO !!!"};
+    if (colorGrenadeID >= 0 && colorGrenadeID <= 3) {
+        std::int32_t& ammunition = *GameManager::Ammunition(colorGrenadeID);
+        ammunition -= 1;
+        if (ammunition < 0) {
+            eng::Debug::Log(kOutOfAmmo[colorGrenadeID]);
+            return;
+        }
+        CreateGrenade(colorGrenadeID);
+    } else if (colorGrenadeID == 4) {
+        if (canGenerateRainbow) {
+            canGenerateRainbow = false;
+            CreateGrenade(4);
+            WheelMarbleSelection::colorMarbleNum = previousMarbleCount;
+        }
+    } else if (colorGrenadeID == 5) {
+        if (canGenerateRainbow) {
+            canGenerateRainbow = false;
+            isBombPowerUp = false;
+            CreatePowerUpMarble(5);
+            WheelMarbleSelection::colorMarbleNum = previousMarbleCount;
+        }
+    }
+}
+
+void TrajectoryScript::CreateGrenade(std::int32_t grenadeID) {
+    if (grenadeID < 0 || std::size_t(grenadeID) >= colorGrenadePrefabs.size()) return;
+    eng::GameObject* prefab = colorGrenadePrefabs[std::size_t(grenadeID)].get();
+    if (prefab == nullptr) return;
+    eng::Vec3 at = transform().position();
+    int n = std::clamp(GameManager::projectedMarbleCount, 0, kVolleySize);
+    for (int i = 0; i < n; ++i) {
+        eng::GameObject* ball = world().Instantiate(*prefab, {at.x, at.y, 1}, eng::Quat::identity());
+        ball->SetActive(false);
+        balls[std::size_t(i)] = ball;
+    }
+}
+
+void TrajectoryScript::CreatePowerUpMarble(std::int32_t grenadeID) {
+    if (grenadeID < 0 || std::size_t(grenadeID) >= colorGrenadePrefabs.size()) return;
+    eng::GameObject* prefab = colorGrenadePrefabs[std::size_t(grenadeID)].get();
+    if (prefab == nullptr) return;
+    eng::Vec3 at = transform().position();
+    eng::GameObject* ball = world().Instantiate(*prefab, {at.x, at.y, 1}, eng::Quat::identity());
+    ball->SetActive(false);
+    powerUpBall = ball;
+}
+
+void TrajectoryScript::DestroyMarbles() {
+    int n = std::clamp(GameManager::projectedMarbleCount, 0, kVolleySize);
+    for (int i = 0; i < n; ++i) {
+        world().Destroy(balls[std::size_t(i)].get());
+        balls[std::size_t(i)] = nullptr;
+    }
+    if (powerUpBall) world().Destroy(powerUpBall.get());
+    powerUpBall = nullptr;
+}
+
+void TrajectoryScript::ThrowGrenade(eng::GameObject* ball) {
+    if (ball == nullptr || ball->pendingRemoval()) return;
+    ball->SetActive(true);
+    auto* body = ball->GetComponent<eng::Rigidbody2D>();
+    if (body == nullptr) return;
+    body->gravityScale = 0;
+    float facing = transform().localScale().x;
+    eng::Quat rotation = transform().rotation();
+    if (facing == 1) body->AddForce((rotation * eng::Vec3{power, 0, 0}).xy(), eng::ForceMode2D::Impulse);
+    if (facing == -1) body->AddForce((rotation * eng::Vec3{-power, 0, 0}).xy(), eng::ForceMode2D::Impulse);
+}
+
+eng::Routine TrajectoryScript::ThrowBall() {
+    for (int i = 0; i < GameManager::projectedMarbleCount && i < kVolleySize; ++i) {
+        ThrowGrenade(balls[std::size_t(i)].get());
+        co_await eng::WaitForSeconds{projectileGap};
+    }
+    canStartShootAnim = false;
+}
+
+}  // namespace ps

@@ -1,0 +1,50 @@
+#include "play/velocity_grenade.h"
+
+#include <cmath>
+
+#include "platform/anim/animator.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider2d.h"
+#include "platform/physics/rigidbody2d.h"
+#include "play/game_manager.h"
+
+namespace ps {
+
+void VelocityGrenade::Start() {
+    body_ = GetComponent<eng::Rigidbody2D>();
+}
+
+void VelocityGrenade::FixedUpdate() {
+    eng::Rigidbody2D* body = body_.get();
+    if (body == nullptr) return;
+    eng::Vec2 v = body->velocity();
+    float speed = v.magnitude();
+    // A marble at rest (not launched yet) is left alone.
+    if (speed < 0.5f || cruiseSpeed <= 0) return;
+    float minimumVertical = cruiseSpeed * std::sin(minimumAngle * eng::mathf::Deg2Rad);
+    eng::Vec2 held = v * (cruiseSpeed / speed);
+    if (std::abs(held.y) < minimumVertical) {
+        float vy = held.y > 0 ? minimumVertical : -minimumVertical;
+        float vx = std::sqrt(std::max(0.f, cruiseSpeed * cruiseSpeed - vy * vy));
+        held = {held.x < 0 ? -vx : vx, vy};
+    }
+    body->SetVelocity(held);
+}
+
+void VelocityGrenade::OnCollisionEnter2D(const eng::Collision2D&) {
+    if (eng::Rigidbody2D* body = body_.get()) body->AddForce({3, -3}, eng::ForceMode2D::Force);
+}
+
+void VelocityGrenade::OnTriggerEnter2D(eng::Collider2D& other) {
+    eng::GameObject* coin = other.gameObject();
+    if (coin == nullptr || !coin->CompareTag("Coin")) return;
+    GameManager::coinNum += coinAddition;
+    GameManager::currentLevelCoinNum += coinAddition;
+    if (auto* box = coin->GetComponent<eng::BoxCollider2D>()) box->SetEnabled(false);
+    if (coin->transform().childCount() > 0)
+        if (auto* anim = coin->transform().GetChild(0)->gameObject()->GetComponent<eng::Animator>())
+            anim->SetTrigger("isCoinCollected");
+    world().Destroy(coin, 0.75f);
+}
+
+}  // namespace ps

@@ -1,0 +1,87 @@
+#include "play/wheel_marble_selection.h"
+
+#include <cmath>
+
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/physics/physics2d.h"
+#include "platform/render/camera.h"
+#include "play/cues.h"
+#include "play/trajectory_script.h"
+
+namespace ps {
+namespace {
+
+bool PointerOver(std::uint32_t mask, const eng::GameObject* only) {
+    eng::Camera* camera = eng::Camera::main();
+    if (camera == nullptr) return false;
+    eng::Vec2 at = camera->ScreenToWorldPoint(eng::Input::mousePosition()).xy();
+    // A ray of zero direction and unlimited length: the shape under the point.
+    eng::RaycastHit2D hit = eng::Physics2D::Raycast(at, eng::Vec2{0, 0}, INFINITY, int(mask));
+    if (!hit || hit.collider == nullptr) return false;
+    return only == nullptr || hit.collider->gameObject() == only;
+}
+
+}  // namespace
+
+bool WheelMarbleSelection::SameRotation(eng::Quat a, eng::Quat b) {
+    float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    return dot > 1.f - 1e-6f;
+}
+
+eng::Quat WheelMarbleSelection::Lerp(eng::Quat a, eng::Quat b, float t) {
+    t = eng::mathf::Clamp01(t);
+    float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    float s = dot < 0 ? -1.f : 1.f;
+    eng::Quat q{a.x + (s * b.x - a.x) * t, a.y + (s * b.y - a.y) * t, a.z + (s * b.z - a.z) * t,
+                a.w + (s * b.w - a.w) * t};
+    float m = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return m > 0 ? eng::Quat{q.x / m, q.y / m, q.z / m, q.w / m} : b;
+}
+
+void WheelMarbleSelection::Start() {
+    colorMarbleNum = 0;
+    canTouchAgain = true;
+    startingRotation = transform().rotation();
+    finalRotation = eng::Quat::identity();
+    rotateAmount = 0;
+}
+
+void WheelMarbleSelection::OnPress() {
+    if (TrajectoryScript::marbleState != MarbleState::wait &&
+        TrajectoryScript::marbleState != MarbleState::UiMode)
+        TrajectoryScript::marbleState = MarbleState::choose;
+}
+
+void WheelMarbleSelection::Update() {
+    if (eng::Input::GetMouseButtonDown(0) &&
+        PointerOver(std::uint32_t(1) << gameObject()->layer, gameObject()))
+        OnPress();
+
+    if (playerGraphicsTransform) {
+        eng::Vec3 p = transform().position();
+        transform().SetPosition({p.x, playerGraphicsTransform->transform().position().y, p.z});
+    }
+
+    if (TrajectoryScript::marbleState == MarbleState::choose && eng::Input::GetMouseButton(0) &&
+        canTouchAgain && PointerOver(layer, nullptr)) {
+        canTouchAgain = false;
+        PlayCue("Color Select");
+        rotateAmount += 90;
+        colorMarbleNum = (colorMarbleNum + 1) % 4;
+        finalRotation = eng::Quat::AngleAxis(rotateAmount, {0, 0, 1}) * startingRotation;
+        eng::Debug::Log("Something Hit");
+    }
+
+    if (eng::Input::GetMouseButtonUp(0) && TrajectoryScript::marbleState == MarbleState::choose)
+        TrajectoryScript::marbleState = MarbleState::idle;
+
+    eng::Quat current = transform().rotation();
+    if (!SameRotation(current, finalRotation))
+        transform().SetRotation(Lerp(current, finalRotation, eng::Time::deltaTime() * speed));
+    else if (!canTouchAgain)
+        canTouchAgain = true;
+}
+
+}  // namespace ps
