@@ -1,8 +1,8 @@
-#include "waves_command.h"
-
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
+#include <ostream>
+
+#include "commands.h"
 
 #include "authoring/grid_manager.h"
 #include "field/save_load_system.h"
@@ -14,7 +14,7 @@
 #include "platform/render/sprite.h"
 #include "play/level_data.h"
 
-namespace ps {
+namespace ps::author {
 namespace {
 
 constexpr const char* kUsage =
@@ -28,34 +28,34 @@ std::uint64_t WaveSeed(std::uint64_t seed, int wave) {
 
 }  // namespace
 
-int RunWavesCommand(const std::vector<std::string>& args) {
-    std::filesystem::path out = PENTASHOT_BUILD_STREAMING_DIR;
+int RunWaves(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    std::filesystem::path outDir = PENTASHOT_BUILD_STREAMING_DIR;
     std::filesystem::path contentDir = PENTASHOT_SOURCE_CONTENT_DIR;
     std::uint64_t seed = 1;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (i + 1 >= args.size()) {
-            std::fprintf(stderr, "%s", kUsage);
+            err << kUsage;
             return 2;
         }
         const std::string& v = args[++i];
         if (a == "--out") {
-            out = v;
+            outDir = v;
         } else if (a == "--content") {
             contentDir = v;
         } else if (a == "--seed") {
             auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
             if (ec != std::errc() || end != v.data() + v.size()) {
-                std::fprintf(stderr, "--seed needs a whole number\n%s", kUsage);
+                err << "--seed needs a whole number\n" << kUsage;
                 return 2;
             }
         } else {
-            std::fprintf(stderr, "unknown flag %s\n%s", a.c_str(), kUsage);
+            err << "unknown flag " << a << "\n" << kUsage;
             return 2;
         }
     }
 
-    eng::Paths::Configure({contentDir, out, std::filesystem::temp_directory_path()});
+    eng::Paths::Configure({contentDir, outDir, std::filesystem::temp_directory_path()});
     eng::Debug::SetPrintLevel(eng::LogLevel::Warning);
     eng::ComponentRegistry registry;
     RegisterAllComponents(registry);
@@ -81,12 +81,12 @@ int RunWavesCommand(const std::vector<std::string>& args) {
     }
     gridObject->SetActive(true);
     if (grid->textFilePath.empty()) {
-        std::fprintf(stderr, "waves: no layout files in %s\n", (contentDir / "Layouts").c_str());
+        err << "waves: no layout files in " << (contentDir / "Layouts").string() << "\n";
         return 1;
     }
 
     std::error_code ec;
-    std::filesystem::create_directories(out, ec);
+    std::filesystem::create_directories(outDir, ec);
     int written = 0;
     for (int level = 1;; ++level) {
         auto parameters = tables->Resolve(level);
@@ -102,18 +102,18 @@ int RunWavesCommand(const std::vector<std::string>& args) {
             try {
                 grid->CreateLevel(layout);
             } catch (const std::exception& e) {
-                std::fprintf(stderr, "waves: %s\n", e.what());
+                err << "waves: " << e.what() << "\n";
                 return 1;
             }
-            auto file = out / ("savefile" + std::to_string(wave) + ".xml");
+            auto file = outDir / ("savefile" + std::to_string(wave) + ".xml");
             if (!saver->Save(*gridObject, file.string())) return 1;
             while (gridObject->transform().childCount() > 0)
                 world.DestroyImmediate(gridObject->transform().GetChild(0)->gameObject());
             ++written;
         }
     }
-    std::printf("waves: wrote %d snapshot files into %s\n", written, out.c_str());
+    out << "waves: wrote " << written << " snapshot files into " << outDir.string() << "\n";
     return written > 0 ? 0 : 1;
 }
 
-}  // namespace ps
+}  // namespace ps::author
