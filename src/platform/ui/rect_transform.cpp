@@ -1,0 +1,164 @@
+#include "platform/ui/rect_transform.h"
+
+#include <algorithm>
+
+#include "platform/core/input.h"
+
+namespace eng::ui {
+namespace {
+
+Vec2 Lerp(Vec2 a, Vec2 b, Vec2 t) {
+    return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
+}
+Vec2 Mul(Vec2 a, Vec2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
+Rect ScreenRect() {
+    return {0, 0, float(Screen::width()), float(Screen::height())};
+}
+Rect BoundsOf(const std::array<Vec2, 4>& p) {
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const Vec2& v : p) {
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+Canvas* RootCanvasOf(const GameObject& object) {
+    Canvas* found = nullptr;
+    for (const Transform* t = &object.transform(); t != nullptr; t = t->parent())
+        if (auto* c = t->gameObject()->GetComponent<Canvas>()) found = c;
+    return found;
+}
+
+bool IsCanvasRoot(const GameObject& object) {
+    Canvas* c = object.GetComponent<Canvas>();
+    return c != nullptr && RootCanvasOf(object) == c;
+}
+
+Rect CanvasLocalRect(const Canvas& canvas) {
+    float s = canvas.scaleFactor();
+    Vec2 size = ScreenRect().size() / (s > 0 ? s : 1);
+    return Rect::FromCenter({}, size);
+}
+
+void DriveCanvas(Canvas& canvas) {
+    Transform& t = canvas.transform();
+    float s = canvas.scaleFactor();
+    t.SetRotation(Quat::identity());
+    Vec3 parentScale = t.parent() ? t.parent()->lossyScale() : Vec3{1, 1, 1};
+    auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+    t.SetLocalScale({div(s, parentScale.x), div(s, parentScale.y), 1});
+    Vec2 c = ScreenRect().center();
+    t.SetPosition({c.x, c.y, 0});
+}
+
+RectTransform::RectTransform(const RectTransform& other)
+    : Component(other),
+      anchorMin(other.anchorMin),
+      anchorMax(other.anchorMax),
+      pivot(other.pivot),
+      sizeDelta(other.sizeDelta),
+      anchoredPosition_(other.gameObject() ? other.anchoredPosition() : other.anchoredPosition_) {}
+
+RectTransform* RectTransform::parentRect() const {
+    Transform* p = transform().parent();
+    return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+}
+
+Rect RectTransform::ParentLocalRect() const {
+    Transform* p = transform().parent();
+    if (p == nullptr) return ScreenRect();
+    GameObject& parent = *p->gameObject();
+    if (IsCanvasRoot(parent)) return CanvasLocalRect(*parent.GetComponent<Canvas>());
+    if (auto* rt = parent.GetComponent<RectTransform>()) return rt->rect();
+    // A plain object between the canvas and this control: the screen as that object sees it.
+    Rect s = ScreenRect();
+    std::array<Vec2, 4> corners;
+    Vec2 pts[4] = {s.min(), {s.x, s.y + s.height}, s.max(), {s.x + s.width, s.y}};
+    for (int i = 0; i < 4; ++i)
+        corners[std::size_t(i)] = p->InverseTransformPoint(Vec3(pts[i])).xy();
+    return BoundsOf(corners);
+}
+
+Rect RectTransform::rect() const {
+    if (IsCanvasRoot(*gameObject())) return CanvasLocalRect(*GetComponent<Canvas>());
+    Rect parent = ParentLocalRect();
+    Vec2 span = Mul(anchorMax - anchorMin, parent.size());
+    Vec2 size = span + sizeDelta;
+    Vec2 min = Mul(pivot, size) * -1.f;
+    return {min.x, min.y, size.x, size.y};
+}
+
+Vec2 RectTransform::AnchorReference() const {
+    Rect parent = ParentLocalRect();
+    Vec2 lo = parent.min() + Mul(anchorMin, parent.size());
+    Vec2 hi = parent.min() + Mul(anchorMax, parent.size());
+    return Lerp(lo, hi, pivot);
+}
+
+bool RectTransform::Moved() const {
+    return *placed_ && !(transform().localPosition().xy() == *placedAt_);
+}
+
+Vec2 RectTransform::anchoredPosition() const {
+    if (Moved()) return transform().localPosition().xy() - AnchorReference();
+    return anchoredPosition_;
+}
+
+void RectTransform::SetAnchoredPosition(Vec2 position) {
+    anchoredPosition_ = position;
+    Vec3 local = transform().localPosition();
+    Vec2 want = AnchorReference() + position;
+    transform().SetLocalPosition({want.x, want.y, local.z});
+    *placed_ = true;
+    *placedAt_ = want;
+}
+
+void RectTransform::Apply() {
+    if (IsCanvasRoot(*gameObject())) return;  // the canvas drives its own transform
+    if (Moved()) anchoredPosition_ = transform().localPosition().xy() - AnchorReference();
+    SetAnchoredPosition(anchoredPosition_);
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    Rect parent = ParentLocalRect();
+    if (axis == Axis::Horizontal)
+        sizeDelta.x = size - (anchorMax.x - anchorMin.x) * parent.width;
+    else
+        sizeDelta.y = size - (anchorMax.y - anchorMin.y) * parent.height;
+}
+
+void RectTransform::SetPointAnchor(Vec2 anchor, Vec2 anchoredPos, Vec2 size) {
+    anchorMin = anchorMax = pivot = anchor;
+    sizeDelta = size;
+    SetAnchoredPosition(anchoredPos);
+}
+
+std::array<Vec2, 4> RectTransform::GetWorldCorners() const {
+    Rect r = rect();
+    const Transform& t = transform();
+    return {t.TransformPoint(Vec3(r.min())).xy(), t.TransformPoint(Vec3(Vec2{r.x, r.y + r.height})).xy(),
+            t.TransformPoint(Vec3(r.max())).xy(), t.TransformPoint(Vec3(Vec2{r.x + r.width, r.y})).xy()};
+}
+
+Rect RectTransform::screenRect() const {
+    return BoundsOf(GetWorldCorners());
+}
+
+Vec2 RectTransform::ScreenToLocal(Vec2 screen) const {
+    return transform().InverseTransformPoint(Vec3(screen)).xy();
+}
+
+bool RectTransform::ContainsScreenPoint(Vec2 screen) const {
+    Vec3 s = transform().lossyScale();
+    if (s.x == 0 || s.y == 0) return false;
+    return rect().Contains(ScreenToLocal(screen));
+}
+
+}  // namespace eng::ui

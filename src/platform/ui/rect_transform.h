@@ -1,0 +1,89 @@
+// Anchored rectangles of controls under a screen-space canvas.
+//
+// A control's rectangle is placed inside its parent's: the anchors mark fractions of the parent's
+// rectangle (equal anchors a point, different ones a stretched span), sizeDelta adds to the span, and
+// anchoredPosition places the pivot relative to the anchors' reference point. The object's Transform holds
+// the result: its local position is the pivot in the parent's space, so a canvas's world space is logical
+// screen pixels (origin bottom left). A canvas root covers the screen, in reference pixels scaled by the
+// canvas's scale factor.
+//
+// Code may move a control through its Transform (a dragged item follows the pointer); the next layout
+// pass then takes the new anchored position from it.
+#pragma once
+
+#include <array>
+#include <tuple>
+
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
+#include "platform/render/canvas.h"
+#include "platform/render/draw_list.h"
+
+namespace eng::ui {
+
+enum class Axis { Horizontal, Vertical };
+
+class RectTransform : public Component {
+  public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 sizeDelta{100, 100};
+
+    RectTransform() = default;
+    RectTransform(const RectTransform& other);
+
+    Vec2 anchoredPosition() const;
+    void SetAnchoredPosition(Vec2 position);
+    // The rectangle in the object's own space (before its scale and rotation); the pivot is the origin.
+    Rect rect() const;
+    Vec2 size() const { return rect().size(); }
+    // Keeps the anchors and sets sizeDelta so that the rectangle has that size along the axis.
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
+    // Anchors, pivot and size in one go: a point anchor at `anchor` with the pivot there too.
+    void SetPointAnchor(Vec2 anchor, Vec2 anchoredPos, Vec2 size);
+
+    // Corners in screen pixels: bottom left, top left, top right, bottom right.
+    std::array<Vec2, 4> GetWorldCorners() const;
+    // The screen-pixel bounds of the corners.
+    Rect screenRect() const;
+    bool ContainsScreenPoint(Vec2 screen) const;
+    // A screen point in this rectangle's own space (pivot at the origin).
+    Vec2 ScreenToLocal(Vec2 screen) const;
+    // The nearest RectTransform above, or null under a canvas root without one.
+    RectTransform* parentRect() const;
+
+    // Places the Transform from the anchored position, or, when code moved the Transform since the last
+    // placement, takes the anchored position from it. The layout pass calls it top-down every frame.
+    void Apply();
+
+    void Awake() override { Apply(); }
+
+  private:
+    Vec2 anchoredPosition_{};
+
+  public:
+    static constexpr auto fields = std::tuple{
+        Field{"anchorMin", &RectTransform::anchorMin}, Field{"anchorMax", &RectTransform::anchorMax},
+        Field{"pivot", &RectTransform::pivot}, Field{"sizeDelta", &RectTransform::sizeDelta},
+        Field{"anchoredPosition", &RectTransform::anchoredPosition_}};
+
+  private:
+    // The anchors' reference point (the pivot's place when anchoredPosition is zero), in the parent's space.
+    Vec2 AnchorReference() const;
+    Rect ParentLocalRect() const;
+    bool Moved() const;
+
+    NotCopied<bool> placed_;
+    NotCopied<Vec2> placedAt_;
+};
+
+// The topmost canvas at or above the object, or null when it is under none.
+Canvas* RootCanvasOf(const GameObject& object);
+bool IsCanvasRoot(const GameObject& object);
+// A canvas root's rectangle in its own space: the screen in reference pixels, centred on the origin.
+Rect CanvasLocalRect(const Canvas& canvas);
+// Puts a canvas root over the screen: centred, unrotated, scaled by the canvas's scale factor.
+void DriveCanvas(Canvas& canvas);
+
+}  // namespace eng::ui

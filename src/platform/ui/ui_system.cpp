@@ -1,0 +1,364 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/core/input.h"
+#include "platform/core/time.h"
+#include "platform/render/canvas.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/rect_transform.h"
+
+namespace eng::ui {
+namespace {
+
+UiSystem* g_current = nullptr;
+
+std::string& PendingText() {
+    static std::string text;
+    return text;
+}
+
+constexpr int kDebugSortingOrder = 1 << 20;
+
+}  // namespace
+
+GameObject* FindHandler(GameObject* object, PointerCallback callback) {
+    for (Transform* t = object ? &object->transform() : nullptr; t != nullptr; t = t->parent())
+        for (const auto& c : t->gameObject()->components())
+            if (c->isActiveAndEnabled() && Handles(*c, callback)) return t->gameObject();
+    return nullptr;
+}
+
+bool Execute(GameObject* object, PointerCallback callback, PointerEventData& data) {
+    if (object == nullptr) return false;
+    Ref<GameObject> keep = object;
+    bool any = false;
+    // Callbacks may add components: visit those present when the event arrived.
+    std::size_t count = object->components().size();
+    for (std::size_t i = 0; i < count && keep && i < object->components().size(); ++i) {
+        Component& c = *object->components()[i];
+        if (!c.isActiveAndEnabled() || !Handles(c, callback)) continue;
+        Deliver(c, callback, data);
+        any = true;
+    }
+    return any;
+}
+
+UiSystem::UiSystem(World& world) : world_(world) {
+    g_current = this;
+    HookRenderer();
+}
+
+UiSystem::~UiSystem() {
+    if (alive_) *alive_ = nullptr;
+    if (g_current == this) g_current = nullptr;
+}
+
+UiSystem* UiSystem::current() {
+    return g_current;
+}
+
+void UiSystem::FeedText(std::string text) {
+    PendingText() += text;
+}
+
+void UiSystem::HookRenderer() {
+    if (alive_) return;
+    Renderer* renderer = world_.GetSystem<Renderer>();
+    if (renderer == nullptr) return;
+    // The source outlives neither room: whichever goes first, the other finds it gone.
+    alive_ = std::make_shared<UiSystem*>(this);
+    renderer->AddDrawSource([alive = alive_](DrawList& list) {
+        if (*alive) (*alive)->Draw(list);
+    });
+}
+
+// --- layout
+
+std::vector<Canvas*> UiSystem::CanvasesInOrder() const {
+    std::vector<Canvas*> out;
+    for (Canvas* c : world_.FindObjectsOfType<Canvas>())
+        if (c->isActiveAndEnabled() && IsCanvasRoot(*c->gameObject())) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+void UiSystem::LayoutTree(GameObject& object) {
+    for (std::size_t i = 0; i < object.components().size(); ++i) {
+        Component& c = *object.components()[i];
+        if (!c.isActiveAndEnabled()) continue;
+        if (auto* hook = dynamic_cast<LayoutHook*>(&c)) hook->Layout();
+    }
+    for (Transform* child : object.transform().children()) {
+        GameObject& o = *child->gameObject();
+        if (!o.activeSelf()) continue;
+        if (auto* rt = o.GetComponent<RectTransform>()) rt->Apply();
+        LayoutTree(o);
+    }
+}
+
+void UiSystem::UpdateLayout() {
+    for (Canvas* canvas : CanvasesInOrder()) {
+        DriveCanvas(*canvas);
+        LayoutTree(*canvas->gameObject());
+    }
+}
+
+void UiSystem::AfterUpdate(float) {
+    UpdateLayout();
+}
+
+// --- hits
+
+void UiSystem::CollectTargets(GameObject& object, std::optional<Rect> clip, bool blocks,
+                              std::vector<Target>& out) const {
+    if (!object.activeSelf()) return;
+    for (auto* g : object.GetComponents<CanvasGroup>()) {
+        if (!g->enabled()) continue;
+        blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
+    }
+    for (const auto& c : object.components()) {
+        auto* g = dynamic_cast<const Graphic*>(c.get());
+        if (g != nullptr && g->isActiveAndEnabled() && g->raycastTarget) out.push_back({g, clip, blocks});
+    }
+    if (auto* mask = object.GetComponent<RectMask2D>(); mask != nullptr && mask->enabled())
+        if (auto* rt = object.GetComponent<RectTransform>()) {
+            Rect r = rt->screenRect();
+            clip = clip ? clip->Intersect(r) : r;
+        }
+    for (Transform* child : object.transform().children())
+        CollectTargets(*child->gameObject(), clip, blocks, out);
+}
+
+std::vector<GameObject*> UiSystem::RaycastAll(Vec2 screen) const {
+    std::vector<GameObject*> hits;
+    auto canvases = CanvasesInOrder();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        std::vector<Target> targets;
+        CollectTargets(*(*it)->gameObject(), std::nullopt, true, targets);
+        for (auto t = targets.rbegin(); t != targets.rend(); ++t) {
+            if (!t->blocks) continue;
+            if (t->clip && !t->clip->Contains(screen)) continue;
+            RectTransform* rt = t->graphic->rectTransform();
+            if (rt != nullptr && rt->ContainsScreenPoint(screen)) hits.push_back(t->graphic->gameObject());
+        }
+    }
+    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+    return hits;
+}
+
+GameObject* UiSystem::Raycast(Vec2 screen) const {
+    auto canvases = CanvasesInOrder();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        std::vector<Target> targets;
+        CollectTargets(*(*it)->gameObject(), std::nullopt, true, targets);
+        for (auto t = targets.rbegin(); t != targets.rend(); ++t) {
+            if (!t->blocks) continue;
+            if (t->clip && !t->clip->Contains(screen)) continue;
+            RectTransform* rt = t->graphic->rectTransform();
+            if (rt != nullptr && rt->ContainsScreenPoint(screen)) return t->graphic->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+// --- selection and text
+
+void UiSystem::SetSelected(GameObject* object) {
+    GameObject* old = selected_.get();
+    if (old == object) return;
+    selected_ = object;
+    if (old != nullptr)
+        for (auto* s : old->GetComponents<Selectable>())
+            s->OnDeselect();
+    if (object != nullptr)
+        for (auto* s : object->GetComponents<Selectable>())
+            s->OnSelect();
+}
+
+void UiSystem::HandleText() {
+    std::string text = std::move(PendingText());
+    PendingText().clear();
+    if (text.empty()) return;
+    if (GameObject* s = selected_.get())
+        if (auto* field = s->GetComponent<InputField>()) field->Type(text);
+}
+
+// --- pointer
+
+void UiSystem::BeginFrame() {
+    HookRenderer();
+    if (Time::frameCount() != debugFrame_) {
+        debugFrame_ = Time::frameCount();
+        debugLastFrame_ = std::move(debugThisFrame_);
+        debugThisFrame_.clear();
+        debugClicked_.reset();
+    }
+    UpdateLayout();
+    HandleText();
+
+    Vec2 position = Input::mousePosition().xy();
+    // Once a press is taken, Input hides the button from everyone, this room too, until the frame after
+    // the release, when the take lapses: that is when a taken press ends here.
+    if (pressing_ && taken_ && !Input::pointerConsumed()) Release(lastPosition_);
+    if (!pressing_ && Input::GetMouseButtonDown(0)) Press(position);
+    if (pressing_) {
+        if (taken_)
+            Move(position);
+        else if (!Input::GetMouseButton(0))
+            pressing_ = false;
+    }
+}
+
+void UiSystem::Press(Vec2 position) {
+    pressing_ = true;
+    taken_ = false;
+    lastPosition_ = position;
+    for (auto it = debugLastFrame_.rbegin(); it != debugLastFrame_.rend(); ++it)
+        if (it->rect.Contains(position)) {
+            debugArmed_ = *it;
+            taken_ = true;
+            Input::ConsumePointer();
+            return;
+        }
+
+    GameObject* hit = Raycast(position);
+    data_ = PointerEventData{};
+    data_.position = position;
+    data_.pressPosition = position;
+    data_.currentRaycast = hit;
+    data_.rawPointerPress = hit;
+    data_.eligibleForClick = true;
+    data_.pressTime = Time::unscaledTime();
+
+    Selectable* selectable = hit ? hit->GetComponentInParent<Selectable>() : nullptr;
+    if (selectable == nullptr || selectable->gameObject() != selected_.get()) SetSelected(nullptr);
+
+    GameObject* press = FindHandler(hit, PointerCallback::Down);
+    if (press != nullptr)
+        Execute(press, PointerCallback::Down, data_);
+    else
+        press = FindHandler(hit, PointerCallback::Click);
+    data_.pointerPress = press;
+    GameObject* drag = FindHandler(hit, PointerCallback::Drag);
+    if (drag == nullptr) drag = FindHandler(hit, PointerCallback::BeginDrag);
+    data_.pointerDrag = drag;
+    if (drag != nullptr && drag->GetComponent<Slider>() != nullptr) data_.useDragThreshold = false;
+
+    if (press != nullptr || drag != nullptr) {
+        taken_ = true;
+        Input::ConsumePointer();
+    }
+}
+
+void UiSystem::Move(Vec2 position) {
+    lastPosition_ = position;
+    if (debugArmed_) return;
+    data_.delta = position - data_.position;
+    data_.position = position;
+    data_.currentRaycast = Raycast(position);
+    GameObject* drag = data_.pointerDrag.get();
+    if (drag == nullptr) return;
+    if (!data_.dragging) {
+        float travelled = (position - data_.pressPosition).sqrMagnitude();
+        if (data_.useDragThreshold && travelled < dragThreshold * dragThreshold) return;
+        Execute(drag, PointerCallback::BeginDrag, data_);
+        data_.dragging = true;
+        if (data_.pointerPress.get() != drag) {
+            if (GameObject* p = data_.pointerPress.get()) Execute(p, PointerCallback::Up, data_);
+            data_.eligibleForClick = false;
+            data_.pointerPress = nullptr;
+        }
+    }
+    if (data_.pointerDrag && !(data_.delta == Vec2{}))
+        Execute(data_.pointerDrag.get(), PointerCallback::Drag, data_);
+}
+
+void UiSystem::Release(Vec2 position) {
+    pressing_ = false;
+    if (debugArmed_) {
+        if (debugArmed_->rect.Contains(position)) debugClicked_ = debugArmed_;
+        debugArmed_.reset();
+        taken_ = false;
+        return;
+    }
+    if (!taken_) return;
+    taken_ = false;
+    data_.delta = position - data_.position;
+    data_.position = position;
+    data_.currentRaycast = Raycast(position);
+    if (GameObject* p = data_.pointerPress.get()) Execute(p, PointerCallback::Up, data_);
+    GameObject* clickHandler = FindHandler(data_.currentRaycast.get(), PointerCallback::Click);
+    if (data_.eligibleForClick && clickHandler != nullptr && data_.pointerPress.get() == clickHandler)
+        Execute(clickHandler, PointerCallback::Click, data_);
+    if (data_.dragging) {
+        if (GameObject* drop = FindHandler(data_.currentRaycast.get(), PointerCallback::Drop))
+            Execute(drop, PointerCallback::Drop, data_);
+        if (GameObject* d = data_.pointerDrag.get()) Execute(d, PointerCallback::EndDrag, data_);
+    }
+    data_.dragging = false;
+    data_.eligibleForClick = false;
+    data_.pointerPress = nullptr;
+    data_.pointerDrag = nullptr;
+    data_.rawPointerPress = nullptr;
+}
+
+// --- drawing
+
+void UiSystem::DrawTree(GameObject& object, DrawState state, DrawList& list) const {
+    if (!object.activeSelf()) return;
+    for (auto* g : object.GetComponents<CanvasGroup>()) {
+        if (!g->enabled()) continue;
+        state.alpha =
+            g->ignoreParentGroups ? mathf::Clamp01(g->alpha) : state.alpha * mathf::Clamp01(g->alpha);
+    }
+    if (state.alpha > 0) {
+        DrawState own = state;
+        if (auto* s = object.GetComponent<Selectable>(); s != nullptr && s->enabled()) own.tint = s->tint();
+        for (const auto& c : object.components()) {
+            if (!c->isActiveAndEnabled()) continue;
+            if (auto* d = dynamic_cast<const UiDrawable*>(c.get())) d->DrawUi(list, own);
+        }
+    }
+    if (auto* mask = object.GetComponent<RectMask2D>(); mask != nullptr && mask->enabled())
+        if (auto* rt = object.GetComponent<RectTransform>()) {
+            Rect r = rt->screenRect();
+            state.clip = state.clip ? state.clip->Intersect(r) : r;
+        }
+    for (Transform* child : object.transform().children())
+        DrawTree(*child->gameObject(), state, list);
+}
+
+void UiSystem::Draw(DrawList& list) const {
+    for (Canvas* canvas : CanvasesInOrder()) {
+        DrawState state;
+        state.sortingOrder = canvas->sortingOrder;
+        DrawTree(*canvas->gameObject(), state, list);
+    }
+    for (const DebugButton& b : debugThisFrame_) {
+        bool held = debugArmed_ && debugArmed_->rect == b.rect && debugArmed_->label == b.label &&
+                    b.rect.Contains(lastPosition_);
+        QuadDraw q;
+        q.center = b.rect.center();
+        q.size = b.rect.size();
+        q.color = held ? Color{0.35f, 0.35f, 0.35f, 0.9f} : Color{0.12f, 0.12f, 0.12f, 0.85f};
+        q.space = DrawSpace::Screen;
+        q.sortingOrder = kDebugSortingOrder;
+        list.Add(std::move(q));
+        TextDraw t;
+        t.text = b.label;
+        t.fontSize = std::min(18.f, b.rect.height * 0.6f);
+        t.color = Color::white();
+        t.alignment = TextAlignment::MiddleCenter;
+        t.rect = b.rect;
+        t.space = DrawSpace::Screen;
+        t.sortingOrder = kDebugSortingOrder;
+        t.clip = b.rect;
+        list.Add(std::move(t));
+    }
+}
+
+}  // namespace eng::ui

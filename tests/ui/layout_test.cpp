@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "ui_fixture.h"
+
+namespace uitest {
+namespace {
+
+using eng::Rect;
+using eng::Vec2;
+using eng::ui::RectTransform;
+
+void ExpectRect(const Rect& got, const Rect& want) {
+    EXPECT_NEAR(got.x, want.x, 1e-3f);
+    EXPECT_NEAR(got.y, want.y, 1e-3f);
+    EXPECT_NEAR(got.width, want.width, 1e-3f);
+    EXPECT_NEAR(got.height, want.height, 1e-3f);
+}
+
+struct AnchorCase {
+    const char* name;
+    Vec2 anchorMin, anchorMax, pivot, position, sizeDelta;
+    Rect expected;  // on a 540 x 960 screen
+};
+
+class AnchorTest : public UiTest, public ::testing::WithParamInterface<AnchorCase> {};
+
+TEST_P(AnchorTest, PlacesTheRectangleOnTheScreen) {
+    const AnchorCase& c = GetParam();
+    eng::GameObject* o = world->CreateObject("Box", &canvas->transform());
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->anchorMin = c.anchorMin;
+    rt->anchorMax = c.anchorMax;
+    rt->pivot = c.pivot;
+    rt->sizeDelta = c.sizeDelta;
+    rt->SetAnchoredPosition(c.position);
+    ui->UpdateLayout();
+    ExpectRect(rt->screenRect(), c.expected);
+    EXPECT_EQ(rt->anchoredPosition(), c.position);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnchorTest,
+    ::testing::Values(
+        AnchorCase{"BottomLeft", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {10, 20, 100, 50}},
+        AnchorCase{
+            "Centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, {220, 430, 100, 100}},
+        AnchorCase{"TopRight", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {50, 50}, {480, 900, 50, 50}},
+        AnchorCase{
+            "StretchedWithInsets", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -60}, {20, 30, 500, 900}},
+        AnchorCase{"TopBar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 100}, {0, 860, 540, 100}},
+        AnchorCase{
+            "OffCentrePivot", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {100, 40}, {270, 440, 100, 40}},
+        AnchorCase{"StretchedShifted", {0, 0}, {1, 0}, {0.5f, 0}, {15, 5}, {-30, 80}, {30, 5, 510, 80}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(UiTest, NestedRectanglesFollowTheirParents) {
+    eng::GameObject* panelObject = world->CreateObject("Panel", &canvas->transform());
+    auto* panel = panelObject->AddComponent<RectTransform>();
+    panel->anchorMin = {0, 0};
+    panel->anchorMax = {1, 1};
+    panel->sizeDelta = {-40, -60};
+    auto* corner = Box("Corner", panelObject, {1, 0}, {-5, 5}, {50, 50});
+    eng::GameObject* fillObject = world->CreateObject("Fill", &corner->transform());
+    auto* fill = fillObject->AddComponent<RectTransform>();
+    fill->anchorMin = {0, 0};
+    fill->anchorMax = {1, 1};
+    fill->sizeDelta = {-10, -10};
+    ui->UpdateLayout();
+    ExpectRect(panel->screenRect(), {20, 30, 500, 900});
+    ExpectRect(corner->screenRect(), {465, 35, 50, 50});
+    ExpectRect(fill->screenRect(), {470, 40, 40, 40});
+
+    // The panel grows to the whole screen: the corner keeps its anchored offset from the new corner.
+    panel->sizeDelta = {0, 0};
+    ui->UpdateLayout();
+    ExpectRect(corner->screenRect(), {485, 5, 50, 50});
+    ExpectRect(fill->screenRect(), {490, 10, 40, 40});
+    EXPECT_EQ(corner->anchoredPosition(), (Vec2{-5, 5}));
+}
+
+TEST_F(UiTest, CanvasScaleFactorTurnsReferencePixelsIntoScreenPixels) {
+    eng::Screen::SetSize(1080, 1920);  // twice the reference resolution
+    auto* box = Box("Box", canvas, {0, 0}, {10, 20}, {100, 50});
+    auto* centred = Box("Centred", canvas, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    ui->UpdateLayout();
+    ExpectRect(box->screenRect(), {20, 40, 200, 100});
+    ExpectRect(centred->screenRect(), {440, 860, 200, 200});
+    EXPECT_TRUE(box->ContainsScreenPoint({215, 135}));
+    EXPECT_FALSE(box->ContainsScreenPoint({225, 135}));
+}
+
+TEST_F(UiTest, MovingTheTransformMovesTheAnchoredPosition) {
+    auto* box = Box("Box", canvas, {0, 0}, {10, 20}, {100, 50});
+    ui->UpdateLayout();
+    box->transform().SetPosition({300, 310, 0});
+    EXPECT_EQ(box->anchoredPosition(), (Vec2{300, 310}));
+    ui->UpdateLayout();
+    ExpectRect(box->screenRect(), {300, 310, 100, 50});
+
+    // Re-parenting keeps the place on screen.
+    auto* other = Box("Other", canvas, {1, 1}, {-100, -100}, {200, 200});
+    ui->UpdateLayout();
+    box->transform().SetParent(&other->transform());
+    ui->UpdateLayout();
+    ExpectRect(box->screenRect(), {300, 310, 100, 50});
+}
+
+TEST_F(UiTest, ScaledAndRotatedRectanglesAreHitWhereTheyAreDrawn) {
+    auto* box = Box("Box", canvas, {0.5f, 0.5f}, {0, 0}, {100, 20});
+    ui->UpdateLayout();
+    box->transform().SetLocalScale({2, 2, 1});
+    EXPECT_TRUE(box->ContainsScreenPoint({270 + 90, 480}));
+    EXPECT_FALSE(box->ContainsScreenPoint({270 + 110, 480}));
+    box->transform().SetLocalScale({1, 1, 1});
+    box->transform().SetLocalEulerAngles({0, 0, 90});
+    EXPECT_TRUE(box->ContainsScreenPoint({270, 480 + 45}));
+    EXPECT_FALSE(box->ContainsScreenPoint({270 + 45, 480}));
+}
+
+}  // namespace
+}  // namespace uitest
