@@ -1,0 +1,188 @@
+#include "authoring/grid_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/render/sprite_renderer.h"
+
+namespace ps {
+namespace {
+
+// A grid builder over brick templates made in code; layouts are written to a temporary folder.
+class GridManagerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("grid-test-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        eng::SpriteLibrary::Shared().Define("GridTestTile", eng::Image(60, 60), 100);  // 0.6 units wide
+        brick = MakeTemplate("Brick", "Untagged");
+        gold = MakeTemplate("GoldPiggy", "Gold");
+        bomb = MakeTemplate("BombBlock", "Bomb");
+        coin = MakeTemplate("CoinMultiplier", "Multiplier");
+        gridObject = world.CreateObject("GridManager");
+        gridObject->SetActive(false);
+        grid = gridObject->AddComponent<GridManager>();
+        grid->buildOnCreate = false;
+        grid->block = brick.get();
+        grid->goldBlockGO = gold.get();
+        grid->bombBlockGO = bomb.get();
+        grid->coinMultiBlockGO = coin.get();
+        gridObject->SetActive(true);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::unique_ptr<eng::GameObject> MakeTemplate(const char* name, const char* tag) {
+        auto t = std::make_unique<eng::GameObject>(name);
+        t->tag = tag;
+        t->AddComponent<eng::SpriteRenderer>()->sprite = eng::SpriteLibrary::Shared().Get("GridTestTile");
+        return t;
+    }
+    // Writes a layout whose variants are joined with CR LF, and makes it file number 0.
+    void Layout(const std::vector<std::string>& variants) {
+        std::string text;
+        for (std::size_t i = 0; i < variants.size(); ++i)
+            text += (i ? "\r\n" : "") + variants[i];
+        auto path = dir / "layout.txt";
+        std::ofstream(path, std::ios::binary) << text;
+        grid->textFilePath = {path.string()};
+    }
+    // Seeds the random source so that the colour cycle starts at `colour`.
+    static void SeedStartingColour(int colour) {
+        for (std::uint64_t s = 0;; ++s) {
+            eng::Random::InitState(s);
+            if (eng::Random::Range(0, 4) == colour) {
+                eng::Random::InitState(s);
+                return;
+            }
+        }
+    }
+    struct Cell {
+        std::string name, tag;
+        eng::Color color;
+        eng::Vec3 position;
+    };
+    std::vector<Cell> Built() {
+        std::vector<Cell> out;
+        for (eng::Transform* t : gridObject->transform().children()) {
+            auto* o = t->gameObject();
+            out.push_back({o->name, o->tag, o->GetComponent<eng::SpriteRenderer>()->color, t->position()});
+        }
+        return out;
+    }
+
+    std::filesystem::path dir;
+    eng::World world;
+    std::unique_ptr<eng::GameObject> brick, gold, bomb, coin;
+    eng::GameObject* gridObject = nullptr;
+    GridManager* grid = nullptr;
+};
+
+TEST_F(GridManagerTest, LettersTakeColoursInReadingOrderFromTheDrawnStart) {
+    Layout({"FF.I ..LI"});
+    SeedStartingColour(2);
+    grid->CreateLevel(0);
+    std::map<std::string, int> tags;
+    for (auto& c : Built())
+        ++tags[c.tag];
+    // F first met: yellow; I next: green; L: red (the cycle wraps).
+    EXPECT_EQ(tags, (std::map<std::string, int>{{"YellowSquare", 2}, {"GreenSquare", 2}, {"RedSquare", 1}}));
+    auto cells = Built();
+    ASSERT_EQ(cells.size(), 5u);
+    EXPECT_EQ(cells[0].tag, "YellowSquare");
+    EXPECT_EQ(cells[2].tag, "GreenSquare");  // cell 3, the first I
+    EXPECT_EQ(cells[3].tag, "RedSquare");    // cell 6, the L
+    EXPECT_EQ(cells[0].color, (eng::Color{1, 0.92156863f, 0.015686275f, 1}));
+    EXPECT_EQ(cells[1].name, "Brick(Clone)");
+}
+
+TEST_F(GridManagerTest, AFifthLetterRepeatsTheFirstColour) {
+    Layout({"FILNP"});
+    SeedStartingColour(0);
+    grid->CreateLevel(0);
+    auto cells = Built();
+    ASSERT_EQ(cells.size(), 5u);
+    EXPECT_EQ(cells[0].tag, "RedSquare");
+    EXPECT_EQ(cells[1].tag, "BlueSquare");
+    EXPECT_EQ(cells[3].tag, "GreenSquare");
+    EXPECT_EQ(cells[4].tag, cells[0].tag);
+}
+
+TEST_F(GridManagerTest, TilesAreCentredOnTheGridAndHangDown) {
+    Layout({"F...I ..... ..... ....L"});
+    gridObject->transform().SetPosition({1, 2, 0});
+    grid->CreateLevel(0);
+    auto cells = Built();
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_NEAR(cells[0].position.x, 1 - 1.2f, 1e-5f);
+    EXPECT_NEAR(cells[1].position.x, 1 + 1.2f, 1e-5f);
+    EXPECT_NEAR(cells[2].position.y, 2 - 1.8f, 1e-5f);
+    EXPECT_NEAR(grid->TileSize(), 0.6f, 1e-6f);
+}
+
+TEST_F(GridManagerTest, SpecialBricksReplaceDrawnCellsEmptyOnesIncluded) {
+    Layout({"FFFFF FFFFF FFFFF FFFFF FFFFF"});
+    grid->AssignBrickNumAndBool(2, 0, 0, true, false, false);
+    grid->CreateLevel(0);
+    int goldCount = 0, bricks = 0;
+    for (auto& c : Built())
+        (c.tag == "Gold" ? goldCount : bricks)++;
+    EXPECT_EQ(goldCount, 2);
+    EXPECT_EQ(bricks, 23);
+    EXPECT_NE(grid->goldBlockPos[0], grid->goldBlockPos[1]);
+
+    // Cells are drawn for kinds that are not used, and the layout keeps them.
+    for (eng::Transform* t : std::vector(gridObject->transform().children()))
+        world.DestroyImmediate(t->gameObject());
+    Layout({"..... ..... ..... ..... ....."});
+    grid->AssignBrickNumAndBool(0, 3, 0, false, false, false);
+    grid->CreateLevel(0);
+    EXPECT_TRUE(Built().empty());
+    EXPECT_EQ(grid->blockID.size(), 22u) << "three of the 25 cells were drawn for bombs";
+}
+
+TEST_F(GridManagerTest, OnlyTheTwelveUpperCaseLettersAreBricks) {
+    Layout({"f1X.Z?"});
+    grid->CreateLevel(0);
+    EXPECT_EQ(Built().size(), 2u);
+    EXPECT_EQ(GridManager::LetterNumber('X'), 9);
+    EXPECT_EQ(GridManager::LetterNumber('f'), -1);
+}
+
+TEST_F(GridManagerTest, AVariantIsPickedFromTheFileAndAnEmptyOneBuildsNothing) {
+    Layout({"FF", "II", ""});
+    std::map<std::string, int> seen;
+    for (int run = 0; run < 60; ++run) {
+        eng::Random::InitState(std::uint64_t(run));
+        grid->CreateLevel(0);
+        seen[std::to_string(Built().size())]++;
+        for (eng::Transform* t : std::vector(gridObject->transform().children()))
+            world.DestroyImmediate(t->gameObject());
+    }
+    EXPECT_GT(seen["2"], 0);
+    EXPECT_GT(seen["0"], 0) << "the empty last variant is one of the choices";
+}
+
+TEST_F(GridManagerTest, AMissingFileOrNumberStopsTheBuild) {
+    grid->textFilePath = {(dir / "none.txt").string()};
+    EXPECT_THROW(grid->CreateLevel(0), std::runtime_error);
+    EXPECT_THROW(grid->CreateLevel(3), std::out_of_range);
+    EXPECT_TRUE(Built().empty());
+}
+
+TEST_F(GridManagerTest, ReadFileSplitsLinesAtCrLfAndRowsAtSpaces) {
+    Layout({"AB CD", " E"});
+    auto variants = GridManager::ReadFile(grid->textFilePath[0]);
+    ASSERT_EQ(variants.size(), 2u);
+    EXPECT_EQ(variants[0], (std::vector<std::string>{"AB", "CD"}));
+    EXPECT_EQ(variants[1], (std::vector<std::string>{"", "E"}))
+        << "no trimming: a leading space gives an empty row";
+}
+
+}  // namespace
+}  // namespace ps
