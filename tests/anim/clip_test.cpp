@@ -82,6 +82,7 @@ TEST_F(AnimTest, ClipLengthsAreReadable) {
     eng::Animator* panel = MakeAnimator("Test/Panel");
     EXPECT_FLOAT_EQ(panel->GetClipLength("Test/PopIn"), 0.3f) << "stated length beyond the last key";
     EXPECT_FLOAT_EQ(panel->GetClipLength("Test/PopOut"), 0.5f) << "length from the last key and event";
+    EXPECT_FLOAT_EQ(panel->GetClipLength("PopOut"), 0.5f) << "named without its folder";
     ASSERT_EQ(panel->clips().size(), 2u);
 
     panel->Play("Closing");

@@ -15,13 +15,14 @@
 
 namespace eng {
 
+// Each activation (and each enable) starts over in the default state with the parameters' defaults, unless
+// `keepStateOnDisable` is set: a trigger set while the object is inactive does not survive its activation.
 class Animator : public Component {
   public:
     AnimatorControllerRef controller;
     float speed = 1;
     // Runs on real time, so that panels still animate while the game is paused.
     bool unscaledTime = false;
-    // Otherwise every activation starts over in the default state with the parameters' defaults.
     bool keepStateOnDisable = false;
     static constexpr auto fields =
         std::tuple{Field{"controller", &Animator::controller}, Field{"speed", &Animator::speed},

@@ -142,6 +142,13 @@ int AnimatorController::FindParameter(std::string_view parameterName) const {
 const AnimationClip* AnimatorController::FindClip(std::string_view clipName) const {
     for (const AnimatorState& s : states_)
         if (s.clip && s.clip->name == clipName) return s.clip.get();
+    // Code may name a clip without the folder it sits in.
+    for (const AnimatorState& s : states_) {
+        if (!s.clip) continue;
+        std::string_view full = s.clip->name;
+        auto slash = full.rfind('/');
+        if (slash != std::string_view::npos && full.substr(slash + 1) == clipName) return s.clip.get();
+    }
     return nullptr;
 }
 

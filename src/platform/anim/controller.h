@@ -74,7 +74,7 @@ class AnimatorController {
 
     int FindState(std::string_view name) const;      // -1 when unknown
     int FindParameter(std::string_view name) const;  // -1 when unknown
-    // The clip of that name among the states' clips, or null.
+    // The clip of that name among the states' clips ("Panels/PopIn", or "PopIn" alone), or null.
     const AnimationClip* FindClip(std::string_view clipName) const;
 
   private:
