@@ -7,6 +7,7 @@
 #include "platform/physics/physics2d.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_system.h"
+#include "play/level_data.h"
 
 namespace ps {
 
@@ -31,10 +32,34 @@ GameApp::GameApp(eng::EngineOptions options) {
 
 GameApp::~GameApp() = default;
 
+bool GameApp::OpenLevel(int levelNumber) {
+    eng::World& world = engine_->world();
+    // The long-lived services, as the splash scene makes them; the level scene's own copies remove
+    // themselves.
+    if (world.Instantiate("Services/Services", {}, {}) == nullptr || !LevelData::Instance) return false;
+    // What the level map does when a level button is pressed.
+    LevelData& data = *LevelData::Instance;
+    auto parameters = data.Resolve(levelNumber);
+    if (!parameters) {
+        eng::Debug::LogError("pentashot: there is no level " + std::to_string(levelNumber));
+        return false;
+    }
+    data.Apply(*parameters);
+    data.currentSelectedLevel = levelNumber;
+    data.isDailyChallenge = levelNumber >= kFirstDailyLevel;
+    data.currentScene = CurrentScene::LevelScene;
+    world.LoadScene(kLevelScene);
+    return true;
+}
+
 int GameApp::Run() {
     const auto& options = engine_->options();
     try {
-        engine_->world().LoadScene(options.startScene);
+        if (options.level) {
+            if (!OpenLevel(*options.level)) return 1;
+        } else {
+            engine_->world().LoadScene(options.startScene);
+        }
     } catch (const eng::ContentError& e) {
         eng::Debug::LogError(e.what());
         return 1;

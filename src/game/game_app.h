@@ -17,6 +17,9 @@ class GameApp {
     ~GameApp();
     eng::Engine& engine() { return *engine_; }
     int Run();
+    // Fills the chosen level's parameters as the level map does and opens the level scene.
+    bool OpenLevel(int levelNumber);
+    static constexpr int kLevelScene = 2;
 
   private:
     std::unique_ptr<eng::Engine> engine_;
