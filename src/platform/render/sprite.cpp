@@ -4,15 +4,25 @@
 
 #include "platform/core/content.h"
 #include "platform/core/content_error.h"
+#include "platform/core/files.h"
 #include "platform/render/picture.h"
 
 namespace eng {
 namespace {
 const std::string kNoName;
+
+// Picture sizes matter without any renderer too (tile sizes, bounds), so the game's pictures are made the
+// first time a name is looked up.
+SpriteLibrary& SharedWithContent() {
+    SpriteLibrary& library = SpriteLibrary::Shared();
+    std::filesystem::path dir = Paths::content() / "Sprites";
+    if (!library.HasLoaded(dir) && std::filesystem::is_directory(dir)) library.LoadDirectory(dir);
+    return library;
 }
+}  // namespace
 
 Sprite Sprite::Named(std::string_view name) {
-    return SpriteLibrary::Shared().Get(name);
+    return SharedWithContent().Get(name);
 }
 
 const std::string& Sprite::name() const {
@@ -130,7 +140,7 @@ void FieldIO<Sprite>::Read(const Json& j, Sprite& out, LoadContext& ctx) {
         return;
     }
     if (!j.is_string() || j.get_ref<const std::string&>().empty()) ctx.Fail("expected a sprite name or null");
-    out = SpriteLibrary::Shared().Get(j.get<std::string>());
+    out = SharedWithContent().Get(j.get<std::string>());
 }
 
 Json FieldIO<Sprite>::Write(const Sprite& v, SaveContext&) {

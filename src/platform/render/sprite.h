@@ -47,7 +47,8 @@ class Sprite {
   public:
     Sprite() = default;
     explicit Sprite(const SpriteAsset* asset) : asset_(asset) {}
-    // The shared library's picture of that name (see SpriteLibrary::Get).
+    // The shared library's picture of that name (see SpriteLibrary::Get). The first look-up makes the
+    // pictures of the content folder's Sprites folder.
     static Sprite Named(std::string_view name);
 
     bool valid() const { return asset_ != nullptr && asset_->defined; }
