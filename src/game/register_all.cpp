@@ -2,12 +2,19 @@
 
 #include "authoring/grid_manager.h"
 #include "field/register.h"
+#include "field/register_play.h"
+#include "game/demo/contact_counter.h"
+#include "game/demo/demo_marble.h"
+#include "game/demo/drag_item.h"
+#include "game/demo/drop_slot.h"
 #include "game/demo/lifecycle_logger.h"
+#include "game/demo/pause_toggle.h"
 #include "platform/anim/register.h"
 #include "platform/physics/register.h"
 #include "platform/render/register.h"
 #include "platform/ui/register.h"
 #include "play/level_data_register.h"
+#include "play/register.h"
 #include "progress/audio_manager.h"
 #include "progress/register.h"
 
@@ -23,9 +30,16 @@ void RegisterAllComponents(eng::ComponentRegistry& registry) {
     RegisterLevelDataComponents(registry);
     RegisterProgressComponents(registry);
     registry.Add<AudioManager>("AudioManager");
+    RegisterPlayComponents(registry);
     RegisterFieldComponents(registry);
+    RegisterFieldPlayComponents(registry);
     registry.Add<GridManager>("GridManager");
     registry.Add<LifecycleLogger>("LifecycleLogger");
+    registry.Add<ContactCounter>("ContactCounter");
+    registry.Add<DemoMarble>("DemoMarble");
+    registry.Add<PauseToggle>("PauseToggle");
+    registry.Add<DragItem>("DragItem");
+    registry.Add<DropSlot>("DropSlot");
 }
 
 }  // namespace ps

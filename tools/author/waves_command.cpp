@@ -28,6 +28,11 @@ std::uint64_t WaveSeed(std::uint64_t seed, int wave) {
 
 }  // namespace
 
+namespace {
+int BuildWaves(const std::filesystem::path& contentDir, const std::filesystem::path& outDir,
+               std::uint64_t seed, std::ostream& out, std::ostream& err);
+}  // namespace
+
 int RunWaves(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
     std::filesystem::path outDir = PENTASHOT_BUILD_STREAMING_DIR;
     std::filesystem::path contentDir = PENTASHOT_SOURCE_CONTENT_DIR;
@@ -55,6 +60,18 @@ int RunWaves(std::span<const std::string> args, std::ostream& out, std::ostream&
         }
     }
 
+    try {
+        return BuildWaves(contentDir, outDir, seed, out, err);
+    } catch (const std::exception& e) {
+        // Content errors name the file and the place.
+        err << "waves: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+namespace {
+int BuildWaves(const std::filesystem::path& contentDir, const std::filesystem::path& outDir,
+               std::uint64_t seed, std::ostream& out, std::ostream& err) {
     eng::Paths::Configure({contentDir, outDir, std::filesystem::temp_directory_path()});
     eng::Debug::SetPrintLevel(eng::LogLevel::Warning);
     eng::ComponentRegistry registry;
@@ -99,12 +116,7 @@ int RunWaves(std::span<const std::string> args, std::ostream& out, std::ostream&
             int layouts = int(grid->textFilePath.size());
             int band = std::min(layouts - 1, (level - 1) * layouts / 145);
             int layout = std::min(layouts - 1, band + eng::Random::Range(0, 2));
-            try {
-                grid->CreateLevel(layout);
-            } catch (const std::exception& e) {
-                err << "waves: " << e.what() << "\n";
-                return 1;
-            }
+            grid->CreateLevel(layout);
             auto file = outDir / ("savefile" + std::to_string(wave) + ".xml");
             if (!saver->Save(*gridObject, file.string())) return 1;
             while (gridObject->transform().childCount() > 0)
@@ -115,5 +127,6 @@ int RunWaves(std::span<const std::string> args, std::ostream& out, std::ostream&
     out << "waves: wrote " << written << " snapshot files into " << outDir.string() << "\n";
     return written > 0 ? 0 : 1;
 }
+}  // namespace
 
 }  // namespace ps::author
