@@ -162,7 +162,7 @@ TEST_F(RendererTest, FillAmountShowsPartOfTheQuad) {
 
 TEST_F(RendererTest, RotationFlipAndClipMoveThePixels) {
     const Color tint{0, 1, 1, 1};
-    MakeSprite("Square", {0, 0, 0}, tint, 0, {2, 0.4f, 1})->transform().SetEulerAngles({0, 0, 90});
+    MakeSprite("Square", {0, 0, 0}, tint, 0, {2, 0.4f, 1})->transform().SetEulerAngles({0, 0, 45});
     // A half-and-half picture mirrored: its left half shows on the right.
     eng::Image halves(2, 1);
     halves.At(0, 0)[0] = 255, halves.At(0, 0)[3] = 255;
@@ -181,8 +181,11 @@ TEST_F(RendererTest, RotationFlipAndClipMoveThePixels) {
         list.Add(q);
     });
     eng::Image frame = Frame();
-    ExpectColor(At(frame, {0, 0.8f}), tint);
-    ExpectColor(At(frame, {0.8f, 0}), kBackground);
+    // Turned counter-clockwise: along the rising diagonal, not the falling one.
+    ExpectColor(At(frame, {0.6f, 0.6f}), tint);
+    ExpectColor(At(frame, {-0.6f, -0.6f}), tint);
+    ExpectColor(At(frame, {0.6f, -0.6f}), kBackground);
+    ExpectColor(At(frame, {0.9f, 0}), kBackground);
     // Linear filtering blends the two texels near the middle; their ends stay pure.
     ExpectColor(At(frame, {1.05f, 3}), {0, 0, 1, 1}, 40);
     ExpectColor(At(frame, {1.95f, 3}), {1, 0, 0, 1}, 40);
