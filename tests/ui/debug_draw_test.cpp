@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/renderer.h"
 #include "platform/ui/debug_gui.h"
 #include "ui_fixture.h"
 
@@ -103,6 +104,33 @@ TEST_F(UiTest, PressedButtonIsTinted) {
     list.Clear();
     ui->Draw(list);
     EXPECT_EQ(list.quads()[0].color, eng::Color::white());
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(UiTest, CanvasControlsReachTheRenderedFrame) {
+    eng::RendererOptions options;
+    options.window = false;
+    eng::Renderer renderer(*world, options);
+    world->AddSystem(&renderer);
+    Panel("Red", canvas, {100, 100}, {100, 100})->GetComponent<eng::ui::Image>()->color = {1, 0, 0, 1};
+    auto* blue = Panel("Blue", canvas, {150, 100}, {100, 100})->GetComponent<eng::ui::Image>();
+    blue->color = {0, 0, 1, 1};
+    blue->fillAmount = 0.5f;  // only its left half
+    Frame();
+    renderer.DrawFrame();
+    eng::Image frame = renderer.Capture();
+    auto at = [&](int x, int y) { return frame.At(x, frame.height - 1 - y); };  // rows from the top
+    EXPECT_GT(at(120, 150)[0], 200);
+    EXPECT_LT(at(120, 150)[2], 50);
+    EXPECT_GT(at(175, 150)[2], 200) << "the later sibling on top";
+    const std::uint8_t* past = at(225, 150);
+    EXPECT_FALSE(past[2] > 200 && past[0] < 50) << "past the fill nothing blue is drawn";
+    world->RemoveSystem(&renderer);
 }
 
 }  // namespace

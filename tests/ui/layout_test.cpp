@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/layout_group.h"
 #include "ui_fixture.h"
 
 namespace uitest {
@@ -115,6 +116,60 @@ TEST_F(UiTest, ScaledAndRotatedRectanglesAreHitWhereTheyAreDrawn) {
     box->transform().SetLocalEulerAngles({0, 0, 90});
     EXPECT_TRUE(box->ContainsScreenPoint({270, 480 + 45}));
     EXPECT_FALSE(box->ContainsScreenPoint({270 + 45, 480}));
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+using eng::ui::GridLayoutGroup;
+using eng::ui::VerticalLayoutGroup;
+
+TEST_F(UiTest, GridFillsRowsFromTheTopLeftAndFollowsItsChildren) {
+    auto* list = Box("List", canvas, {0, 0}, {100, 100}, {300, 400});
+    auto* grid = list->gameObject()->AddComponent<GridLayoutGroup>();
+    grid->cellSize = {100, 50};
+    grid->spacing = {20, 10};
+    grid->padding = {5, 5, 8, 0};
+    std::vector<RectTransform*> items;
+    for (int i = 0; i < 5; ++i)
+        items.push_back(Box("Item" + std::to_string(i), list->gameObject(), {0.5f, 0.5f}, {0, 0}, {10, 10}));
+    ui->UpdateLayout();
+    EXPECT_EQ(grid->columns(), 2) << "two 100-pixel cells and a gap fit in 290 pixels, three do not";
+    // The list's top is at y = 500.
+    ExpectRect(items[0]->screenRect(), {105, 442, 100, 50});
+    ExpectRect(items[1]->screenRect(), {225, 442, 100, 50});
+    ExpectRect(items[4]->screenRect(), {105, 322, 100, 50});
+
+    // A child taken out leaves no gap; put back, it comes last.
+    items[0]->transform().SetParent(&canvas->transform());
+    ui->UpdateLayout();
+    ExpectRect(items[1]->screenRect(), {105, 442, 100, 50});
+    items[0]->transform().SetParent(&list->transform());
+    ui->UpdateLayout();
+    ExpectRect(items[0]->screenRect(), {105, 322, 100, 50});
+    items[3]->gameObject()->SetActive(false);
+    ui->UpdateLayout();
+    ExpectRect(items[4]->screenRect(), {105, 382, 100, 50});
+    ExpectRect(items[0]->screenRect(), {225, 382, 100, 50});
+}
+
+TEST_F(UiTest, ColumnWithFitterSizesTheScrollContent) {
+    auto* scrollContent = Box("Content", canvas, {0, 1}, {0, 0}, {200, 10});
+    auto* column = scrollContent->gameObject()->AddComponent<VerticalLayoutGroup>();
+    column->spacing = 5;
+    column->padding = {0, 0, 10, 10};
+    column->childAlignment = eng::ui::TextAnchor::UpperCenter;
+    scrollContent->gameObject()->AddComponent<eng::ui::ContentSizeFitter>();
+    auto* wide = Box("Wide", scrollContent->gameObject(), {0, 0}, {0, 0}, {200, 40});
+    auto* narrow = Box("Narrow", scrollContent->gameObject(), {0, 0}, {0, 0}, {100, 60});
+    ui->UpdateLayout();
+    EXPECT_FLOAT_EQ(scrollContent->size().y, 10 + 40 + 5 + 60 + 10);
+    // The content hangs from the screen's top (960).
+    ExpectRect(wide->screenRect(), {0, 910, 200, 40});
+    ExpectRect(narrow->screenRect(), {50, 845, 100, 60});
 }
 
 }  // namespace

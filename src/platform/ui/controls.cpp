@@ -214,7 +214,6 @@ void InputField::Type(std::string_view typed) {
             continue;  // a stray continuation byte
         } else if (Accepts(lead < 0x80 ? char32_t(lead) : char32_t(0x80)) &&
                    (characterLimit <= 0 || Utf8Length(text) < std::size_t(characterLimit))) {
-            if (len > 1 && contentType != ContentType::Standard) continue;
             text += unit;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
 
 namespace eng::ui {
@@ -16,6 +17,10 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Add<Slider>("Slider");
     registry.Add<InputField>("InputField");
     registry.Add<ScrollRect>("ScrollRect");
+    registry.Add<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+    registry.Add<VerticalLayoutGroup>("VerticalLayoutGroup");
+    registry.Add<GridLayoutGroup>("GridLayoutGroup");
+    registry.Add<ContentSizeFitter>("ContentSizeFitter");
 }
 
 }  // namespace eng::ui
