@@ -19,7 +19,7 @@ GameApp::GameApp(eng::EngineOptions options) {
     // interface dispatches the pointer; physics steps; animation after the per-frame step.
     eng::RendererOptions renderOptions;
     renderOptions.window = !o.headless;
-    renderOptions.drawFrames = !o.headless || !o.screenshot.empty();
+    renderOptions.drawFrames = !o.headless;  // a screenshot draws its own frame
     renderer_ = engine_->AddSystem(std::make_unique<eng::Renderer>(world, renderOptions));
     engine_->AddSystem(std::make_unique<eng::ui::UiSystem>(world));
     engine_->AddSystem(std::make_unique<eng::Physics2D>());
