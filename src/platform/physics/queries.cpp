@@ -1,0 +1,331 @@
+// Rays, point probes, overlaps and circle casts against the shapes in play, filtered by layer masks.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/object.h"
+#include "platform/physics/box2d_glue.h"
+#include "platform/physics/physics2d.h"
+
+namespace eng {
+using namespace physics_detail;
+
+namespace {
+
+bool InMask(const Collider2D* c, int mask) {
+    int layer = c->gameObject()->layer;
+    return layer >= 0 && layer < 32 && ((unsigned(mask) >> unsigned(layer)) & 1u) != 0;
+}
+
+RaycastHit2D MakeHit(Collider2D* c, Vec2 point, Vec2 normal, Vec2 centroid, float distance, float fraction) {
+    RaycastHit2D hit;
+    hit.collider = c;
+    hit.point = point;
+    hit.normal = normal;
+    hit.centroid = centroid;
+    hit.distance = distance;
+    hit.fraction = fraction;
+    hit.transform = &c->transform();
+    hit.rigidbody = c->attachedRigidbody();
+    return hit;
+}
+
+// Every fixture whose broad-phase bounds meet the box, in the tree's order.
+std::vector<b2Fixture*> Candidates(b2World& world, Vec2 lower, Vec2 upper, int mask) {
+    struct Callback : b2QueryCallback {
+        std::vector<b2Fixture*> found;
+        int mask = 0;
+        bool ReportFixture(b2Fixture* f) override {
+            if (Collider2D* c = ColliderOf(f); c != nullptr && InMask(c, mask)) found.push_back(f);
+            return true;
+        }
+    } callback;
+    callback.mask = mask;
+    b2AABB box;
+    box.lowerBound = {lower.x, lower.y};
+    box.upperBound = {upper.x, upper.y};
+    world.QueryAABB(&callback, box);
+    return std::move(callback.found);
+}
+
+struct WorldPolygon {
+    int count = 0;
+    std::array<Vec2, b2_maxPolygonVertices> vertices;
+    std::array<Vec2, b2_maxPolygonVertices> normals;
+};
+
+WorldPolygon ToWorld(const b2PolygonShape& shape, const b2Transform& xf) {
+    WorldPolygon p;
+    p.count = shape.m_count;
+    for (int i = 0; i < p.count; ++i) {
+        p.vertices[std::size_t(i)] = FromB2(b2Mul(xf, shape.m_vertices[i]));
+        p.normals[std::size_t(i)] = FromB2(b2Mul(xf.q, shape.m_normals[i]));
+    }
+    return p;
+}
+
+// How a circle meets a shape it overlaps: the nearest point of the shape's surface and the normal out
+// of the shape. Shapes are taken exactly, without Box2D's polygon skin.
+struct Touch {
+    Vec2 point;
+    Vec2 normal;
+};
+
+bool CircleTouches(b2Fixture* f, Vec2 c, float r, Touch& out) {
+    const b2Transform& xf = f->GetBody()->GetTransform();
+    const b2Shape* shape = f->GetShape();
+    if (shape->GetType() == b2Shape::e_circle) {
+        auto* circle = static_cast<const b2CircleShape*>(shape);
+        Vec2 center = FromB2(b2Mul(xf, circle->m_p));
+        Vec2 d = c - center;
+        float dist = d.magnitude();
+        if (dist > circle->m_radius + r) return false;
+        out.normal = dist > 1e-6f ? d / dist : Vec2{0, 1};
+        out.point = center + out.normal * circle->m_radius;
+        return true;
+    }
+    if (shape->GetType() != b2Shape::e_polygon) return false;
+    WorldPolygon p = ToWorld(*static_cast<const b2PolygonShape*>(shape), xf);
+    float maxSeparation = -std::numeric_limits<float>::infinity();
+    int face = 0;
+    for (int i = 0; i < p.count; ++i) {
+        float s = Vec2::Dot(p.normals[std::size_t(i)], c - p.vertices[std::size_t(i)]);
+        if (s > maxSeparation) {
+            maxSeparation = s;
+            face = i;
+        }
+    }
+    if (maxSeparation <= 0) {
+        // The centre is inside: the nearest face holds the contact.
+        out.normal = p.normals[std::size_t(face)];
+        out.point = c - out.normal * maxSeparation;
+        return true;
+    }
+    float best = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < p.count; ++i) {
+        Vec2 a = p.vertices[std::size_t(i)];
+        Vec2 b = p.vertices[std::size_t((i + 1) % p.count)];
+        Vec2 e = b - a;
+        float t = std::clamp(Vec2::Dot(c - a, e) / std::max(e.sqrMagnitude(), 1e-12f), 0.f, 1.f);
+        Vec2 q = a + e * t;
+        float dist = (c - q).magnitude();
+        if (dist < best) {
+            best = dist;
+            out.point = q;
+            out.normal = dist > 1e-6f ? (c - q) / dist : p.normals[std::size_t(i)];
+        }
+    }
+    return best <= r;
+}
+
+// The first distance along a unit direction at which a moving circle touches a circle at `center`.
+bool SweepAgainstCircle(Vec2 origin, Vec2 dir, float length, Vec2 center, float reach, float& t) {
+    Vec2 m = origin - center;
+    float b = Vec2::Dot(m, dir);
+    float c = m.sqrMagnitude() - reach * reach;
+    float disc = b * b - c;
+    if (disc < 0) return false;
+    float hit = -b - std::sqrt(disc);
+    if (hit < 0 || hit > length) return false;
+    t = hit;
+    return true;
+}
+
+// A circle moving along `dir` against a fixture it does not overlap at the start: the swept circle
+// meets a polygon's faces pushed out by the radius, or its corners.
+bool SweepCircle(b2Fixture* f, Vec2 origin, Vec2 dir, float length, float r, float& t, Touch& out) {
+    const b2Transform& xf = f->GetBody()->GetTransform();
+    const b2Shape* shape = f->GetShape();
+    if (shape->GetType() == b2Shape::e_circle) {
+        auto* circle = static_cast<const b2CircleShape*>(shape);
+        Vec2 center = FromB2(b2Mul(xf, circle->m_p));
+        if (!SweepAgainstCircle(origin, dir, length, center, circle->m_radius + r, t)) return false;
+        out.normal = (origin + dir * t - center).normalized();
+        out.point = center + out.normal * circle->m_radius;
+        return true;
+    }
+    if (shape->GetType() != b2Shape::e_polygon) return false;
+    WorldPolygon p = ToWorld(*static_cast<const b2PolygonShape*>(shape), xf);
+    bool found = false;
+    t = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < p.count; ++i) {
+        Vec2 n = p.normals[std::size_t(i)];
+        Vec2 a = p.vertices[std::size_t(i)];
+        Vec2 b = p.vertices[std::size_t((i + 1) % p.count)];
+        float approach = Vec2::Dot(n, dir);
+        if (approach < 0) {
+            float hit = (r - Vec2::Dot(n, origin - a)) / approach;
+            if (hit >= 0 && hit <= length && hit < t) {
+                Vec2 q = origin + dir * hit - n * r;
+                Vec2 e = b - a;
+                float s = Vec2::Dot(q - a, e) / std::max(e.sqrMagnitude(), 1e-12f);
+                if (s >= 0 && s <= 1) {
+                    t = hit;
+                    out = {q, n};
+                    found = true;
+                }
+            }
+        }
+        float corner = 0;
+        if (SweepAgainstCircle(origin, dir, length, a, r, corner) && corner < t) {
+            t = corner;
+            out = {a, (origin + dir * corner - a).normalized()};
+            found = true;
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+Collider2D* Physics2D::OverlapPointImpl(Vec2 point, int mask) {
+    QuerySync();
+    Vec2 e{1e-4f, 1e-4f};
+    for (b2Fixture* f : Candidates(*world_, point - e, point + e, mask))
+        if (f->TestPoint({point.x, point.y})) return ColliderOf(f);
+    return nullptr;
+}
+
+RaycastHit2D Physics2D::RaycastImpl(Vec2 origin, Vec2 direction, float distance, int mask, bool all,
+                                    std::vector<RaycastHit2D>* out) {
+    QuerySync();
+    if (!(distance >= 0)) distance = 0;
+    Vec2 dir = direction.normalized();
+    // Shapes holding the origin are hit at once, facing the ray.
+    std::vector<Collider2D*> inside;
+    Vec2 e{1e-4f, 1e-4f};
+    for (b2Fixture* f : Candidates(*world_, origin - e, origin + e, mask)) {
+        if (!f->TestPoint({origin.x, origin.y})) continue;
+        RaycastHit2D hit = MakeHit(ColliderOf(f), origin, -dir, origin, 0, 0);
+        if (!all) return hit;
+        inside.push_back(hit.collider);
+        out->push_back(hit);
+    }
+    if (dir.sqrMagnitude() == 0 || distance == 0) return {};
+
+    float length = std::min(distance, kMaxCastLength);
+    struct Found {
+        Collider2D* collider;
+        Vec2 point, normal;
+        float fraction;
+    };
+    struct Callback : b2RayCastCallback {
+        int mask = 0;
+        bool all = false;
+        const std::vector<Collider2D*>* inside = nullptr;
+        std::vector<Found> hits;
+        float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal,
+                            float fraction) override {
+            Collider2D* c = ColliderOf(f);
+            if (c == nullptr || !InMask(c, mask)) return -1;
+            if (all && std::find(inside->begin(), inside->end(), c) != inside->end()) return -1;
+            Found found{c, FromB2(point), FromB2(normal), fraction};
+            if (all) {
+                hits.push_back(found);
+                return 1;
+            }
+            if (hits.empty() || fraction < hits.front().fraction) hits.assign(1, found);
+            return fraction;  // only nearer shapes from here on
+        }
+    } callback;
+    callback.mask = mask;
+    callback.all = all;
+    callback.inside = &inside;
+    b2Vec2 p1{origin.x, origin.y};
+    b2Vec2 p2{origin.x + dir.x * length, origin.y + dir.y * length};
+    world_->RayCast(&callback, p1, p2);
+
+    auto toHit = [&](const Found& f) {
+        float d = f.fraction * length;
+        return MakeHit(f.collider, f.point, f.normal, f.point, d, d / length);
+    };
+    if (!all) return callback.hits.empty() ? RaycastHit2D{} : toHit(callback.hits.front());
+    std::stable_sort(callback.hits.begin(), callback.hits.end(),
+                     [](const Found& a, const Found& b) { return a.fraction < b.fraction; });
+    for (const Found& f : callback.hits)
+        out->push_back(toHit(f));
+    return {};
+}
+
+void Physics2D::OverlapCircleImpl(Vec2 point, float radius, int mask, std::vector<RaycastHit2D>& out,
+                                  bool firstOnly) {
+    QuerySync();
+    radius = std::max(radius, 0.f);
+    Vec2 e{radius + 1e-4f, radius + 1e-4f};
+    for (b2Fixture* f : Candidates(*world_, point - e, point + e, mask)) {
+        Touch touch;
+        if (!CircleTouches(f, point, radius, touch)) continue;
+        out.push_back(MakeHit(ColliderOf(f), touch.point, touch.normal, point, 0, 0));
+        if (firstOnly) return;
+    }
+}
+
+RaycastHit2D Physics2D::CircleCastImpl(Vec2 origin, float radius, Vec2 direction, float distance, int mask) {
+    std::vector<RaycastHit2D> overlaps;
+    OverlapCircleImpl(origin, radius, mask, overlaps, true);
+    if (!overlaps.empty()) return overlaps.front();
+    radius = std::max(radius, 0.f);
+    if (!(distance >= 0)) distance = 0;
+    Vec2 dir = direction.normalized();
+    if (dir.sqrMagnitude() == 0 || distance == 0) return {};
+
+    float length = std::min(distance, kMaxCastLength);
+    Vec2 end = origin + dir * length;
+    Vec2 lower{std::min(origin.x, end.x) - radius, std::min(origin.y, end.y) - radius};
+    Vec2 upper{std::max(origin.x, end.x) + radius, std::max(origin.y, end.y) + radius};
+    RaycastHit2D best;
+    float bestT = std::numeric_limits<float>::infinity();
+    for (b2Fixture* f : Candidates(*world_, lower, upper, mask)) {
+        float t = 0;
+        Touch touch;
+        if (!SweepCircle(f, origin, dir, length, radius, t, touch) || t >= bestT) continue;
+        bestT = t;
+        best = MakeHit(ColliderOf(f), touch.point, touch.normal, origin + dir * t, t, t / length);
+    }
+    return best;
+}
+
+// --- the static entry points act on the active world's room
+
+RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask) {
+    Physics2D* p = active();
+    return p ? p->RaycastImpl(origin, direction, distance, layerMask, false, nullptr) : RaycastHit2D{};
+}
+
+std::vector<RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance, int layerMask) {
+    std::vector<RaycastHit2D> hits;
+    if (Physics2D* p = active()) p->RaycastImpl(origin, direction, distance, layerMask, true, &hits);
+    return hits;
+}
+
+Collider2D* Physics2D::OverlapPoint(Vec2 point, int layerMask) {
+    Physics2D* p = active();
+    return p ? p->OverlapPointImpl(point, layerMask) : nullptr;
+}
+
+Collider2D* Physics2D::OverlapCircle(Vec2 point, float radius, int layerMask) {
+    Physics2D* p = active();
+    if (p == nullptr) return nullptr;
+    std::vector<RaycastHit2D> hits;
+    p->OverlapCircleImpl(point, radius, layerMask, hits, true);
+    return hits.empty() ? nullptr : hits.front().collider;
+}
+
+std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 point, float radius, int layerMask) {
+    std::vector<Collider2D*> found;
+    if (Physics2D* p = active()) {
+        std::vector<RaycastHit2D> hits;
+        p->OverlapCircleImpl(point, radius, layerMask, hits, false);
+        for (auto& h : hits)
+            found.push_back(h.collider);
+    }
+    return found;
+}
+
+RaycastHit2D Physics2D::CircleCast(Vec2 origin, float radius, Vec2 direction, float distance, int layerMask) {
+    Physics2D* p = active();
+    return p ? p->CircleCastImpl(origin, radius, direction, distance, layerMask) : RaycastHit2D{};
+}
+
+}  // namespace eng

@@ -1,0 +1,185 @@
+// Contact and trigger events: their order, what they carry, and what happens when objects go away or
+// colliders are switched off while they touch.
+#include "physics_fixture.h"
+
+namespace phystest {
+namespace {
+
+using eng::Vec2;
+using Lines = std::vector<std::string>;
+
+TEST_F(PhysicsTest, ContactStartsAndEndsInOrderOnBothBodies) {
+    eng::GameObject* a = Ball("A", {-1, 0}, 0.25f, {3, 0}, 1);
+    eng::GameObject* b = Ball("B", {1, 0}, 0.25f, {-3, 0}, 1);
+    Witness* wa = Watch(a);
+    Witness* wb = Watch(b);
+
+    ASSERT_TRUE(StepUntil([&] { return Log().size() >= 2; }));
+    EXPECT_EQ(Sorted(Log()), (Lines{"A enter B", "B enter A"}));
+    ASSERT_TRUE(StepUntil([&] { return Log().size() >= 4; }));
+    EXPECT_EQ(Sorted(Lines(Log().begin() + 2, Log().end())), (Lines{"A exit B", "B exit A"}));
+    Steps(50);
+    EXPECT_EQ(Log().size(), 4u) << "the balls met once";
+
+    ASSERT_EQ(wa->enters.size(), 1u);
+    const Seen& seenByA = wa->enters[0];
+    EXPECT_EQ(seenByA.collider, b->GetComponent<eng::CircleCollider2D>());
+    EXPECT_EQ(seenByA.otherCollider, a->GetComponent<eng::CircleCollider2D>());
+    EXPECT_EQ(seenByA.rigidbody, b->GetComponent<eng::Rigidbody2D>());
+    EXPECT_EQ(seenByA.gameObject, b);
+    ASSERT_EQ(seenByA.contacts.size(), 1u);
+    EXPECT_VEC_NEAR(seenByA.contacts[0].point, 0, 0, 0.07f);
+    EXPECT_VEC_NEAR(seenByA.contacts[0].normal, -1, 0, 1e-4f);  // from B towards A
+    EXPECT_VEC_NEAR(seenByA.relativeVelocity, -6, 0, 1e-3f);
+    ASSERT_EQ(wb->enters.size(), 1u);
+    EXPECT_VEC_NEAR(wb->enters[0].contacts[0].normal, 1, 0, 1e-4f);
+    EXPECT_VEC_NEAR(wb->enters[0].relativeVelocity, 6, 0, 1e-3f);
+
+    EXPECT_LT(a->GetComponent<eng::Rigidbody2D>()->velocity().x, -2.9f);
+    EXPECT_GT(b->GetComponent<eng::Rigidbody2D>()->velocity().x, 2.9f);
+}
+
+// A crate resting on a floor under gravity, both watched, with the start of their contact told.
+class RestingCrate : public PhysicsTest {
+  protected:
+    void SetUp() override {
+        physics.SetGravity({0, -10});
+        floor = Box("Floor", {0, 0}, {10, 1});
+        crate = Crate("Crate", {0, 1}, {1, 1});
+        Watch(floor);
+        crateWitness = Watch(crate);
+        Steps(40);
+        ASSERT_EQ(Sorted(Log()), (Lines{"Crate enter Floor", "Floor enter Crate"}));
+        Log().clear();
+    }
+    eng::GameObject* floor = nullptr;
+    eng::GameObject* crate = nullptr;
+    Witness* crateWitness = nullptr;
+};
+
+TEST_F(RestingCrate, RemovingAnObjectMidContactTellsOnlyTheOneThatStays) {
+    int bodies = physics.bodyCount();
+    world->Destroy(crate);
+    EXPECT_TRUE(Log().empty()) << "removal waits for the end of the frame";
+    Steps(1);
+    EXPECT_EQ(Log(), (Lines{"Floor exit Crate"}));
+    EXPECT_EQ(physics.bodyCount(), bodies - 1);
+    Steps(20);
+    EXPECT_EQ(Log().size(), 1u);
+}
+
+TEST_F(RestingCrate, RemovalAskedForByAContactHandlerHappensAfterTheStep) {
+    // A second crate that removes itself when it lands, while the events of its step are still told.
+    eng::GameObject* second = Crate("Second", {3, 1.2f}, {1, 1});
+    Watch(second)->onEnter = [this](Witness& self, eng::Collider2D&) { world->Destroy(self.gameObject()); };
+    ASSERT_TRUE(StepUntil([&] { return !Log().empty(); }));
+    EXPECT_EQ(Sorted(Log()), (Lines{"Floor enter Second", "Floor exit Second", "Second enter Floor"}));
+    EXPECT_EQ(Log().back(), "Floor exit Second");
+    EXPECT_EQ(world->Find("Second"), nullptr);
+    Steps(10);
+    EXPECT_EQ(Log().size(), 3u);
+}
+
+TEST_F(RestingCrate, DeactivatingAnObjectMidContactTellsTheOtherAtOnce) {
+    crate->SetActive(false);
+    EXPECT_EQ(Log(), (Lines{"Floor exit Crate"}));
+    Steps(10);
+    EXPECT_EQ(Log().size(), 1u);
+    crate->SetActive(true);
+    Steps(2);
+    EXPECT_EQ(Sorted(Lines(Log().begin() + 1, Log().end())),
+              (Lines{"Crate enter Floor", "Floor enter Crate"}));
+}
+
+TEST_F(RestingCrate, SwitchingAColliderOffMidContactEndsItForBoth) {
+    physics.SetGravity({0, 0});
+    crate->GetComponent<eng::Rigidbody2D>()->SetVelocity({0, 0});
+    auto* collider = crate->GetComponent<eng::BoxCollider2D>();
+    collider->SetEnabled(false);
+    EXPECT_EQ(Sorted(Log()), (Lines{"Crate exit Floor", "Floor exit Crate"}));
+    Steps(10);
+    EXPECT_EQ(Log().size(), 2u);
+    collider->SetEnabled(true);
+    Steps(1);
+    EXPECT_EQ(Sorted(Lines(Log().begin() + 2, Log().end())),
+              (Lines{"Crate enter Floor", "Floor enter Crate"}));
+}
+
+TEST_F(RestingCrate, KinematicSwitchEndsAContactOnlyWhenItCannotFormAgain) {
+    // On a dynamic body the contact forms again in the next step: nothing is told.
+    eng::GameObject* top = Crate("Top", {0, 2}, {1, 1});
+    Watch(top);
+    Steps(40);
+    ASSERT_EQ(Sorted(Log()), (Lines{"Crate enter Top", "Top enter Crate"}));
+    Log().clear();
+    top->GetComponent<eng::Rigidbody2D>()->SetIsKinematic(true);
+    Steps(5);
+    EXPECT_TRUE(Log().empty());
+    world->Destroy(top);
+    Steps(1);
+    EXPECT_EQ(Log(), (Lines{"Crate exit Top"})) << "the contact was still known";
+    Log().clear();
+
+    // A kinematic body does not touch a static one: the contact ends.
+    crate->GetComponent<eng::Rigidbody2D>()->bodyType = eng::RigidbodyType2D::Kinematic;
+    Steps(1);
+    EXPECT_EQ(Sorted(Log()), (Lines{"Crate exit Floor", "Floor exit Crate"}));
+}
+
+TEST_F(PhysicsTest, TriggersReportEntryAndExitWithoutStoppingTheBody) {
+    Watch(Box("Gate", {0, 0}, {1, 1}, true));
+    eng::GameObject* ball = Ball("Ball", {-2, 0}, 0.1f, {4, 0});
+    Watch(ball);
+    Steps(60);
+    ASSERT_EQ(Log().size(), 4u);
+    EXPECT_EQ(Sorted(Lines(Log().begin(), Log().begin() + 2)),
+              (Lines{"Ball trigger-enter Gate", "Gate trigger-enter Ball"}));
+    EXPECT_EQ(Sorted(Lines(Log().begin() + 2, Log().end())),
+              (Lines{"Ball trigger-exit Gate", "Gate trigger-exit Ball"}));
+    EXPECT_VEC_NEAR(ball->GetComponent<eng::Rigidbody2D>()->velocity(), 4, 0, 1e-5f);
+    EXPECT_GT(ball->transform().position().x, 2);
+}
+
+TEST_F(PhysicsTest, ACoinSwitchedOffByItsFirstCollectorReachesNoOtherMarble) {
+    eng::GameObject* coin = Circle("Coin", {0, 0}, 0.3f, true);
+    coin->tag = "Coin";
+    Watch(coin);
+    int collected = 0;
+    auto collect = [&](Witness&, eng::Collider2D& other) {
+        if (!other.CompareTag("Coin")) return;
+        ++collected;
+        other.SetEnabled(false);
+    };
+    // Both marbles reach the coin in the same step.
+    Watch(Ball("Upper", {-1, 0.1f}, 0.05f, {5, 0}))->onEnter = collect;
+    Watch(Ball("Lower", {-1, -0.1f}, 0.05f, {5, 0}))->onEnter = collect;
+    Steps(40);
+    EXPECT_EQ(collected, 1);
+    ASSERT_EQ(Log().size(), 4u);
+    std::string first = Log()[0].starts_with("Coin") ? Log()[0].substr(Log()[0].rfind(' ') + 1)
+                                                     : Log()[0].substr(0, Log()[0].find(' '));
+    std::string second = first == "Upper" ? "Lower" : "Upper";
+    EXPECT_EQ(Sorted(Log()), Sorted({"Coin trigger-enter " + first, first + " trigger-enter Coin",
+                                     "Coin trigger-exit " + first, first + " trigger-exit Coin"}));
+    for (const std::string& line : Log())
+        EXPECT_EQ(line.find(second), std::string::npos) << line;
+}
+
+TEST_F(PhysicsTest, NoEventReachesAnObjectRemovedBeforeItsContactEnds) {
+    // Both objects of a touching pair removed in one frame: nobody is told.
+    physics.SetGravity({0, -10});
+    eng::GameObject* floor = Box("Floor", {0, 0}, {10, 1});
+    eng::GameObject* crate = Crate("Crate", {0, 1}, {1, 1});
+    Watch(floor);
+    Watch(crate);
+    Steps(40);
+    Log().clear();
+    world->Destroy(crate);
+    world->Destroy(floor);
+    Steps(3);
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(physics.bodyCount(), 0);
+}
+
+}  // namespace
+}  // namespace phystest
