@@ -1,0 +1,57 @@
+// LevelLoader: creates a wave's objects from its snapshot file in the streaming assets folder.
+//
+// A file that is missing, unreadable, not well-formed, names an unknown tag or a template that does not
+// exist (or cannot be loaded) builds nothing at all: the problems are logged as errors naming the file and
+// the entry, and lastLoad() reports the load as not ok with nothing created. Such a wave counts as empty.
+// An empty wave has no brick to clear, so the level controller, after each Load, must check lastLoad().ok
+// (or created == 0) and end the level cleanly, as after its last wave, instead of waiting for bricks.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "field/snapshot.h"
+#include "field/wave_builder.h"
+#include "platform/core/fields.h"
+#include "platform/core/ref.h"
+#include "platform/core/world.h"
+
+namespace ps {
+
+class LevelLoader : public eng::Behaviour {
+  public:
+    using BuildingInfo = ps::BuildingInfo;
+    using CubeInfo = ps::CubeInfo;
+
+    eng::Ref<eng::GameObject> CubeContainer;  // where the wave loaded at scene start goes
+    static constexpr auto fields = std::tuple{eng::Field{"CubeContainer", &LevelLoader::CubeContainer}};
+
+    // The wave being played, for the coin rule: the level controller registers its currentLevel here
+    // (SetPlayingWave(this, &currentLevel)); the counter is read only while its owner lives. Without one,
+    // the wave number in the file name stands in.
+    static void SetPlayingWave(const eng::Component* owner, const int* counter);
+
+    // Loads the chosen level's first wave, "/savefile" + LevelData.level + ".xml", into CubeContainer.
+    void Start() override;
+
+    // `filename` is relative to the streaming assets folder and starts with "/", as "/savefile12.xml".
+    // Creates the wave's objects under `rootObject`; synchronous.
+    const SnapshotLoadResult& Load(eng::GameObject& rootObject, std::string_view filename);
+    // The same for a container held by reference; a missing container builds nothing and is reported.
+    const SnapshotLoadResult& Load(eng::GameObject* rootObject, std::string_view filename);
+    const SnapshotLoadResult& lastLoad() const { return lastLoad_; }
+
+    // Whether coin entries are built: only on a wave at or past the player's furthest wave.
+    static bool CoinsShownFor(std::string_view filename);
+
+  private:
+    static inline eng::Ref<const eng::Component> playingWaveOwner_;
+    static inline const int* playingWave_ = nullptr;
+    SnapshotLoadResult lastLoad_;
+};
+
+// "/savefile" + wave + ".xml".
+std::string SnapshotFileName(int wave);
+
+}  // namespace ps

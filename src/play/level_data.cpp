@@ -1,0 +1,26 @@
+#include "play/level_data.h"
+
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "play/level_tables_file.h"
+
+namespace ps {
+
+void LevelData::Awake() {
+    if (!eng::ClaimLongLived(this, Instance)) return;
+    if (tablesFile.empty()) return;
+    if (auto error = LoadFieldsFile(*this, eng::Paths::content() / tablesFile))
+        eng::Debug::LogError("LevelData: " + *error);
+}
+
+void LevelData::Apply(const LevelParameters& parameters) {
+    level = parameters.firstWave;
+    subLevelCount = parameters.subLevelCount;
+    if (parameters.minBlockNum && parameters.maxBlockNum) {
+        mainLevelMinBlockNum = *parameters.minBlockNum;
+        mainLevelMaxBlockNum = *parameters.maxBlockNum;
+    }
+    if (parameters.moves) levelMoves = *parameters.moves;
+}
+
+}  // namespace ps

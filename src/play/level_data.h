@@ -1,0 +1,61 @@
+// LevelData: the long-lived carrier of the chosen level's parameters and of the level tables
+// (content/Levels/LevelTables.json, read when its object is created).
+#pragma once
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/core/fields.h"
+#include "platform/core/ref.h"
+#include "platform/core/world.h"
+#include "play/level_tables.h"
+
+namespace ps {
+
+// Which area the menu scene opens on.
+enum class CurrentScene : int { LevelScene = 0, AchievementScene = 1, StoreScene = 2, RelicScene = 3 };
+
+class LevelData : public eng::Behaviour {
+  public:
+    static inline eng::Ref<LevelData> Instance;
+
+    // Set by the menu when a level is chosen; read by the level scene.
+    CurrentScene currentScene = CurrentScene::LevelScene;
+    int level = 0;  // wave number of the chosen level's first wave
+    int subLevelCount = 0;
+    bool isDailyChallenge = false;
+    int mainLevelMinBlockNum = 1;
+    int mainLevelMaxBlockNum = 1;
+    int levelMoves = 0;
+    std::string mainBGsprite;  // resource name of the background picture
+    int currentSelectedLevel = 0;
+
+    // Editor-set.
+    int dailyChallengeStartingRelicNum = kDailyChallengeStartingRelicNum;
+    std::vector<LevelDataBase> levelDB;
+    std::vector<SubLevelCountDB> subLevelCountDB;
+    MovesDB movesDB;
+    // Content file holding the tables, relative to the content folder; empty keeps the values set on the
+    // object.
+    std::string tablesFile = "Levels/LevelTables.json";
+
+    static constexpr auto fields = std::tuple{
+        eng::Field{"dailyChallengeStartingRelicNum", &LevelData::dailyChallengeStartingRelicNum},
+        eng::Field{"levelDB", &LevelData::levelDB},
+        eng::Field{"subLevelCountDB", &LevelData::subLevelCountDB},
+        eng::Field{"movesDB", &LevelData::movesDB}, eng::Field{"tablesFile", &LevelData::tablesFile}};
+
+    void Awake() override;
+
+    LevelTablesView tables() const { return {levelDB, subLevelCountDB, movesDB}; }
+    // The parameters of a level by the tables; nullopt when it resolves to nothing.
+    std::optional<LevelParameters> Resolve(int levelNumber) const {
+        return ResolveLevel(levelNumber, tables());
+    }
+    // Puts a resolved level's wave numbers, brick range and moves into this object; the brick range and
+    // the moves stay as they were when the tables have none for it.
+    void Apply(const LevelParameters& parameters);
+};
+
+}  // namespace ps

@@ -1,0 +1,122 @@
+#include "play/level_tables.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace ps {
+
+int BrickColourOfTag(std::string_view tag) {
+    for (const BrickColourInfo& c : kBrickColours)
+        if (c.tag == tag) return c.index;
+    return -1;
+}
+
+int LastTableLevel(const std::vector<SubLevelCountDB>& subLevelCountDB) {
+    int last = 0;
+    for (const SubLevelCountDB& band : subLevelCountDB)
+        last = std::max(last, band.maxLevel);
+    return last;
+}
+
+std::optional<int> TableLevelFor(int level, const std::vector<SubLevelCountDB>& subLevelCountDB) {
+    int last = LastTableLevel(subLevelCountDB);
+    if (level < 1 || last < 1) return std::nullopt;
+    if (level <= last) return level;
+    int poolStart = last >= kFirstDailyLevel ? kFirstDailyLevel : 1;
+    int poolSize = last - poolStart + 1;
+    return poolStart + (level - poolStart) % poolSize;
+}
+
+std::optional<LevelParameters> ResolveLevel(int level, const LevelTablesView& tables) {
+    std::optional<int> tableLevel = TableLevelFor(level, tables.subLevelCountDB);
+    if (!tableLevel) return std::nullopt;
+    int t = *tableLevel;
+
+    // Waves of all levels before t, band by band, up to the band that holds t.
+    long long before = 0;
+    const SubLevelCountDB* holder = nullptr;
+    for (const SubLevelCountDB& band : tables.subLevelCountDB) {
+        if (band.Contains(t)) {
+            holder = &band;
+            before += (long long)band.sublevel * (t - band.minLevel);
+            break;
+        }
+        before += (long long)band.sublevel * ((long long)band.maxLevel - band.minLevel + 1);
+    }
+    if (holder == nullptr || holder->sublevel < 1 || before < 0 || before >= INT_MAX) return std::nullopt;
+
+    LevelParameters p;
+    p.levelNumber = level;
+    p.tableLevel = t;
+    p.firstWave = int(before + 1);
+    p.subLevelCount = holder->sublevel;
+    for (const LevelDataBase& band : tables.levelDB)
+        if (band.Contains(t)) {
+            p.minBlockNum = band.minBlockNum;
+            p.maxBlockNum = band.maxBlockNum;
+            break;
+        }
+    const std::vector<int>& moves = tables.movesDB.moves;
+    if (std::size_t(t - 1) < moves.size())
+        p.moves = moves[std::size_t(t - 1)];
+    else if (!moves.empty())
+        p.moves = moves.back();
+    return p;
+}
+
+long long WavesThrough(int lastLevel, const std::vector<SubLevelCountDB>& subLevelCountDB) {
+    long long waves = 0;
+    for (const SubLevelCountDB& band : subLevelCountDB) {
+        int to = std::min(band.maxLevel, lastLevel);
+        if (to >= band.minLevel) waves += (long long)band.sublevel * ((long long)to - band.minLevel + 1);
+    }
+    return waves;
+}
+
+std::vector<std::string> CheckLevelTables(const LevelTablesView& tables) {
+    std::vector<std::string> problems;
+    auto band = [](const char* table, std::size_t i) {
+        return std::string(table) + "[" + std::to_string(i) + "]: ";
+    };
+    const auto& waves = tables.subLevelCountDB;
+    if (waves.empty()) problems.push_back("subLevelCountDB: no bands");
+    int expectedStart = 1;
+    for (std::size_t i = 0; i < waves.size(); ++i) {
+        const SubLevelCountDB& b = waves[i];
+        if (b.minLevel != expectedStart)
+            problems.push_back(band("subLevelCountDB", i) + "starts at level " + std::to_string(b.minLevel) +
+                               ", expected " + std::to_string(expectedStart));
+        if (b.maxLevel < b.minLevel) problems.push_back(band("subLevelCountDB", i) + "ends before it starts");
+        if (b.sublevel < 1) problems.push_back(band("subLevelCountDB", i) + "has no waves");
+        expectedStart = std::max(b.maxLevel, b.minLevel) + 1;
+    }
+    int last = LastTableLevel(waves);
+    for (std::size_t i = 0; i < tables.levelDB.size(); ++i) {
+        const LevelDataBase& b = tables.levelDB[i];
+        if (b.maxLevel < b.minLevel) problems.push_back(band("levelDB", i) + "ends before it starts");
+        if (b.minBlockNum < 1 || b.maxBlockNum < b.minBlockNum)
+            problems.push_back(band("levelDB", i) + "brick numbers " + std::to_string(b.minBlockNum) +
+                               " to " + std::to_string(b.maxBlockNum) +
+                               " are not a range of positive numbers");
+    }
+    for (int level = 1; level <= last; ++level) {
+        bool held = std::any_of(tables.levelDB.begin(), tables.levelDB.end(),
+                                [&](const LevelDataBase& b) { return b.Contains(level); });
+        if (!held) {
+            problems.push_back("levelDB: no band holds level " + std::to_string(level));
+            break;
+        }
+    }
+    const auto& moves = tables.movesDB.moves;
+    if (moves.size() < std::size_t(std::max(last, 0)))
+        problems.push_back("movesDB: " + std::to_string(moves.size()) + " entries for " +
+                           std::to_string(last) + " levels");
+    for (std::size_t i = 0; i < moves.size(); ++i)
+        if (moves[i] < 1) {
+            problems.push_back("movesDB: level " + std::to_string(i + 1) + " has no moves");
+            break;
+        }
+    return problems;
+}
+
+}  // namespace ps

@@ -1,0 +1,157 @@
+// The brick colour table, and the level tables that turn a level number into its waves, its brick
+// numbers and its moves.
+//
+// Numbering. Levels count from 1 as on the level map (1 to 145); levels from 146 on are daily-challenge
+// levels. Waves count from 1 through the whole game: the first wave of level n is 1 + the waves of all
+// levels before it, and wave N is played from the snapshot file "savefile" N ".xml".
+//
+// Levels past the end of the tables. The daily-challenge level grows by one every day for ever, while the
+// tables (and the snapshot files behind them) end at some last level L. Every level above L is played as
+// a level of the daily pool, the levels 146 to L, taken in turn:
+//     tableLevel = 146 + (level - 146) mod (L - 145)
+// so day after day the daily challenge walks through the pool again, with that level's waves, brick
+// numbers and moves. Tables that end before 146 have no daily pool; levels past their end then cycle
+// through all of the levels 1 to L. A level below 1 resolves to nothing. No lookup ever reads past a
+// table: a level that no `levelDB` band holds keeps the brick range it had, and a level past the end of
+// `movesDB` takes the last entry.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "platform/core/fields.h"
+#include "platform/core/math.h"
+
+namespace ps {
+
+// --- brick colours
+
+struct BrickColourInfo {
+    int index;
+    std::string_view name;
+    eng::Color drawn;
+    std::string_view tag;  // the tag of bricks and marbles of this colour
+    std::string_view ammunitionCounter;
+    std::string_view outOfAmmunitionLog;
+};
+
+inline constexpr int kBrickColourCount = 4;
+inline constexpr std::array<BrickColourInfo, kBrickColourCount> kBrickColours{{
+    {0, "red", {1, 0, 0, 1}, "RedSquare", "redClicked", "Red out of AMMO !!!"},
+    {1, "blue", {0, 1, 1, 1}, "BlueSquare", "blueClicked", "Blue out of AMMO !!!"},
+    {2,
+     "yellow",
+     {1, 0.92156863f, 0.015686275f, 1},
+     "YellowSquare",
+     "yellowClicked",
+     "yellow out of AMMO !!!"},
+    {3, "green", {0, 1, 0, 1}, "GreenSquare", "greenClicked", "Green out of AMMO !!!"},
+}};
+
+// Power-up marbles: their tags and their indices among the marble templates (after the four colours).
+inline constexpr std::string_view kRainbowTag = "Rainbow";
+inline constexpr std::string_view kBombTag = "Bomb";
+inline constexpr int kRainbowMarbleIndex = 4;
+inline constexpr int kBombMarbleIndex = 5;
+
+// The colour index of a brick or marble tag, or -1 for any other tag.
+int BrickColourOfTag(std::string_view tag);
+
+// --- level table records
+
+inline constexpr int kLastMapLevel = 145;
+inline constexpr int kFirstDailyLevel = 146;
+// Relic numbers from here on are daily-challenge relics; the relic table and the starting progress
+// record agree with it (content/Levels/LevelTables.json sets the same value).
+inline constexpr int kDailyChallengeStartingRelicNum = 41;
+
+// For levels minLevel to maxLevel inclusive, colour bricks start with a number from minBlockNum to
+// maxBlockNum inclusive.
+struct LevelDataBase {
+    int minLevel = 0;
+    int maxLevel = 0;
+    int minBlockNum = 0;
+    int maxBlockNum = 0;
+    static constexpr auto fields = std::tuple{eng::Field{"minLevel", &LevelDataBase::minLevel},
+                                              eng::Field{"maxLevel", &LevelDataBase::maxLevel},
+                                              eng::Field{"minBlockNum", &LevelDataBase::minBlockNum},
+                                              eng::Field{"maxBlockNum", &LevelDataBase::maxBlockNum}};
+    bool Contains(int level) const { return minLevel <= level && level <= maxLevel; }
+};
+
+// Every level from minLevel to maxLevel inclusive has `sublevel` waves.
+struct SubLevelCountDB {
+    int minLevel = 0;
+    int maxLevel = 0;
+    int sublevel = 0;
+    static constexpr auto fields = std::tuple{eng::Field{"minLevel", &SubLevelCountDB::minLevel},
+                                              eng::Field{"maxLevel", &SubLevelCountDB::maxLevel},
+                                              eng::Field{"sublevel", &SubLevelCountDB::sublevel}};
+    bool Contains(int level) const { return minLevel <= level && level <= maxLevel; }
+};
+
+// moves[n - 1] is the number of moves of level n.
+struct MovesDB {
+    std::vector<int> moves;
+    static constexpr auto fields = std::tuple{eng::Field{"moves", &MovesDB::moves}};
+};
+
+// The four offers of the level-start booster panel: extra marbles per shot or extra moves, each with its
+// coin cost.
+struct StartUpPanelValues {
+    int marblesOneValue = 1;
+    int marblesOneCost = 100;
+    int marblesTwoValue = 2;
+    int marblesTwoCost = 180;
+    int movesOneValue = 3;
+    int movesOneCost = 100;
+    int movesTwoValue = 5;
+    int movesTwoCost = 150;
+    static constexpr auto fields =
+        std::tuple{eng::Field{"marblesOneValue", &StartUpPanelValues::marblesOneValue},
+                   eng::Field{"marblesOneCost", &StartUpPanelValues::marblesOneCost},
+                   eng::Field{"marblesTwoValue", &StartUpPanelValues::marblesTwoValue},
+                   eng::Field{"marblesTwoCost", &StartUpPanelValues::marblesTwoCost},
+                   eng::Field{"movesOneValue", &StartUpPanelValues::movesOneValue},
+                   eng::Field{"movesOneCost", &StartUpPanelValues::movesOneCost},
+                   eng::Field{"movesTwoValue", &StartUpPanelValues::movesTwoValue},
+                   eng::Field{"movesTwoCost", &StartUpPanelValues::movesTwoCost}};
+};
+
+// --- lookups
+
+// The three tables, borrowed from wherever they are kept (LevelData, a tool, a test).
+struct LevelTablesView {
+    const std::vector<LevelDataBase>& levelDB;
+    const std::vector<SubLevelCountDB>& subLevelCountDB;
+    const MovesDB& movesDB;
+};
+
+// What choosing a level puts into LevelData.
+struct LevelParameters {
+    int levelNumber = 0;    // the level asked for
+    int tableLevel = 0;     // the level whose table rows and waves are played (see the rule above)
+    int firstWave = 0;      // global wave number of its first wave
+    int subLevelCount = 0;  // its number of waves
+    std::optional<int> minBlockNum, maxBlockNum;  // empty when no levelDB band holds it
+    std::optional<int> moves;                     // empty only when movesDB is empty
+};
+
+// The last level the wave-count bands reach (0 when there are none).
+int LastTableLevel(const std::vector<SubLevelCountDB>& subLevelCountDB);
+// The level whose tables and waves stand for `level`; nullopt for a level below 1 or empty tables.
+std::optional<int> TableLevelFor(int level, const std::vector<SubLevelCountDB>& subLevelCountDB);
+// The whole lookup for a chosen level; nullopt when it resolves to nothing.
+std::optional<LevelParameters> ResolveLevel(int level, const LevelTablesView& tables);
+// The number of waves of all levels 1 to `lastLevel`.
+long long WavesThrough(int lastLevel, const std::vector<SubLevelCountDB>& subLevelCountDB);
+
+// Problems that would make the tables unfit for the rule above: bands out of order, gaps or overlaps,
+// levels without waves, brick ranges or moves. One line per problem; empty when the tables are sound.
+std::vector<std::string> CheckLevelTables(const LevelTablesView& tables);
+
+}  // namespace ps

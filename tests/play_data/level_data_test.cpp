@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "play/level_data.h"
+
+namespace ps {
+namespace {
+
+class LevelDataTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        eng::Paths::Configure({PENTASHOT_SOURCE_CONTENT_DIR, PLAY_DATA_TEST_DIR, PLAY_DATA_TEST_DIR});
+        world = std::make_unique<eng::World>();
+    }
+    void TearDown() override { world.reset(); }
+
+    // A LevelData whose fields are set before it wakes.
+    LevelData* Make(const char* name, const std::string& tablesFile) {
+        eng::GameObject* object = world->CreateObject(name);
+        object->SetActive(false);
+        auto* data = object->AddComponent<LevelData>();
+        data->tablesFile = tablesFile;
+        object->SetActive(true);
+        return data;
+    }
+
+    std::unique_ptr<eng::World> world;
+};
+
+TEST_F(LevelDataTest, TheGamesTablesLoadAndAreSound) {
+    LevelData* data = world->CreateObject("Level Data")->AddComponent<LevelData>();
+    ASSERT_EQ(LevelData::Instance.get(), data);
+    EXPECT_EQ(CheckLevelTables(data->tables()), std::vector<std::string>{});
+    EXPECT_EQ(data->dailyChallengeStartingRelicNum, kDailyChallengeStartingRelicNum);
+    EXPECT_GE(LastTableLevel(data->subLevelCountDB), kFirstDailyLevel) << "the tables hold a daily pool";
+
+    // Every map level plays its own waves, which follow on from the level before.
+    int nextWave = 1;
+    for (int level = 1; level <= kLastMapLevel; ++level) {
+        auto p = data->Resolve(level);
+        ASSERT_TRUE(p) << level;
+        EXPECT_EQ(p->tableLevel, level);
+        EXPECT_EQ(p->firstWave, nextWave) << level;
+        EXPECT_TRUE(p->minBlockNum && p->moves) << level;
+        nextWave += p->subLevelCount;
+    }
+    // Daily levels, however many days on, play waves that exist in the tables.
+    long long totalWaves = WavesThrough(LastTableLevel(data->subLevelCountDB), data->subLevelCountDB);
+    for (int level : {kFirstDailyLevel, kFirstDailyLevel + 1, 500, 146 + 3650, 2'000'000'000}) {
+        auto p = data->Resolve(level);
+        ASSERT_TRUE(p) << level;
+        EXPECT_GE(p->tableLevel, kFirstDailyLevel) << level;
+        EXPECT_GE(p->firstWave, nextWave) << "daily waves come after the map's";
+        EXPECT_LE(p->firstWave + p->subLevelCount - 1, totalWaves) << level;
+    }
+}
+
+TEST_F(LevelDataTest, ASecondCopyLeavesTheFirstAndItsValues) {
+    LevelData* first = Make("First", "");
+    first->level = 42;
+    first->movesDB.moves = {7};
+    LevelData* second = Make("Second", "");
+    EXPECT_EQ(LevelData::Instance.get(), first);
+    EXPECT_TRUE(second->gameObject()->pendingRemoval());
+    world->Step(0.1f);
+    EXPECT_EQ(world->Find("Second"), nullptr);
+    ASSERT_EQ(LevelData::Instance.get(), first);
+    EXPECT_EQ(first->level, 42);
+    EXPECT_EQ(first->movesDB.moves, std::vector<int>{7});
+}
+
+TEST_F(LevelDataTest, ABrokenTablesFileIsReportedAndChangesNothing) {
+    eng::LogCapture log;
+    LevelData* data = Make("Level Data", std::string(PLAY_DATA_TEST_DIR) + "/BrokenTables.json");
+    EXPECT_TRUE(data->subLevelCountDB.empty()) << "a half-read file must not leave half its tables";
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, eng::LogLevel::Error);
+    EXPECT_NE(log.lines()[0].text.find("BrokenTables.json: /LevelData/movesDB/moves/2: expected a number"),
+              std::string::npos)
+        << log.lines()[0].text;
+}
+
+TEST_F(LevelDataTest, ApplyKeepsTheBrickRangeAndMovesTheTablesDoNotGive) {
+    LevelData* data = Make("Level Data", "");
+    data->mainLevelMinBlockNum = 4;
+    data->mainLevelMaxBlockNum = 9;
+    data->levelMoves = 17;
+    LevelParameters p;
+    p.firstWave = 31;
+    p.subLevelCount = 5;
+    data->Apply(p);
+    EXPECT_EQ(data->level, 31);
+    EXPECT_EQ(data->subLevelCount, 5);
+    EXPECT_EQ(data->mainLevelMinBlockNum, 4);
+    EXPECT_EQ(data->mainLevelMaxBlockNum, 9);
+    EXPECT_EQ(data->levelMoves, 17);
+    p.minBlockNum = 1;
+    p.maxBlockNum = 2;
+    p.moves = 12;
+    data->Apply(p);
+    EXPECT_EQ(data->mainLevelMinBlockNum, 1);
+    EXPECT_EQ(data->mainLevelMaxBlockNum, 2);
+    EXPECT_EQ(data->levelMoves, 12);
+}
+
+}  // namespace
+}  // namespace ps
