@@ -1,17 +1,29 @@
 #include "play/cues.h"
 
-#include <string>
+#include <utility>
 
 #include "progress/audio_manager.h"
 
 namespace ps {
+namespace {
+CueListener& Listener() {
+    static CueListener listener;
+    return listener;
+}
+}  // namespace
+
+void SetCueListener(CueListener listener) {
+    Listener() = std::move(listener);
+}
 
 void PlayCue(std::string_view name) {
-    if (AudioManager::instance) AudioManager::instance->Play(std::string(name));
+    if (Listener()) Listener()(name, true);
+    if (AudioManager::instance) AudioManager::instance->Play(name);
 }
 
 void StopCue(std::string_view name) {
-    if (AudioManager::instance) AudioManager::instance->Stop(std::string(name));
+    if (Listener()) Listener()(name, false);
+    if (AudioManager::instance) AudioManager::instance->Stop(name);
 }
 
 }  // namespace ps

@@ -5,6 +5,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
+#include "play/autoplayer.h"
 #include "play/game_manager.h"
 #include "play/level_completion_pentamino.h"
 #include "play/player_direction.h"
@@ -26,6 +27,7 @@ void RegisterPlayComponents(eng::ComponentRegistry& registry) {
     registry.Add<LevelCompletionPentamino>("LevelCompletionPentamino");
     registry.Add<PlayerStats>("PlayerStats");
     registry.Add<MovementControls>("MovementControls");
+    registry.Add<Autoplayer>("Autoplayer");
 }
 
 }  // namespace ps

@@ -58,6 +58,7 @@ PreviewTrace TracePreview(eng::Vec2 start, eng::Vec2 velocity, int numOfPoints, 
                 trace.firstObstaclePoint = hit.point;
             }
             if (isXRay) {
+                trace.obstacles.push_back(hit.object);
                 v = eng::Vec2::Reflect(v, hit.normal);
                 speed = v.magnitude();
                 angle = std::atan2(v.y, v.x) * kDegreesPerRadian;

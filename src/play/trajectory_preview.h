@@ -55,6 +55,8 @@ struct PreviewTrace {
     // The object of the first probe that stopped (or, with x-ray, first bent) the line; null if none.
     eng::GameObject* firstObstacle = nullptr;
     eng::Vec2 firstObstaclePoint;
+    // With x-ray, every obstacle the path bent off, in order.
+    std::vector<eng::GameObject*> obstacles;
 };
 
 // The dotted preview from `start` with velocity `velocity`: dot i lies 0.02 * (i + 1) seconds along the

@@ -32,6 +32,11 @@ eng::Vec2 TrajectoryScript::GetForceFrom(eng::Vec3 fromPos, eng::Vec3 toPos) {
 }
 
 void TrajectoryScript::Start() {
+    // Marbles of a volley fly through one another, so that only bricks, walls and the floor turn them.
+    if (eng::Physics2D* physics = world().GetSystem<eng::Physics2D>()) {
+        int marbles = world().content().LayerNamed("Marble");
+        if (marbles >= 0) physics->IgnoreLayerCollision(marbles, marbles);
+    }
     marbleState = MarbleState::UiMode;
     mousePos = {0, 0};
     for (auto& b : balls)

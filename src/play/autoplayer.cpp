@@ -1,0 +1,225 @@
+#include "play/autoplayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "field/block_script.h"
+#include "field/gold_check_manager.h"
+#include "platform/app/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics2d.h"
+#include "platform/render/camera.h"
+#include "platform/ui/rect_transform.h"
+#include "play/game_manager.h"
+#include "play/level_data.h"
+#include "play/trajectory_preview.h"
+#include "play/trajectory_script.h"
+#include "play/wheel_marble_selection.h"
+
+namespace ps {
+namespace {
+
+constexpr const char* kColourTags[4] = {"RedSquare", "BlueSquare", "YellowSquare", "GreenSquare"};
+constexpr int kTracePoints = 160;
+constexpr int kMaxBounces = 6;
+
+bool Shown(const eng::Ref<eng::GameObject>& object) {
+    return object && object->activeInHierarchy();
+}
+
+}  // namespace
+
+std::string AutoplayResult::Json() const {
+    return "{\"level\":" + std::to_string(level) + ",\"result\":\"" + (won ? "won" : "lost") +
+           "\",\"waves_cleared\":" + std::to_string(wavesCleared) +
+           ",\"moves_used\":" + std::to_string(movesUsed) + ",\"frames\":" + std::to_string(frames) +
+           ",\"coins\":" + std::to_string(coins) + "}";
+}
+
+void Autoplayer::Start() {
+    gameManager_ = world().FindObjectOfType<GameManager>();
+    aimer_ = world().FindObjectOfType<TrajectoryScript>();
+    wheel_ = world().FindObjectOfType<WheelMarbleSelection>(true);
+    LevelData* data = LevelData::Instance.get();
+    startMoves_ = data ? data->levelMoves : GameManager::movesNum;
+    startFrame_ = eng::Time::frameCount();
+}
+
+eng::Vec2 Autoplayer::ToScreen(eng::Vec2 world) const {
+    eng::Camera* camera = eng::Camera::main();
+    return camera ? camera->WorldToScreenPoint({world.x, world.y, 0}).xy() : world;
+}
+
+void Autoplayer::Press(eng::Vec2 world) {
+    if (engine_) engine_->PressAt(ToScreen(world));
+}
+
+void Autoplayer::Move(eng::Vec2 world) {
+    if (engine_) engine_->MoveTo(ToScreen(world));
+}
+
+void Autoplayer::Release() {
+    if (engine_) engine_->Release();
+}
+
+bool Autoplayer::PressControlNamed(const char* name) {
+    eng::GameObject* control = world().Find(name);
+    if (control == nullptr || engine_ == nullptr) return false;
+    auto* rect = control->GetComponent<eng::ui::RectTransform>();
+    if (rect == nullptr) return false;
+    engine_->PressAt(rect->screenRect().center());
+    return true;
+}
+
+void Autoplayer::Finish(bool won) {
+    AutoplayResult r;
+    LevelData* data = LevelData::Instance.get();
+    r.level = data ? data->currentSelectedLevel : 0;
+    r.won = won;
+    GameManager* gm = gameManager_.get();
+    r.wavesCleared = gm ? gm->activeWaveCount : 0;
+    r.movesUsed = startMoves_ - GameManager::movesNum;
+    r.frames = eng::Time::frameCount() - startFrame_;
+    r.coins = GameManager::currentLevelCoinNum;
+    result_ = r;
+    Release();
+}
+
+void Autoplayer::Update() {
+    if (result_) return;
+    GameManager* gm = gameManager_.get();
+    if (gm == nullptr) return;
+    if (gm->endPanelsLoaded() > 0) return Finish(true);
+    if (Shown(gm->gameOverPanel) || Shown(gm->loosingGamePanel)) return Finish(false);
+    if (eng::Time::frameCount() - startFrame_ > frameLimit) {
+        eng::Debug::LogWarning("Autoplayer: gave up after " + std::to_string(frameLimit) + " frames");
+        return Finish(false);
+    }
+
+    switch (step_) {
+        case Step::Pressed:
+            Move(shot_.pointer);
+            step_ = Step::Dragged;
+            return;
+        case Step::Dragged:
+        case Step::Clicked:
+            Release();
+            step_ = Step::Settle;
+            return;
+        case Step::Settle:
+            step_ = Step::Idle;
+            return;
+        case Step::Idle:
+            break;
+    }
+
+    MarbleState state = TrajectoryScript::marbleState;
+    if (state == MarbleState::UiMode) {
+        // The scene opens on its start panel; its play control returns the game to idle.
+        if (PressControlNamed("StartButton")) step_ = Step::Clicked;
+        return;
+    }
+    if (state != MarbleState::idle) {
+        planned_.reset();
+        return;
+    }
+    if (!planned_) planned_ = PlanShot();
+    if (!planned_) return;
+    shot_ = *planned_;
+    if (shot_.colour != WheelMarbleSelection::colorMarbleNum) {
+        WheelMarbleSelection* wheel = wheel_.get();
+        if (wheel == nullptr || !wheel->gameObject()->activeInHierarchy()) return;
+        if (!wheel->canTouchAgain) return;  // the wheel is still turning
+        Press(wheel->transform().position().xy());
+        step_ = Step::Clicked;
+        return;
+    }
+    Press(shot_.pointer);
+    step_ = Step::Pressed;
+    planned_.reset();
+}
+
+std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
+    TrajectoryScript* aimer = aimer_.get();
+    if (aimer == nullptr) return std::nullopt;
+    eng::Vec3 a = aimer->transform().position();
+    int mask = int(aimer->layer);
+    auto probe = [mask](eng::Vec2 at) {
+        PreviewProbe p;
+        eng::RaycastHit2D hit = eng::Physics2D::CircleCast(at, 0.01f, eng::Vec2{0, 0}, 0.f, mask);
+        if (hit) {
+            p.hit = true;
+            p.point = hit.point;
+            p.normal = hit.normal;
+            p.object = hit.collider ? hit.collider->gameObject() : nullptr;
+        }
+        return p;
+    };
+
+    bool wanted[4] = {};
+    bool anyWanted = false;
+    for (BlockScript* brick : world().FindObjectsOfType<BlockScript>()) {
+        if (brick->remainingHits <= 0) continue;
+        for (int c = 0; c < 4; ++c)
+            if (brick->gameObject()->tag == kColourTags[c] && *GameManager::Ammunition(c) > 0)
+                wanted[c] = anyWanted = true;
+    }
+
+    std::optional<Shot> best;
+    auto consider = [&](const Shot& s) {
+        bool better = !best || s.score < best->score ||
+                      (s.score == best->score && s.colour == WheelMarbleSelection::colorMarbleNum &&
+                       best->colour != WheelMarbleSelection::colorMarbleNum);
+        if (better) best = s;
+    };
+
+    if (anyWanted) {
+        for (int degrees = 12; degrees <= 168; degrees += 2) {
+            float r = float(degrees) * eng::mathf::Deg2Rad;
+            eng::Vec2 pointer;
+            bool found = false;
+            for (float radius : {2.5f, 1.8f, 1.2f}) {
+                pointer = a.xy() + eng::Vec2{std::cos(r), std::sin(r)} * radius;
+                if (InAimRegion(pointer)) {
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) continue;
+            AimPose pose = AimFor(a, {pointer.x, pointer.y, 0});
+            if (!pose.turns) continue;
+            eng::Vec2 dir = LaunchDirection(pose.rotation, pose.facing);
+            PreviewTrace trace = TracePreview(a.xy(), dir * kMarbleSpeed, kTracePoints, true, probe);
+            int penalty = 0;
+            for (std::size_t k = 0; k < trace.obstacles.size() && int(k) < kMaxBounces; ++k) {
+                eng::GameObject* o = trace.obstacles[k];
+                if (o == nullptr) continue;
+                if (o->GetComponent<GoldCheckManager>() != nullptr) break;  // the path reaches the floor
+                auto* brick = o->GetComponent<BlockScript>();
+                if (brick != nullptr && brick->remainingHits > 0) {
+                    for (int c = 0; c < 4; ++c)
+                        if (wanted[c] && o->tag == kColourTags[c])
+                            consider({c, pointer, int(k) * 100 + penalty + brick->remainingHits});
+                    penalty += 50;
+                } else {
+                    penalty += 10;
+                }
+            }
+        }
+    }
+    if (best) return best;
+
+    // No traced path reaches a wanted brick: fire the selected colour straight up.
+    int colour = WheelMarbleSelection::colorMarbleNum;
+    if (colour < 0 || colour > 3) colour = 0;
+    for (int c = 0; c < 4; ++c)
+        if (wanted[c]) {
+            colour = c;
+            break;
+        }
+    return Shot{colour, a.xy() + eng::Vec2{0.01f, 2.5f}, 100000};
+}
+
+}  // namespace ps

@@ -1,0 +1,88 @@
+// Plays a level to its end through the pointer, as a person would: presses on the start control and on the
+// colour wheel, press, drag and release in the aim region. Its choices are deterministic, so a seeded run
+// repeats exactly.
+//
+// Each turn it picks, among the colours with ammunition left and bricks of that colour in the wave, the
+// shot whose traced path (the preview's own dot probes, with reflections off walls and bricks) first
+// reaches a brick of that colour, preferring a direct hit, then the fewest bounces, then the brick with the
+// fewest hits left. With no such shot it fires the selected colour straight at the nearest brick of that
+// colour, or upwards. It turns the wheel one press at a time until the chosen colour shows.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
+
+namespace eng {
+class Engine;
+}
+
+namespace ps {
+
+class GameManager;
+class TrajectoryScript;
+class WheelMarbleSelection;
+
+struct AutoplayResult {
+    int level = 0;
+    bool won = false;
+    int wavesCleared = 0;
+    int movesUsed = 0;
+    long long frames = 0;
+    int coins = 0;
+    // {"level":N,"result":"won"|"lost","waves_cleared":W,"moves_used":M,"frames":F,"coins":C}
+    std::string Json() const;
+};
+
+class Autoplayer : public eng::Behaviour {
+  public:
+    // Give up (as lost) after this many frames, should a level ever stop making progress.
+    long long frameLimit = 200000;
+
+    // The engine whose scripted pointer the player uses; input then arrives at the start of the next frame,
+    // exactly like a window's events.
+    void Drive(eng::Engine& engine) { engine_ = &engine; }
+
+    void Start() override;
+    void Update() override;
+
+    bool finished() const { return result_.has_value(); }
+    const std::optional<AutoplayResult>& result() const { return result_; }
+
+    // A planned shot: where to drag the pointer (world) and which colour it fires.
+    struct Shot {
+        int colour = 0;
+        eng::Vec2 pointer;
+        int score = 0;  // lower is better
+    };
+    // The best shot now, by the rule above; nullopt when the aimer is missing.
+    std::optional<Shot> PlanShot() const;
+
+  private:
+    // A shot: press, drag, release, one frame each. A click (wheel, start control): press, release.
+    enum class Step { Idle, Pressed, Dragged, Clicked, Settle };
+    void Press(eng::Vec2 world);
+    void Move(eng::Vec2 world);
+    void Release();
+    bool PressControlNamed(const char* name);
+    void Finish(bool won);
+    eng::Vec2 ToScreen(eng::Vec2 world) const;
+
+    eng::Engine* engine_ = nullptr;
+    eng::Ref<GameManager> gameManager_;
+    eng::Ref<TrajectoryScript> aimer_;
+    eng::Ref<WheelMarbleSelection> wheel_;
+    Step step_ = Step::Idle;
+    Shot shot_;
+    std::optional<Shot> planned_;
+    int startMoves_ = 0;
+    long long startFrame_ = 0;
+    std::optional<AutoplayResult> result_;
+};
+
+}  // namespace ps
