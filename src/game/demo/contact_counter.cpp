@@ -1,0 +1,28 @@
+#include "game/demo/contact_counter.h"
+
+#include "platform/physics/physics2d.h"
+#include "progress/audio_manager.h"
+
+namespace ps {
+
+void ContactCounter::Awake() {
+    if (!label) label = GetComponent<eng::ui::Text>();
+}
+
+void ContactCounter::Reset() {
+    *count_ = 0;
+    Show();
+}
+
+void ContactCounter::Count(const eng::Collision2D& collision) {
+    ++*count_;
+    Show();
+    if (collision.relativeVelocity.magnitude() >= soundSpeed && AudioManager::instance)
+        AudioManager::instance->Play(cue);
+}
+
+void ContactCounter::Show() {
+    if (label) label->text = prefix + std::to_string(*count_);
+}
+
+}  // namespace ps
