@@ -1,5 +1,7 @@
 #include "game/game_app.h"
 
+#include <cstdio>
+
 #include "game/register_all.h"
 #include "platform/anim/animator_system.h"
 #include "platform/audio/audio_system.h"
@@ -7,6 +9,7 @@
 #include "platform/physics/physics2d.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_system.h"
+#include "play/autoplayer.h"
 #include "play/level_data.h"
 
 namespace ps {
@@ -64,9 +67,31 @@ int GameApp::Run() {
         eng::Debug::LogError(e.what());
         return 1;
     }
+    if (options.autoplay) return RunAutoplay();
     int status = engine_->Run();
     if (!options.screenshot.empty() && !renderer_->SaveScreenshot(options.screenshot)) status = 1;
     return status;
+}
+
+int GameApp::RunAutoplay() {
+    const auto& options = engine_->options();
+    if (!options.level) {
+        eng::Debug::LogError("pentashot: --autoplay needs --level N");
+        return 2;
+    }
+    auto* player = engine_->world().CreateObject("Autoplayer")->AddComponent<Autoplayer>();
+    player->Drive(*engine_);
+    eng::Ref<Autoplayer> ref = player;
+    engine_->SetQuitCheck([this, ref] { return !ref || ref->finished() || renderer_->quitRequested(); });
+    engine_->Run();
+    if (!ref || !ref->finished()) {
+        eng::Debug::LogError("pentashot: the autoplay run stopped before the level ended");
+        return 1;
+    }
+    std::printf("%s\n", ref->result()->Json().c_str());
+    std::fflush(stdout);
+    if (!options.screenshot.empty() && !renderer_->SaveScreenshot(options.screenshot)) return 1;
+    return 0;
 }
 
 }  // namespace ps

@@ -12,16 +12,20 @@ class Renderer;
 namespace ps {
 
 class GameApp {
-  public:
+public:
+    static constexpr int kLevelScene = 2;
+
     explicit GameApp(eng::EngineOptions options);
     ~GameApp();
     eng::Engine& engine() { return *engine_; }
     int Run();
     // Fills the chosen level's parameters as the level map does and opens the level scene.
     bool OpenLevel(int levelNumber);
-    static constexpr int kLevelScene = 2;
 
-  private:
+private:
+    // Plays the level through the pointer to its end and prints the result as one JSON line.
+    int RunAutoplay();
+
     std::unique_ptr<eng::Engine> engine_;
     eng::Renderer* renderer_ = nullptr;
 };
