@@ -9,11 +9,6 @@ void ContactCounter::Awake() {
     if (!label) label = GetComponent<eng::ui::Text>();
 }
 
-void ContactCounter::Reset() {
-    *count_ = 0;
-    Show();
-}
-
 void ContactCounter::Count(const eng::Collision2D& collision) {
     ++*count_;
     Show();

@@ -26,9 +26,6 @@ class ContactCounter : public eng::Component {
         eng::Field{"label", &ContactCounter::label}, eng::Field{"prefix", &ContactCounter::prefix},
         eng::Field{"cue", &ContactCounter::cue}, eng::Field{"soundSpeed", &ContactCounter::soundSpeed}};
 
-    void Reset();
-    static constexpr auto operations = std::tuple{eng::Operation{"Reset", &ContactCounter::Reset}};
-
     int count() const { return *count_; }
     void Count(const eng::Collision2D& collision);
 
