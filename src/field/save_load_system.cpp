@@ -3,6 +3,7 @@
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/type_info.h"
+#include "platform/ui/debug_gui.h"
 #include "play/level_data.h"
 #include "play/level_tables_file.h"
 
@@ -66,6 +67,12 @@ SnapshotLoadResult SaveLoadSystem::Load(eng::GameObject& rootObject, const std::
     TintNewChildren(rootObject, before);
     eng::Debug::Log("Objects loaded from XML file\n");
     return result;
+}
+
+void SaveLoadSystem::Update() {
+    using eng::ui::DebugGui;
+    if (DebugGui::Button(DebugGui::TopLeft(30, 60, 150, 30), "Save State")) SaveState();
+    if (DebugGui::Button(DebugGui::TopLeft(30, 90, 150, 30), "Load State")) LoadState();
 }
 
 void SaveLoadSystem::SaveState() {

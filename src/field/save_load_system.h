@@ -28,7 +28,10 @@ class SaveLoadSystem : public eng::Behaviour {
     // tinting colour bricks; nothing is created from a file with any problem.
     SnapshotLoadResult Load(eng::GameObject& rootObject, const std::string& filename);
 
-    // The two debug buttons' actions: "savefile" + LevelData.level + ".xml" in the working folder.
+    // The two debug buttons, "Save State" and "Load State", drawn every frame while this is active; their
+    // files are "savefile" + LevelData.level + ".xml" in the working folder. Scenes meant for players leave
+    // this component out.
+    void Update() override;
     void SaveState();
     void LoadState();
     static constexpr auto operations = std::tuple{eng::Operation{"SaveState", &SaveLoadSystem::SaveState},

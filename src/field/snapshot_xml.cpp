@@ -1,0 +1,309 @@
+// The XML form of snapshot records; no engine objects here, so the fuzz target can take this file alone.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "field/snapshot.h"
+
+namespace ps {
+
+std::string StripClone(std::string_view name) {
+    static constexpr std::string_view kClone = "(Clone)";
+    std::string out;
+    out.reserve(name.size());
+    while (!name.empty()) {
+        std::size_t at = name.find(kClone);
+        out.append(name.substr(0, at));
+        if (at == std::string_view::npos) break;
+        name.remove_prefix(at + kClone.size());
+    }
+    return out;
+}
+
+std::string SnapshotProblem::Text() const {
+    std::string text = file;
+    if (!entry.empty()) text += ": " + entry;
+    return text + ": " + message;
+}
+
+// --- floats
+
+std::string FormatFloat(float value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, end);
+}
+
+namespace {
+
+bool IsXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsXmlSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsXmlSpace(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// (+|-)? (digits (. digits?)? | . digits) ((e|E) (+|-)? digits)?
+bool IsDecimalForm(std::string_view s) {
+    std::size_t i = 0, n = s.size();
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < n && IsDigit(s[i]))
+        ++i, ++digits;
+    if (i < n && s[i] == '.') {
+        ++i;
+        while (i < n && IsDigit(s[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t exponentDigits = 0;
+        while (i < n && IsDigit(s[i]))
+            ++i, ++exponentDigits;
+        if (exponentDigits == 0) return false;
+    }
+    return i == n;
+}
+
+}  // namespace
+
+std::optional<float> ParseFloat(std::string_view text) {
+    std::string_view s = Trim(text);
+    if (s == "INF" || s == "+INF") return HUGE_VALF;
+    if (s == "-INF") return -HUGE_VALF;
+    if (s == "NaN") return std::nanf("");
+    if (!IsDecimalForm(s)) return std::nullopt;
+    if (s.front() == '+') s.remove_prefix(1);
+    float value = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return value;
+}
+
+// --- reading
+
+namespace {
+
+constexpr std::size_t kMaxProblems = 20;
+
+// Bytes fit for a log line: control characters and anything past ASCII shown as '?', long text cut.
+std::string Shown(std::string_view s) {
+    std::string out;
+    for (char c : s.substr(0, 40))
+        out += (unsigned char)c < 0x20 || (unsigned char)c >= 0x7f ? '?' : c;
+    if (s.size() > 40) out += "...";
+    return out;
+}
+
+// A reason the text cannot be an object name or tag, or null.
+const char* BadName(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        auto c = (unsigned char)s[i];
+        if (c < 0x20 || c == 0x7f) return "contains a control character";
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra = (c & 0xe0) == 0xc0 ? 1 : (c & 0xf0) == 0xe0 ? 2 : (c & 0xf8) == 0xf0 ? 3 : -1;
+        if (extra < 0 || i + std::size_t(extra) >= s.size()) return "is not valid UTF-8";
+        unsigned code = c & (0x3f >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            auto cc = (unsigned char)s[i + std::size_t(k)];
+            if ((cc & 0xc0) != 0x80) return "is not valid UTF-8";
+            code = (code << 6) | (cc & 0x3f);
+        }
+        static constexpr unsigned kMinimum[] = {0, 0x80, 0x800, 0x10000};
+        if (code < kMinimum[extra] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return "is not valid UTF-8";
+        i += std::size_t(extra) + 1;
+    }
+    return nullptr;
+}
+
+class Reader {
+  public:
+    Reader(std::string_view file, SnapshotReadResult& out) : file_(file), out_(out) {}
+
+    void Problem(std::string entry, std::string message) {
+        ++problemCount_;
+        if (out_.problems.size() < kMaxProblems)
+            out_.problems.push_back({std::string(file_), std::move(entry), std::move(message)});
+    }
+    void Finish() {
+        if (problemCount_ > kMaxProblems)
+            out_.problems.push_back(
+                {std::string(file_), "", std::to_string(problemCount_ - kMaxProblems) + " more problems"});
+    }
+
+    // The one child element named `name`; a problem when there is none or more than one.
+    pugi::xml_node Single(pugi::xml_node parent, const char* name, const std::string& entry) {
+        pugi::xml_node found;
+        for (pugi::xml_node child = parent.child(name); child; child = child.next_sibling(name)) {
+            if (found) {
+                Problem(entry, std::string("more than one <") + name + ">");
+                return {};
+            }
+            found = child;
+        }
+        if (!found) Problem(entry, std::string("missing <") + name + ">");
+        return found;
+    }
+
+    static std::string TextOf(pugi::xml_node node) {
+        std::string text;
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
+        return text;
+    }
+
+    bool Name(pugi::xml_node parent, const char* name, const std::string& entry, std::string& out) {
+        pugi::xml_node node = Single(parent, name, entry);
+        if (!node) return false;
+        out = TextOf(node);
+        if (const char* bad = BadName(out)) {
+            Problem(entry + "/" + name, std::string("'") + Shown(out) + "' " + bad);
+            return false;
+        }
+        return true;
+    }
+
+    bool Floats(pugi::xml_node parent, const char* name, const std::string& entry, float* out,
+                const char* components) {
+        pugi::xml_node node = Single(parent, name, entry);
+        if (!node) return false;
+        bool ok = true;
+        std::string where = entry + "/" + name;
+        for (int i = 0; components[i] != '\0'; ++i) {
+            const char part[2] = {components[i], '\0'};
+            pugi::xml_node value = Single(node, part, where);
+            if (!value) {
+                ok = false;
+                continue;
+            }
+            std::string text = TextOf(value);
+            std::optional<float> f = ParseFloat(text);
+            if (!f) {
+                Problem(where + "/" + part, "not a float: '" + Shown(text) + "'");
+                ok = false;
+            } else if (!std::isfinite(*f)) {
+                Problem(where + "/" + part, "not a finite number: '" + Shown(Trim(text)) + "'");
+                ok = false;
+            } else {
+                out[i] = *f;
+            }
+        }
+        return ok;
+    }
+
+    void Entry(pugi::xml_node node, int number) {
+        std::string entry = "CubeInfo " + std::to_string(number);
+        CubeInfo cube;
+        float p[3]{}, q[4]{};
+        bool ok = Name(node, "prefabName", entry, cube.prefabName);
+        ok = Floats(node, "position", entry, p, "xyz") && ok;
+        ok = Floats(node, "rotation", entry, q, "xyzw") && ok;
+        ok = Name(node, "tag", entry, cube.tag) && ok;
+        if (!ok) return;
+        cube.position = {p[0], p[1], p[2]};
+        cube.rotation = {q[0], q[1], q[2], q[3]};
+        out_.info.cubeList.push_back(std::move(cube));
+    }
+
+    void Document(std::string_view bytes) {
+        pugi::xml_document doc;
+        pugi::xml_parse_result parsed =
+            doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
+                            pugi::encoding_auto);
+        if (!parsed) {
+            std::size_t offset =
+                std::min(std::size_t(std::max<std::ptrdiff_t>(parsed.offset, 0)), bytes.size());
+            auto line = 1 + std::count(bytes.begin(), bytes.begin() + std::ptrdiff_t(offset), '\n');
+            Problem("line " + std::to_string(line),
+                    std::string("not well-formed XML: ") + parsed.description());
+            return;
+        }
+        int roots = 0;
+        pugi::xml_node root;
+        for (pugi::xml_node child = doc.first_child(); child; child = child.next_sibling())
+            if (child.type() == pugi::node_element && roots++ == 0) root = child;
+        if (roots > 1) {
+            Problem("", "not well-formed XML: more than one root element");
+            return;
+        }
+        if (std::string_view(root.name()) != "BuildingInfo") {
+            Problem("", "the root element is <" + Shown(root.name()) + ">, expected <BuildingInfo>");
+            return;
+        }
+        pugi::xml_node list = Single(root, "cubeList", "BuildingInfo");
+        if (!list) return;
+        int number = 0;
+        for (pugi::xml_node cube = list.child("CubeInfo"); cube; cube = cube.next_sibling("CubeInfo"))
+            Entry(cube, ++number);
+    }
+
+  private:
+    std::string_view file_;
+    SnapshotReadResult& out_;
+    std::size_t problemCount_ = 0;
+};
+
+}  // namespace
+
+SnapshotReadResult ReadSnapshotXml(std::string_view bytes, std::string_view file) {
+    SnapshotReadResult result;
+    Reader reader(file, result);
+    reader.Document(bytes);
+    reader.Finish();
+    if (!result.ok()) result.info.cubeList.clear();
+    return result;
+}
+
+// --- writing
+
+namespace {
+void AddFloats(pugi::xml_node parent, const char* name, const float* values, const char* components) {
+    pugi::xml_node node = parent.append_child(name);
+    for (int i = 0; components[i] != '\0'; ++i) {
+        const char part[2] = {components[i], '\0'};
+        node.append_child(part).text().set(FormatFloat(values[i]).c_str());
+    }
+}
+}  // namespace
+
+std::string WriteSnapshotXml(const BuildingInfo& info) {
+    pugi::xml_document doc;
+    pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "utf-8";
+    pugi::xml_node list = doc.append_child("BuildingInfo").append_child("cubeList");
+    for (const CubeInfo& cube : info.cubeList) {
+        pugi::xml_node node = list.append_child("CubeInfo");
+        node.append_child("prefabName").text().set(cube.prefabName.c_str());
+        const float p[3] = {cube.position.x, cube.position.y, cube.position.z};
+        const float q[4] = {cube.rotation.x, cube.rotation.y, cube.rotation.z, cube.rotation.w};
+        AddFloats(node, "position", p, "xyz");
+        AddFloats(node, "rotation", q, "xyzw");
+        node.append_child("tag").text().set(cube.tag.c_str());
+    }
+    std::ostringstream out;
+    doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+    return out.str();
+}
+
+}  // namespace ps
