@@ -43,6 +43,7 @@ eng::Quat WheelMarbleSelection::Lerp(eng::Quat a, eng::Quat b, float t) {
 void WheelMarbleSelection::Start() {
     colorMarbleNum = 0;
     canTouchAgain = true;
+    pressTurnedWheel = false;
     startingRotation = transform().rotation();
     finalRotation = eng::Quat::identity();
     rotateAmount = 0;
@@ -64,9 +65,11 @@ void WheelMarbleSelection::Update() {
         transform().SetPosition({p.x, playerGraphicsTransform->transform().position().y, p.z});
     }
 
+    if (!eng::Input::GetMouseButton(0)) pressTurnedWheel = false;
     if (TrajectoryScript::marbleState == MarbleState::choose && eng::Input::GetMouseButton(0) &&
-        canTouchAgain && PointerOver(layer, nullptr)) {
+        canTouchAgain && !pressTurnedWheel && PointerOver(layer, nullptr)) {
         canTouchAgain = false;
+        pressTurnedWheel = true;
         PlayCue("Color Select");
         rotateAmount += 90;
         colorMarbleNum = (colorMarbleNum + 1) % 4;

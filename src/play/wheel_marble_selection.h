@@ -1,4 +1,7 @@
 // The colour wheel: one press turns it a quarter and selects the next colour of the next volley.
+//
+// A press held until the wheel has come to rest would turn it again; a step therefore also needs a press
+// that has not turned the wheel yet, so that one press is always exactly one step.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +32,7 @@ class WheelMarbleSelection : public eng::Behaviour {
     eng::Quat finalRotation;
     float rotateAmount = 0;
     bool canTouchAgain = true;
+    bool pressTurnedWheel = false;  // the press now held has already turned the wheel
 
     void Start() override;
     // Runs before the aiming component, so that a press on the wheel is seen before it could start aiming.
