@@ -3,6 +3,7 @@
 // through the same states (the tests check that they are identical).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
+#include <time.h>
 
 #include "platform/core/world.h"
 #include "platform/physics/brick_field.h"
@@ -47,5 +48,37 @@ BENCHMARK(BM_BareBox2DStep)
     ->Iterations(kSteps)
     ->Repetitions(5)
     ->DisplayAggregatesOnly();
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The two side by side, one step of each in turn, each timed on this thread's clock: on a busy machine
+// the load then weighs on both alike, and the ratio is the figure to read.
+void BM_EngineOverBare(benchmark::State& state) {
+    eng::Physics2D physics;
+    eng::World world;
+    world.AddSystem(&physics);
+    eng::BrickField field = eng::MakeBrickField();
+    eng::BuildBrickField(world, field, [](eng::GameObject& o) { o.AddComponent<HitCounter>(); });
+    auto bare = eng::BuildBareBrickField(field, nullptr);
+    double engineTime = 0, bareTime = 0;
+    for (auto _ : state) {
+        double t0 = ThreadSeconds();
+        world.Step(0.02f);
+        double t1 = ThreadSeconds();
+        bare->Step(0.02f, 8, 3);
+        double t2 = ThreadSeconds();
+        engineTime += t1 - t0;
+        bareTime += t2 - t1;
+    }
+    double n = double(state.iterations());
+    state.counters["engine_us"] = engineTime / n * 1e6;
+    state.counters["bare_us"] = bareTime / n * 1e6;
+    state.counters["ratio"] = engineTime / bareTime;
+}
+BENCHMARK(BM_EngineOverBare)->Unit(benchmark::kMicrosecond)->Iterations(kSteps)->Repetitions(5);
 
 }  // namespace

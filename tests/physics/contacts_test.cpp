@@ -105,6 +105,44 @@ TEST_F(RestingCrate, SwitchingAColliderOffMidContactEndsItForBoth) {
               (Lines{"Crate enter Floor", "Floor enter Crate"}));
 }
 
+TEST_F(RestingCrate, TakingABodyOutOfTheSimulationEndsItsContactsUntilItIsBack) {
+    auto* rb = crate->GetComponent<eng::Rigidbody2D>();
+    rb->SetSimulated(false);
+    EXPECT_EQ(Sorted(Log()), (Lines{"Crate exit Floor", "Floor exit Crate"}));
+    EXPECT_FALSE(eng::Physics2D::Raycast({0, 3}, {0, -1}, 10).transform == &crate->transform());
+    float y = crate->transform().position().y;
+    Steps(10);
+    EXPECT_EQ(crate->transform().position().y, y) << "gravity does not move it";
+    EXPECT_EQ(Log().size(), 2u);
+    rb->SetSimulated(true);
+    Steps(1);
+    EXPECT_EQ(Sorted(Lines(Log().begin() + 2, Log().end())),
+              (Lines{"Crate enter Floor", "Floor enter Crate"}));
+}
+
+TEST_F(RestingCrate, SleepingBodiesWakeWhenWhatTheyRestOnMovesOrGoes) {
+    eng::GameObject* ram = Box("Ram", {20, 0}, {1, 1});
+    Steps(50);
+    auto* rb = crate->GetComponent<eng::Rigidbody2D>();
+    ASSERT_FALSE(rb->IsAwake()) << "the crate has gone to sleep";
+    float y = crate->transform().position().y;
+    floor->transform().SetPosition({0, -1, 0});
+    Steps(30);
+    EXPECT_NEAR(crate->transform().position().y, y - 1, 0.02f);
+
+    // A static box put by code where the sleeping crate is pushes it out.
+    Steps(50);
+    ASSERT_FALSE(rb->IsAwake());
+    ram->transform().SetPosition({-0.8f, y - 1, 0});
+    Steps(10);
+    EXPECT_GT(crate->transform().position().x, 0.15f);
+
+    Steps(50);
+    floor->GetComponent<eng::BoxCollider2D>()->SetEnabled(false);
+    Steps(10);
+    EXPECT_LT(crate->transform().position().y, y - 1.2f);
+}
+
 TEST_F(RestingCrate, KinematicSwitchEndsAContactOnlyWhenItCannotFormAgain) {
     // On a dynamic body the contact forms again in the next step: nothing is told.
     eng::GameObject* top = Crate("Top", {0, 2}, {1, 1});

@@ -1,5 +1,7 @@
 // Box and circle shapes. A collider joins the nearest rigidbody on its object or a parent; without one it
-// is a static body of its own. Triggers report overlaps instead of colliding.
+// is a static body of its own. Which body carries it is settled when colliders or bodies are switched
+// on, not when objects change parents. Triggers report overlaps instead of colliding. The fields may be
+// changed at any time: the shape follows before the next step or query.
 #pragma once
 
 #include <cstdint>

@@ -71,6 +71,20 @@ class Scoped {
     T saved_;
 };
 
+// Box2D lets sleeping bodies sleep on when what they rest on is moved by hand, or moved into them.
+void WakeAround(b2World& world, b2Body* body) {
+    for (b2ContactEdge* e = body->GetContactList(); e != nullptr; e = e->next)
+        e->other->SetAwake(true);
+    struct Wake : b2QueryCallback {
+        bool ReportFixture(b2Fixture* f) override {
+            if (f->GetBody()->GetType() == b2_dynamicBody) f->GetBody()->SetAwake(true);
+            return true;
+        }
+    } wake;
+    for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext())
+        world.QueryAABB(&wake, f->GetAABB(0));
+}
+
 bool Eligible(const GameObject* o, bool switchOff) {
     // A contact ended by removing an object is told to the objects that stay.
     return o->world() != nullptr && o->activeInHierarchy() && !(switchOff && o->pendingRemoval());
@@ -414,7 +428,10 @@ void Physics2D::PushTransforms(bool settings) {
         // Moved by code: the body jumps there.
         float angle = ZAngle(q);
         r.body->SetTransform({p.x, p.y}, angle);
-        if (r.body->GetType() == b2_dynamicBody) r.body->SetAwake(true);
+        if (r.body->GetType() == b2_dynamicBody)
+            r.body->SetAwake(true);
+        else
+            WakeAround(*world_, r.body);
         r.syncedPosition = p;
         r.syncedRotation = q;
         r.bodyPosition = {p.x, p.y};
@@ -430,6 +447,7 @@ void Physics2D::PushTransforms(bool settings) {
             Quat q = t.rotation();
             if (!(p == r.syncedPosition && q == r.syncedRotation)) {
                 body->SetTransform({p.x, p.y}, ZAngle(q));
+                WakeAround(*world_, body);
                 r.syncedPosition = p;
                 r.syncedRotation = q;
             }
@@ -449,6 +467,7 @@ void Physics2D::PushTransforms(bool settings) {
             r.built = spec;
             if (r.attached != nullptr) r.attached->rt_->massDirty = true;
             body->SetTransform(body->GetPosition(), body->GetAngle());  // refreshes the broad-phase bounds
+            WakeAround(*world_, body);
         }
         if (c->isTrigger != r.builtTrigger) {
             r.fixture->SetSensor(c->isTrigger);

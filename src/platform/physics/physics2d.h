@@ -31,7 +31,9 @@ struct ContactPoint2D {
     float separation = 0;
 };
 
-// What a contact event tells each of the two objects. Pointers are valid during the callback.
+// What a contact event tells each of the two objects. Events reach every component of an active object,
+// enabled or not, and of the rigidbody's object when that is another one. Pointers are valid during the
+// callback.
 struct Collision2D {
     Collider2D* collider = nullptr;       // the other object's collider
     Collider2D* otherCollider = nullptr;  // this object's collider
