@@ -24,7 +24,7 @@ TEST_F(PhysicsTest, TheEngineSimulatesTheBrickFieldExactlyAsBareBox2D) {
     auto reference = eng::BuildBareBrickField(field, &bare);
     ASSERT_EQ(marbles.size(), 50u);
     ASSERT_EQ(bare.size(), 50u);
-    for (int step = 0; step < 150; ++step) {
+    for (int step = 0; step < 500; ++step) {
         world->Step(0.02f);
         reference->Step(0.02f, 8, 3);
     }

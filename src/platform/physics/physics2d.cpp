@@ -500,7 +500,7 @@ void Physics2D::PullTransforms() {
         if (!moved && !turned) continue;
         Transform& t = rb->transform();
         if (moved) t.SetPosition({p.x, p.y, t.position().z});
-        if (turned) t.SetRotation(Quat::Euler(0, 0, angle * mathf::Rad2Deg));
+        if (turned) t.SetRotation(Quat::AngleAxis(angle * mathf::Rad2Deg, {0, 0, 1}));
         r.bodyPosition = {p.x, p.y};
         r.bodyAngle = angle;
         // Read back, so that only a later move by code differs from it.
@@ -644,15 +644,16 @@ void Physics2D::Process(const Event& e) {
 }
 
 void Physics2D::Deliver(const Event& e, bool begin, bool trigger) {
-    Collider2D* a = e.a.get();
-    Collider2D* b = e.b.get();
-    if (a == nullptr || b == nullptr) return;
     for (int side = 0; side < 2; ++side) {
-        Collider2D* self = side == 0 ? a : b;
-        Collider2D* other = side == 0 ? b : a;
+        const Ref<Collider2D>& selfRef = side == 0 ? e.a : e.b;
+        const Ref<Collider2D>& otherRef = side == 0 ? e.b : e.a;
+        Collider2D* self = selfRef.get();
+        Collider2D* other = otherRef.get();
+        if (self == nullptr || other == nullptr) return;
         Rigidbody2D* selfBody = (side == 0 ? e.rbA : e.rbB).get();
         Rigidbody2D* otherBody = (side == 0 ? e.rbB : e.rbA).get();
-        Collision2D collision;
+        // One buffer serves every delivery: handlers' own events wait in the queue, so this never nests.
+        Collision2D& collision = collision_;
         if (!trigger) {
             collision.collider = other;
             collision.otherCollider = self;
@@ -663,6 +664,7 @@ void Physics2D::Deliver(const Event& e, bool begin, bool trigger) {
             Vec2 vSelf = side == 0 ? e.velocityA : e.velocityB;
             Vec2 vOther = side == 0 ? e.velocityB : e.velocityA;
             collision.relativeVelocity = vOther - vSelf;
+            collision.contacts.clear();
             if (begin)
                 for (int i = 0; i < e.pointCount; ++i) {
                     ContactPoint2D p = e.points[std::size_t(i)];
@@ -670,17 +672,20 @@ void Physics2D::Deliver(const Event& e, bool begin, bool trigger) {
                     collision.contacts.push_back(p);
                 }
         }
-        // The collider's object hears of it, and the rigidbody's object when that is another one.
+        // The collider's object hears of it, and the rigidbody's object when that is another one. Each
+        // lives as long as its component, which the event holds by reference.
         GameObject* receivers[2] = {self->gameObject(), nullptr};
         if (selfBody != nullptr && selfBody->gameObject() != receivers[0])
             receivers[1] = selfBody->gameObject();
-        for (GameObject* o : receivers) {
+        const Ref<Rigidbody2D>& bodyRef = side == 0 ? e.rbA : e.rbB;
+        for (int r = 0; r < 2; ++r) {
+            GameObject* o = receivers[r];
             if (o == nullptr) continue;
-            Ref<GameObject> alive(o);
             const auto& components = o->components();
             std::size_t count = components.size();
             for (std::size_t i = 0; i < count && i < components.size(); ++i) {
-                if (!alive || !Eligible(o, e.switchOff)) break;
+                if (!(r == 0 ? bool(selfRef) : bool(bodyRef)) || !otherRef || !Eligible(o, e.switchOff))
+                    break;
                 Component* c = components[i].get();
                 if (trigger) {
                     if (begin)
@@ -695,8 +700,6 @@ void Physics2D::Deliver(const Event& e, bool begin, bool trigger) {
                 }
             }
         }
-        // A handler may have removed the other side's collider component from its object at once.
-        if (!e.a || !e.b) return;
     }
 }
 

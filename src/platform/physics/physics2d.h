@@ -171,6 +171,7 @@ class Physics2D : public EngineSystem {
     // Contacts ended by rebuilding a body; they are told only if the contact does not form again.
     std::vector<Event> transients_;
     bool flushing_ = false;
+    Collision2D collision_;
     // Pairs whose start has been told and whose end has not, and whether they are trigger pairs.
     std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, bool, PairHash> touching_;
 };
