@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "field/block_count.h"
+#include "field/block_script.h"
 #include "field/hammer_script.h"
 #include "platform/anim/animator.h"
 #include "platform/core/log.h"
@@ -31,8 +32,13 @@ void Show(const eng::Ref<eng::GameObject>& object, bool shown) {
 
 }  // namespace
 
-int GoldCheckManager::CountBricks(const eng::Component& self) {
-    return self.world().CountObjectsOfType<BlockCount>();
+int GoldCheckManager::CountBricksLeft(const eng::World& world) {
+    int left = 0;
+    for (BlockCount* marker : world.FindObjectsOfType<BlockCount>()) {
+        auto* brick = marker->GetComponent<BlockScript>();
+        if (brick == nullptr || brick->remainingHits > 0) ++left;
+    }
+    return left;
 }
 
 void GoldCheckManager::SetTrigger(const char* name) {
@@ -78,7 +84,7 @@ void GoldCheckManager::Landed(eng::GameObject& o) {
     if (o.CompareTag("Player") && HammerScript::isComingFromUp) {
         HammerScript::isComingFromUp = false;
         HammerScript::canStartHammerAnimatin = true;
-        GameManager::blockNum = CountBricks(*this);
+        GameManager::blockNum = CountBricksLeft(world());
         if (GameManager::blockNum < 1)
             EndWave();
         else
@@ -106,7 +112,7 @@ void GoldCheckManager::Landed(eng::GameObject& o) {
         bool lastChosen = gm != nullptr && gm->lastMarbleTransform;
         if (marbleHitCount < GameManager::currentMarbleHitCount || lastChosen) {
             world().Destroy(&o);
-            GameManager::blockNum = CountBricks(*this);
+            GameManager::blockNum = CountBricksLeft(world());
             return;
         }
         // Every expected marble is in and none was chosen as last: the turn ends on the spot.
@@ -115,6 +121,7 @@ void GoldCheckManager::Landed(eng::GameObject& o) {
         GameManager::canGenerate = false;
         marbleHitCount = 0;
         GameManager::movesNum -= 1;
+        GameManager::blockNum = CountBricksLeft(world());
         if (GameManager::blockNum < 1)
             EndWave();
         else
@@ -128,7 +135,7 @@ void GoldCheckManager::Landed(eng::GameObject& o) {
     GameManager::projectedMarbleCount += GameManager::marblesToIncrease;
     GameManager::marblesToIncrease = 0;
     world().Destroy(&o);
-    GameManager::blockNum = CountBricks(*this);
+    GameManager::blockNum = CountBricksLeft(world());
 }
 
 void GoldCheckManager::Update() {
@@ -150,6 +157,7 @@ void GoldCheckManager::LateUpdate() {
         (state == MarbleState::wait || state == MarbleState::UiMode)) {
         canStartMoving = false;
         GameManager::movesNum -= 1;
+        GameManager::blockNum = CountBricksLeft(world());
         if (GameManager::blockNum <= 0)
             EndWave();
         else

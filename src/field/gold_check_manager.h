@@ -1,5 +1,12 @@
 // The landing floor: takes landed marbles out of play, runs the player to the shot's last marble and
 // closes the turn.
+//
+// Bricks left, as the floor counts them, are the objects carrying `BlockCount` except colour bricks that
+// have already broken and are only playing out their last 0.45 s. Counting those would let a marble that
+// breaks the last brick and lands within that time close the turn as if a brick were left: the wave would
+// not end, and on the last move the level would be lost with no brick in the field. For the same reason
+// the floor counts again when a turn closes (on the spot or on arrival) rather than trusting its count
+// from the latest landing.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +58,9 @@ class GoldCheckManager : public eng::Behaviour {
   private:
     void EndWave();
     void SetTrigger(const char* name);
-    static int CountBricks(const eng::Component& self);
+
+  public:
+    static int CountBricksLeft(const eng::World& world);
 };
 
 }  // namespace ps

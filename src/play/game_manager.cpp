@@ -229,6 +229,7 @@ void GameManager::Update() {
 
     // 3. Marbles in flight; hidden marbles of a volley not yet launched do not count.
     auto marbles = world().FindObjectsOfType<VelocityGrenade>();
+    std::erase_if(marbles, [](VelocityGrenade* m) { return m->gameObject()->pendingRemoval(); });
     marbleCount = int(marbles.size());
     if (marbleCount == 1 && canGenerate && canStartSearching) {
         canStartSearching = false;

@@ -7,6 +7,11 @@
 //    on the daily path when its relic number is outside the table.
 //  - The out-of-moves relic bar shows a full bar when there is no relic left to build, and never divides by
 //    a relic's `NumberOfLevels` unless it is above 0 (an empty bar otherwise).
+//
+// Marbles in flight are the shown marbles not yet taken out of play. A marble the landing floor took in
+// this frame stays in the scene until the frame ends, but counting it would set the state back to wait
+// right after a turn closed on the spot (a one-marble shot, or two marbles landing in the same step), and
+// nothing would ever release it.
 #pragma once
 
 #include <cstdint>

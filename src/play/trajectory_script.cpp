@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "field/block_count.h"
+#include "field/gold_check_manager.h"
 #include "platform/anim/animator.h"
+#include "platform/core/content.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -208,7 +209,7 @@ void TrajectoryScript::CloseEmptyShot() {
     eng::Debug::Log("Nothing to shoot");
     eng::Time::SetTimeScale(1);
     GameManager::movesNum -= 1;
-    GameManager::blockNum = world().CountObjectsOfType<BlockCount>();
+    GameManager::blockNum = GoldCheckManager::CountBricksLeft(world());
     if (GameManager::blockNum < 1) {
         SetAnimTrigger("LeftSideEnd");
         SetAnimTrigger("RightSideEnd");
