@@ -174,3 +174,25 @@ TEST_F(UiTest, ColumnWithFitterSizesTheScrollContent) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(UiTest, CopiesKeepTheirAnchoredPositionUnlessPlacedByCode) {
+    auto parsed = content->ParseObjects(eng::Json::parse(R"([{"name": "Badge", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+         "anchoredPosition": [10, 20], "sizeDelta": [50, 50]}]}])"),
+                                        "badge");
+    const eng::GameObject& badge = *parsed.front();
+    auto* plain = world->Instantiate(badge, &canvas->transform())->GetComponent<RectTransform>();
+    auto* placed =
+        world->Instantiate(badge, eng::Vec3{300, 400, 0}, eng::Quat::identity(), &canvas->transform())
+            ->GetComponent<RectTransform>();
+    ui->UpdateLayout();
+    ExpectRect(plain->screenRect(), {10, 20, 50, 50});
+    ExpectRect(placed->screenRect(), {300, 400, 50, 50});
+    EXPECT_EQ(placed->anchoredPosition(), (Vec2{300, 400}));
+}
+
+}  // namespace
+}  // namespace uitest

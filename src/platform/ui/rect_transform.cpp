@@ -37,8 +37,10 @@ Canvas* RootCanvasOf(const GameObject& object) {
 }
 
 bool IsCanvasRoot(const GameObject& object) {
-    Canvas* c = object.GetComponent<Canvas>();
-    return c != nullptr && RootCanvasOf(object) == c;
+    if (object.GetComponent<Canvas>() == nullptr) return false;
+    for (const Transform* t = object.transform().parent(); t != nullptr; t = t->parent())
+        if (t->gameObject()->GetComponent<Canvas>() != nullptr) return false;
+    return true;
 }
 
 Rect CanvasLocalRect(const Canvas& canvas) {
@@ -64,7 +66,14 @@ RectTransform::RectTransform(const RectTransform& other)
       anchorMax(other.anchorMax),
       pivot(other.pivot),
       sizeDelta(other.sizeDelta),
-      anchoredPosition_(other.gameObject() ? other.anchoredPosition() : other.anchoredPosition_) {}
+      anchoredPosition_(other.gameObject() ? other.anchoredPosition() : other.anchoredPosition_) {
+    // The copy counts as placed where the original's transform was: code that moves the copy before it
+    // is first laid out (Instantiate at a position) wins over the copied anchored position.
+    if (other.gameObject() != nullptr) {
+        *placed_ = true;
+        *placedAt_ = other.transform().localPosition().xy();
+    }
+}
 
 RectTransform* RectTransform::parentRect() const {
     Transform* p = transform().parent();
@@ -118,6 +127,11 @@ void RectTransform::SetAnchoredPosition(Vec2 position) {
     transform().SetLocalPosition({want.x, want.y, local.z});
     *placed_ = true;
     *placedAt_ = want;
+}
+
+void RectTransform::Awake() {
+    if (Canvas* canvas = RootCanvasOf(*gameObject())) DriveCanvas(*canvas);
+    Apply();
 }
 
 void RectTransform::Apply() {

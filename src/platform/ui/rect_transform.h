@@ -57,7 +57,9 @@ class RectTransform : public Component {
     // placement, takes the anchored position from it. The layout pass calls it top-down every frame.
     void Apply();
 
-    void Awake() override { Apply(); }
+    // Places the canvas above at once too, so that code placing controls by screen position before the
+    // first layout pass gets the same result as after it.
+    void Awake() override;
 
   private:
     Vec2 anchoredPosition_{};
