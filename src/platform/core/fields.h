@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <charconv>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -43,6 +44,8 @@ class LoadContext {
     // The JSON pointer of the value being read, for error messages.
     const std::string& where() const { return where_; }
     [[noreturn]] void Fail(const std::string& message) const { throw ContentError(file_, where_, message); }
+    // Sources without types (XML) give every scalar as text; the readers then parse it.
+    bool scalarsAsText() const { return scalarsAsText_; }
 
     // Object references are resolved once the whole file exists.
     virtual void Defer(std::function<void()> fixup) = 0;
@@ -59,7 +62,20 @@ class LoadContext {
   protected:
     std::string file_;
     std::string where_;
+    bool scalarsAsText_ = false;
 };
+
+namespace detail {
+// Parses text for a reader whose source has no types; fails with the reader's context.
+template <class T>
+T ParseScalarText(const std::string& text, LoadContext& ctx) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+        ctx.Fail("expected a number, found \"" + text + "\"");
+    return value;
+}
+}  // namespace detail
 
 class SaveContext {
   public:
@@ -93,6 +109,10 @@ bool FieldsEqual(const T& a, const T& b);
 template <class T>
 struct FieldIO<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const Json& j, T& out, LoadContext& ctx) {
+        if (j.is_string() && ctx.scalarsAsText()) {
+            out = detail::ParseScalarText<T>(j.get<std::string>(), ctx);
+            return;
+        }
         if (!j.is_number()) ctx.Fail("expected a number");
         if constexpr (std::is_integral_v<T>) {
             if (!j.is_number_integer()) ctx.Fail("expected an integer");
@@ -107,6 +127,12 @@ struct FieldIO<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T,
 template <>
 struct FieldIO<bool> {
     static void Read(const Json& j, bool& out, LoadContext& ctx) {
+        if (j.is_string() && ctx.scalarsAsText()) {
+            const std::string& t = j.get_ref<const std::string&>();
+            if (t != "true" && t != "false") ctx.Fail("expected true or false, found \"" + t + "\"");
+            out = t == "true";
+            return;
+        }
         if (!j.is_boolean()) ctx.Fail("expected true or false");
         out = j.get<bool>();
     }
@@ -118,6 +144,10 @@ struct FieldIO<bool> {
 template <class T>
 struct FieldIO<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void Read(const Json& j, T& out, LoadContext& ctx) {
+        if (j.is_string() && ctx.scalarsAsText()) {
+            out = static_cast<T>(detail::ParseScalarText<int>(j.get<std::string>(), ctx));
+            return;
+        }
         if (!j.is_number_integer()) ctx.Fail("expected an integer");
         out = static_cast<T>(j.get<int>());
     }
@@ -143,6 +173,10 @@ void ReadFloats(const Json& j, float* out, LoadContext& ctx, std::size_t minimum
     if (!j.is_array() || j.size() < minimum || j.size() > N)
         ctx.Fail("expected an array of " + std::to_string(minimum) + " to " + std::to_string(N) + " numbers");
     for (std::size_t i = 0; i < j.size(); ++i) {
+        if (j[i].is_string() && ctx.scalarsAsText()) {
+            out[i] = ParseScalarText<float>(j[i].get<std::string>(), ctx);
+            continue;
+        }
         if (!j[i].is_number()) ctx.Fail("expected numbers");
         out[i] = j[i].get<float>();
     }
@@ -185,6 +219,10 @@ struct FieldIO<Color> {
 template <class T>
 struct FieldIO<std::vector<T>> {
     static void Read(const Json& j, std::vector<T>& out, LoadContext& ctx) {
+        if (ctx.scalarsAsText() && j.is_string() && j.get_ref<const std::string&>().empty()) {
+            out.clear();  // an empty list element
+            return;
+        }
         if (!j.is_array()) ctx.Fail("expected an array");
         out.clear();
         out.resize(j.size());

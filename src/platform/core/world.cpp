@@ -30,6 +30,7 @@ World::World(Content* content) : content_(content) {
 World::~World() {
     tearingDown_ = true;
     scheduler_.Clear();
+    MarkForRemoval(roots_);
     // Remove roots last-first so that callbacks see a consistent world.
     while (!roots_.empty())
         RemoveNow(*roots_.back());
@@ -245,6 +246,16 @@ void World::RemoveComponentNow(Component& c) {
     auto it = std::find_if(owner.components_.begin(), owner.components_.end(),
                            [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
     if (it != owner.components_.end()) owner.components_.erase(it);
+}
+
+void World::MarkForRemoval(const std::vector<GameObject*>& roots) {
+    // The whole outgoing set is marked first, so that what stays is told of contacts that end, and what
+    // goes is not told of the parts that went before it.
+    std::vector<GameObject*> tree;
+    for (GameObject* root : roots)
+        CollectTree(*root, tree);
+    for (GameObject* o : tree)
+        o->pendingRemoval_ = true;
 }
 
 void World::RemoveNow(GameObject& root) {

@@ -156,6 +156,7 @@ class World {
     void RunStep(std::vector<Component*>& list, void (Component::*step)());
     void ProcessRemovals();
     void RemoveNow(GameObject& object);
+    void MarkForRemoval(const std::vector<GameObject*>& roots);
     void RemoveComponentNow(Component& component);
     void PerformSceneLoad(int buildIndex);
     std::vector<std::unique_ptr<GameObject>> CloneTrees(const std::vector<const GameObject*>& originals,
