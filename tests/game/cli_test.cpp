@@ -1,0 +1,65 @@
+// The executable's command-line contract, run as a separate process.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct ProcessResult {
+    int status;
+    std::string out;
+};
+
+ProcessResult Pentashot(const std::string& flags) {
+    std::string command = std::string(PENTASHOT_BINARY) + " " + flags + " 2>/dev/null";
+    ProcessResult r{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return r;
+    std::array<char, 4096> buffer;
+    while (std::fgets(buffer.data(), int(buffer.size()), pipe) != nullptr)
+        r.out += buffer.data();
+    int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+std::string TempDir(const std::string& name) {
+    auto dir =
+        std::filesystem::temp_directory_path() / ("pentashot-cli-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    return dir.string();
+}
+
+TEST(Cli, HeadlessFramesRunAndKeepTheStoreInTheDataDir) {
+    std::string dir = TempDir("frames");
+    EXPECT_EQ(Pentashot("--headless --frames 30 --data-dir " + dir).status, 0);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir) / "store.sqlite3"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Cli, HelpListsTheFlagsAndBadFlagsAreRefused) {
+    ProcessResult help = Pentashot("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* flag : {"--headless", "--frames", "--data-dir", "--seed", "--level", "--autoplay"})
+        EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+    EXPECT_EQ(Pentashot("--frames").status, 2);
+    EXPECT_EQ(Pentashot("--no-such-flag").status, 2);
+}
+
+TEST(Cli, AutoplayPrintsOneResultLineAndRepeatsWithItsSeed) {
+    std::string a = TempDir("auto-a"), b = TempDir("auto-b");
+    ProcessResult first = Pentashot("--headless --level 1 --autoplay --seed 7 --data-dir " + a);
+    ProcessResult second = Pentashot("--headless --level 1 --autoplay --seed 7 --data-dir " + b);
+    ASSERT_EQ(first.status, 0);
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_EQ(first.out.rfind("{\"level\":1,\"result\":\"", 0), 0u) << first.out;
+    for (const char* key : {"\"waves_cleared\":", "\"moves_used\":", "\"frames\":", "\"coins\":"})
+        EXPECT_NE(first.out.find(key), std::string::npos) << key;
+    std::filesystem::remove_all(a);
+    std::filesystem::remove_all(b);
+}
+
+}  // namespace
