@@ -38,6 +38,8 @@ void Image::DrawUi(DrawList& list, const DrawState& state) const {
     if (q.color.a <= 0 || q.size.x <= 0 || q.size.y <= 0) return;
     q.sprite = sprite;
     q.sliced = imageType == Type::Sliced && sprite.valid();
+    // Borders keep their size in reference pixels, so they grow with the canvas's scale.
+    if (q.sliced) q.sliceScale = std::abs(transform().lossyScale().x);
     q.fillAmount = mathf::Clamp01(fillAmount);
     if (q.fillAmount <= 0) return;
     switch (fillMethod) {

@@ -32,8 +32,8 @@ class UiDrawable {
     virtual void DrawUi(DrawList& list, const DrawState& state) const = 0;
 };
 
-// A visible control. Pointer hits land on graphics whose raycastTarget is set; decorative pictures over
-// the play field should clear it, or they take the presses meant for the field below.
+// A visible control. Pointer hits land on the topmost graphic whose raycastTarget is set; a picture laid
+// over controls should clear it, or it hides them from the pointer.
 class Graphic : public Component, public UiDrawable {
   public:
     Color color = Color::white();
