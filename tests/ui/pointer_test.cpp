@@ -154,10 +154,12 @@ class SecondBase : public Mixin, public eng::Component {
 TEST(PointerCallbacks, OverriddenCallbacksAreTheHandledOnes) {
     using eng::ui::Handles;
     using PC = eng::ui::PointerCallback;
-    DropOnly drop;
-    Derived derived;
-    SecondBase second;
-    eng::Component plain;
+    // Components know their type once they are on an object.
+    eng::GameObject object("probe");
+    auto& drop = *object.AddComponent<DropOnly>();
+    auto& derived = *object.AddComponent<Derived>();
+    auto& second = *object.AddComponent<SecondBase>();
+    auto& plain = *object.AddComponent<eng::Component>();
     EXPECT_TRUE(Handles(drop, PC::Drop));
     EXPECT_FALSE(Handles(drop, PC::Click));
     EXPECT_TRUE(Handles(derived, PC::Click)) << "inherited override";
@@ -167,7 +169,7 @@ TEST(PointerCallbacks, OverriddenCallbacksAreTheHandledOnes) {
     EXPECT_FALSE(Handles(second, PC::Down));
     for (int i = 0; i < int(PC::Count); ++i)
         EXPECT_FALSE(Handles(plain, PC(i)));
-    eng::ui::Button button;
+    auto& button = *object.AddComponent<eng::ui::Button>();
     EXPECT_TRUE(Handles(button, PC::Down));
     EXPECT_TRUE(Handles(button, PC::Click));
     EXPECT_FALSE(Handles(button, PC::Drag)) << "a button leaves drags to the scroll view above it";

@@ -18,6 +18,9 @@ struct TypeInfo {
     // Lower runs earlier within each per-frame step; equal orders run in creation order.
     int executionOrder = 0;
     bool hasUpdate = false, hasLateUpdate = false, hasFixedUpdate = false;
+    // Which pointer callbacks the type overrides, one bit each in the order Down, Up, Click, BeginDrag,
+    // Drag, EndDrag, Drop: the user interface delivers an event only to components that handle it.
+    std::uint8_t pointerCallbacks = 0;
 
     std::unique_ptr<Component> (*create)() = nullptr;
     std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
@@ -87,6 +90,25 @@ constexpr bool Overrides(void (T::*)()) {
 constexpr bool Overrides(void (Component::*)()) {
     return false;
 }
+template <class T>
+constexpr bool Overrides(void (T::*)(PointerEventData&)) {
+    return true;
+}
+constexpr bool Overrides(void (Component::*)(PointerEventData&)) {
+    return false;
+}
+
+template <class T>
+constexpr std::uint8_t PointerCallbacksOf() {
+    const bool bits[] = {Overrides(&T::OnPointerDown),  Overrides(&T::OnPointerUp),
+                         Overrides(&T::OnPointerClick), Overrides(&T::OnBeginDrag),
+                         Overrides(&T::OnDrag),         Overrides(&T::OnEndDrag),
+                         Overrides(&T::OnDrop)};
+    std::uint8_t out = 0;
+    for (int i = 0; i < 7; ++i)
+        if (bits[i]) out |= std::uint8_t(1u << i);
+    return out;
+}
 
 inline std::string Demangle(const char* mangled) {
     int status = 0;
@@ -105,6 +127,7 @@ TypeInfo MakeTypeInfo() {
     info.hasUpdate = Overrides(&T::Update);
     info.hasLateUpdate = Overrides(&T::LateUpdate);
     info.hasFixedUpdate = Overrides(&T::FixedUpdate);
+    info.pointerCallbacks = PointerCallbacksOf<T>();
     if constexpr (std::is_default_constructible_v<T>)
         info.create = [] { return std::unique_ptr<Component>(new T()); };
     if constexpr (std::is_copy_constructible_v<T>)
