@@ -69,6 +69,15 @@ void Input::ConsumePointer() {
 bool Input::pointerConsumed() {
     return state().consumed;
 }
+bool Input::rawPointerPressed() {
+    return state().primary.pressed;
+}
+bool Input::rawPointerHeld() {
+    return state().primary.held;
+}
+bool Input::rawPointerReleased() {
+    return state().primary.released;
+}
 void Input::Reset() {
     state() = InputState{};
 }

@@ -29,6 +29,10 @@ class Input {
     // The user interface took this frame's press: the play field does not see it.
     static void ConsumePointer();
     static bool pointerConsumed();
+    // The primary pointer as it is, taken or not: for the user interface that takes it.
+    static bool rawPointerPressed();
+    static bool rawPointerHeld();
+    static bool rawPointerReleased();
     static void Reset();
 };
 

@@ -201,14 +201,13 @@ void UiSystem::BeginFrame() {
     HandleText();
 
     Vec2 position = Input::mousePosition().xy();
-    // Once a press is taken, Input hides the button from everyone, this room too, until the frame after
-    // the release, when the take lapses: that is when a taken press ends here.
-    if (pressing_ && taken_ && !Input::pointerConsumed()) Release(lastPosition_);
-    if (!pressing_ && Input::GetMouseButtonDown(0)) Press(position);
+    // A press this room took is hidden from the play field, so it reads the pointer as it is.
+    if (pressing_ && taken_ && Input::rawPointerReleased()) Release(position);
+    if (!pressing_ && Input::rawPointerPressed()) Press(position);
     if (pressing_) {
         if (taken_)
             Move(position);
-        else if (!Input::GetMouseButton(0))
+        else if (!Input::rawPointerHeld())
             pressing_ = false;
     }
 }
