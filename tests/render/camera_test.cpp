@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/core/input.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
@@ -123,6 +125,21 @@ TEST_F(CameraTest, WindowClicksReachInputInLogicalPixels) {
     EXPECT_NEAR(eng::Input::mousePosition().x, 100, 1.5);
     EXPECT_NEAR(eng::Input::mousePosition().y, 200, 1.5);
     EXPECT_FALSE(r.quitRequested());
+
+    // Typed text arrives as one string a frame, backspace and Return as control characters.
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    std::snprintf(typed.text.text, sizeof typed.text.text, "%s", "Zoë");
+    SDL_PushEvent(&typed);
+    SDL_Event back{};
+    back.type = SDL_KEYDOWN;
+    back.key.keysym.sym = SDLK_BACKSPACE;
+    SDL_PushEvent(&back);
+    eng::Input::BeginFrame();
+    r.BeginFrame();
+    EXPECT_EQ(eng::Input::inputString(), "Zoë\b");
+    eng::Input::BeginFrame();
+    EXPECT_EQ(eng::Input::inputString(), "") << "text lasts one frame";
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;

@@ -16,6 +16,7 @@ struct InputState {
     ButtonState primary;
     std::array<ButtonState, std::size_t(KeyCode::Count)> keys{};
     bool consumed = false;
+    std::string text;
 };
 InputState& state() {
     static InputState s;
@@ -49,6 +50,7 @@ bool Input::GetKeyUp(KeyCode k) {
 void Input::BeginFrame() {
     auto& s = state();
     s.primary.NewFrame();
+    s.text.clear();
     for (auto& k : s.keys)
         k.NewFrame();
     // A press taken by the user interface stays taken until the pointer is released.
@@ -63,6 +65,13 @@ void Input::SetPointerDown(bool down) {
 void Input::SetKey(KeyCode k, bool down) {
     state().keys[std::size_t(k)].Set(down);
 }
+const std::string& Input::inputString() {
+    return state().text;
+}
+void Input::AddText(std::string_view text) {
+    state().text += text;
+}
+
 void Input::ConsumePointer() {
     state().consumed = true;
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <string_view>
 
 #include "platform/core/math.h"
 
@@ -20,12 +22,15 @@ class Input {
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
+    // Text typed this frame (UTF-8); '\b' stands for a backspace and '\n' for Return.
+    static const std::string& inputString();
 
     // --- feeding (window, scripts)
     static void BeginFrame();
     static void SetPointer(Vec2 screenPosition);
     static void SetPointerDown(bool down);
     static void SetKey(KeyCode key, bool down);
+    static void AddText(std::string_view text);
     // The user interface took this frame's press: the play field does not see it.
     static void ConsumePointer();
     static bool pointerConsumed();

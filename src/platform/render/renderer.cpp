@@ -263,6 +263,11 @@ struct Renderer::Impl {
                 case SDL_KEYDOWN:
                 case SDL_KEYUP:
                     if (auto key = KeyFor(e.key.keysym.sym)) Input::SetKey(*key, e.type == SDL_KEYDOWN);
+                    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) Input::AddText("\b");
+                    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_RETURN) Input::AddText("\n");
+                    break;
+                case SDL_TEXTINPUT:
+                    Input::AddText(e.text.text);
                     break;
                 default:
                     break;

@@ -198,6 +198,7 @@ void UiSystem::BeginFrame() {
         debugClicked_.reset();
     }
     UpdateLayout();
+    if (!Input::inputString().empty()) FeedText(Input::inputString());
     HandleText();
 
     Vec2 position = Input::mousePosition().xy();
