@@ -230,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"BrokenUtf8", Entry(Cube("Red\xC3(", "RedSquare")),
                 "savefile9.xml: CubeInfo 1/prefabName: 'Red?(' is not valid UTF-8"},
         BadFile{"OverlongUtf8", Entry(Cube("\xC0\xAF", "RedSquare")),
-                "savefile9.xml: CubeInfo 1/prefabName: '?" "?' is not valid UTF-8"},
+                "savefile9.xml: CubeInfo 1/prefabName: '?"
+                "?' is not valid UTF-8"},
         BadFile{"SecondEntry",
                 "<BuildingInfo><cubeList><CubeInfo>" + Cube("A", "Gold") + "</CubeInfo><CubeInfo>" +
                     Cube("B", "Gold", "<position><x>1</x><z>0</z></position>") +
