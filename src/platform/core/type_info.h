@@ -164,11 +164,13 @@ const TypeInfo& TypeOf() {
 
 // The names under which content files refer to component types. Each folder of the game registers
 // its types in one explicit list, called by the game and by the tests alike.
+struct RegistrationOptions {
+    int executionOrder = 0;
+};
+
 class ComponentRegistry {
   public:
-    struct Options {
-        int executionOrder = 0;
-    };
+    using Options = RegistrationOptions;
     template <class T>
     void Add(std::string name, Options options = {}) {
         TypeInfo& info = detail::MutableTypeOf<T>();
