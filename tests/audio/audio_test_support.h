@@ -1,6 +1,8 @@
 // Helpers for rendering an AudioSystem's output without a device and measuring it.
 #pragma once
 
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,29 +26,10 @@ struct ByLabel {
     }
 };
 
-class TempDir {
+// Folders of this suite carry its name.
+class TempDir : public testsupport::TempDir {
   public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pentashot-audio-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-    std::filesystem::path Write(const std::string& name, const std::string& text) const {
-        std::filesystem::path p = path_ / name;
-        std::ofstream(p) << text;
-        return p;
-    }
-
-  private:
-    std::filesystem::path path_;
+    TempDir() : testsupport::TempDir("pentashot-audio") {}
 };
 
 // A clip of a steady sine (no envelope), built directly so tests know every sample.

@@ -54,23 +54,9 @@ void RemapReferences(GameObject& copy, const RemapTable& table) {
 
 void FieldIO<Color>::Read(const Json& j, Color& c, LoadContext& ctx) {
     if (j.is_string()) {
-        std::string s = j.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
-            ctx.Fail("expected \"#rrggbb\" or \"#rrggbbaa\"");
-        auto byte = [&](std::size_t at) {
-            unsigned v = 0;
-            for (std::size_t i = at; i < at + 2; ++i) {
-                char ch = s[i];
-                int d = ch >= '0' && ch <= '9'   ? ch - '0'
-                        : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
-                        : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
-                                                 : -1;
-                if (d < 0) ctx.Fail("bad hex digit in colour");
-                v = v * 16 + unsigned(d);
-            }
-            return float(v) / 255.f;
-        };
-        c = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.f};
+        auto parsed = Color::FromHex(j.get_ref<const std::string&>());
+        if (!parsed) ctx.Fail("expected \"#rrggbb\" or \"#rrggbbaa\"");
+        c = *parsed;
         return;
     }
     float f[4]{1, 1, 1, 1};

@@ -53,4 +53,21 @@ Vec3 Quat::eulerAngles() const {
     return {wrap(ex), wrap(ey), wrap(ez)};
 }
 
+std::optional<Color> Color::FromHex(std::string_view s) {
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
+    auto digit = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
+    };
+    float channel[4]{1, 1, 1, 1};
+    for (std::size_t i = 1, c = 0; i < s.size(); i += 2, ++c) {
+        int hi = digit(s[i]), lo = digit(s[i + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        channel[c] = float(hi * 16 + lo) / 255.f;
+    }
+    return Color{channel[0], channel[1], channel[2], channel[3]};
+}
+
 }  // namespace eng

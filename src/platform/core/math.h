@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 namespace eng {
 
@@ -96,6 +98,8 @@ struct Color {
     static constexpr Color black() { return {0, 0, 0, 1}; }
     static constexpr Color clear() { return {0, 0, 0, 0}; }
     constexpr Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
+    // "#rrggbb" or "#rrggbbaa"; nullopt for anything else.
+    static std::optional<Color> FromHex(std::string_view text);
 };
 
 namespace mathf {

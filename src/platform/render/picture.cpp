@@ -83,23 +83,9 @@ class Reader {
     }
     Color ColorValue(const Json& j, const std::string& key) const {
         if (j.is_string()) {
-            const std::string& s = j.get_ref<const std::string&>();
-            if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
-                Fail(key, "expected \"#rrggbb\" or \"#rrggbbaa\"");
-            auto byte = [&](std::size_t at) {
-                int v = 0;
-                for (std::size_t i = at; i < at + 2; ++i) {
-                    char c = s[i];
-                    int d = c >= '0' && c <= '9'   ? c - '0'
-                            : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                            : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                   : -1;
-                    if (d < 0) Fail(key, "bad hex digit in colour");
-                    v = v * 16 + d;
-                }
-                return float(v) / 255.f;
-            };
-            return {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.f};
+            auto parsed = Color::FromHex(j.get_ref<const std::string&>());
+            if (!parsed) Fail(key, "expected \"#rrggbb\" or \"#rrggbbaa\"");
+            return *parsed;
         }
         if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
             float f[4]{1, 1, 1, 1};
