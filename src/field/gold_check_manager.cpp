@@ -16,6 +16,7 @@
 #include "play/cues.h"
 #include "play/game_manager.h"
 #include "play/trajectory_script.h"
+#include "play/velocity_grenade.h"
 
 namespace ps {
 namespace {
@@ -139,6 +140,12 @@ void GoldCheckManager::Landed(eng::GameObject& o) {
 }
 
 void GoldCheckManager::Update() {
+    float bottom = transform().position().y - 1.f;
+    for (VelocityGrenade* marble : world().FindObjectsOfType<VelocityGrenade>()) {
+        eng::Vec3 p = marble->transform().position();
+        if (p.y < bottom || p.y > kFieldTop || std::abs(p.x) > kFieldHalfWidth) Landed(*marble->gameObject());
+    }
+
     if (!canStartMoving || canStopMovingAnim || !player) return;
     float x = player->transform().position().x;
     if (x > targetPos.x)
@@ -152,6 +159,7 @@ void GoldCheckManager::LateUpdate() {
     eng::Transform& p = player->transform();
     GameManager* gm = gameManager.get();
     int marblesLeft = gm != nullptr ? gm->marbleCount : 0;
+    if (gm != nullptr && gm->trajectMarble) marblesLeft += gm->trajectMarble->MarblesWaitingToLaunch();
     MarbleState state = TrajectoryScript::marbleState;
     if (std::abs(p.position().x - targetPos.x) <= kArrivalDistance && marblesLeft <= 0 &&
         (state == MarbleState::wait || state == MarbleState::UiMode)) {

@@ -7,6 +7,10 @@
 // not end, and on the last move the level would be lost with no brick in the field. For the same reason
 // the floor counts again when a turn closes (on the spot or on arrival) rather than trusting its count
 // from the latest landing.
+//
+// A shown marble found outside the field (more than a unit below the floor, beyond x = +-5 or above
+// y = 8) has got past the walls; it lands as if it had touched the floor, since a turn waits for every
+// marble of its shot.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +34,8 @@ class GoldCheckManager : public eng::Behaviour {
     static constexpr float kRunLimit = 2.3f;
     static constexpr float kRunStep = 0.1f;  // world units per frame
     static constexpr float kArrivalDistance = 0.5f;
+    static constexpr float kFieldHalfWidth = 5.f;
+    static constexpr float kFieldTop = 8.f;
 
     eng::Ref<eng::GameObject> player;
     eng::Ref<eng::GameObject> wheel;

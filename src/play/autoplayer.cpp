@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "field/block_script.h"
 #include "field/gold_check_manager.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/rect_transform.h"
 #include "play/game_manager.h"
 #include "play/level_data.h"
+#include "play/level_tables.h"
 #include "play/trajectory_preview.h"
 #include "play/trajectory_script.h"
 #include "play/wheel_marble_selection.h"
@@ -22,8 +24,9 @@ namespace ps {
 namespace {
 
 constexpr const char* kColourTags[4] = {"RedSquare", "BlueSquare", "YellowSquare", "GreenSquare"};
-constexpr int kTracePoints = 160;
-constexpr int kMaxBounces = 6;
+// About eight seconds of flight, and the bounces a marble makes before it comes down.
+constexpr int kTracePoints = 400;
+constexpr int kMaxBounces = 40;
 
 bool Shown(const eng::Ref<eng::GameObject>& object) {
     return object && object->activeInHierarchy();
@@ -168,15 +171,15 @@ std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
     }
 
     std::optional<Shot> best;
-    auto consider = [&](const Shot& s) {
-        bool better = !best || s.score < best->score ||
-                      (s.score == best->score && s.colour == WheelMarbleSelection::colorMarbleNum &&
+    auto consider = [&](const Shot& shot) {
+        bool better = !best || shot.score < best->score ||
+                      (shot.score == best->score && shot.colour == WheelMarbleSelection::colorMarbleNum &&
                        best->colour != WheelMarbleSelection::colorMarbleNum);
-        if (better) best = s;
+        if (better) best = shot;
     };
 
     if (anyWanted) {
-        for (int degrees = 12; degrees <= 168; degrees += 2) {
+        for (int degrees = 12; degrees <= 168; ++degrees) {
             float r = float(degrees) * eng::mathf::Deg2Rad;
             eng::Vec2 pointer;
             bool found = false;
@@ -192,21 +195,26 @@ std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
             if (!pose.turns) continue;
             eng::Vec2 dir = LaunchDirection(pose.rotation, pose.facing);
             PreviewTrace trace = TracePreview(a.xy(), dir * kMarbleSpeed, kTracePoints, true, probe);
-            int penalty = 0;
+            // Hits of each colour along the path until it reaches the floor, each brick counted up to the
+            // hits it has left; a brick broken on the way counts extra.
+            std::map<const BlockScript*, int> hitsOn;
+            int value[4] = {}, first[4] = {-1, -1, -1, -1};
             for (std::size_t k = 0; k < trace.obstacles.size() && int(k) < kMaxBounces; ++k) {
                 eng::GameObject* o = trace.obstacles[k];
                 if (o == nullptr) continue;
-                if (o->GetComponent<GoldCheckManager>() != nullptr) break;  // the path reaches the floor
+                if (o->GetComponent<GoldCheckManager>() != nullptr) break;
                 auto* brick = o->GetComponent<BlockScript>();
-                if (brick != nullptr && brick->remainingHits > 0) {
-                    for (int c = 0; c < 4; ++c)
-                        if (wanted[c] && o->tag == kColourTags[c])
-                            consider({c, pointer, int(k) * 100 + penalty + brick->remainingHits});
-                    penalty += 50;
-                } else {
-                    penalty += 10;
-                }
+                if (brick == nullptr || brick->remainingHits <= 0) continue;
+                int c = BrickColourOfTag(o->tag);
+                if (c < 0 || !wanted[c]) continue;
+                int& n = hitsOn[brick];
+                if (n >= brick->remainingHits) continue;
+                ++n;
+                value[c] += n == brick->remainingHits ? 3 : 2;
+                if (first[c] < 0) first[c] = int(k);
             }
+            for (int c = 0; c < 4; ++c)
+                if (value[c] > 0) consider({c, pointer, -value[c] * 100 + first[c]});
         }
     }
     if (best) return best;

@@ -231,7 +231,8 @@ void GameManager::Update() {
     auto marbles = world().FindObjectsOfType<VelocityGrenade>();
     std::erase_if(marbles, [](VelocityGrenade* m) { return m->gameObject()->pendingRemoval(); });
     marbleCount = int(marbles.size());
-    if (marbleCount == 1 && canGenerate && canStartSearching) {
+    bool volleyLaunched = !trajectMarble || trajectMarble->MarblesWaitingToLaunch() == 0;
+    if (marbleCount == 1 && canGenerate && canStartSearching && volleyLaunched) {
         canStartSearching = false;
         lastMarbleTransform = marbles.front()->gameObject();
         eng::Debug::Log("LastMarbleTransform = " + marbles.front()->gameObject()->name + " (Transform)");

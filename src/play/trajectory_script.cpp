@@ -292,6 +292,16 @@ void TrajectoryScript::ThrowGrenade(eng::GameObject* ball) {
     if (facing == -1) body->AddForce((rotation * eng::Vec3{-power, 0, 0}).xy(), eng::ForceMode2D::Impulse);
 }
 
+int TrajectoryScript::MarblesWaitingToLaunch() const {
+    if (!canStartShootAnim) return 0;
+    int n = std::clamp(GameManager::projectedMarbleCount, 0, kVolleySize), waiting = 0;
+    for (int i = 0; i < n; ++i)
+        if (eng::GameObject* b = balls[std::size_t(i)].get();
+            b != nullptr && !b->activeSelf() && !b->pendingRemoval())
+            ++waiting;
+    return waiting;
+}
+
 eng::Routine TrajectoryScript::ThrowBall() {
     for (int i = 0; i < GameManager::projectedMarbleCount && i < kVolleySize; ++i) {
         ThrowGrenade(balls[std::size_t(i)].get());

@@ -5,6 +5,12 @@
 // frame, as the floor closes a turn whose marbles are all in: no "Shoot" cue, time scale back to 1, one
 // move spent, and either the state returns to idle or, with no brick left, the wave is marked as ended.
 // Spending the move keeps a wave whose ammunition is all spent from stalling: the moves run out instead.
+//
+// While a volley is being launched, its marbles still waiting for their turn belong to the shot: the level
+// controller does not choose the shot's last marble, and the floor does not close the turn, while any of
+// them waits. Otherwise a first marble coming straight back off a low brick within the half second
+// between launches would have the second chosen as last, the turn closed before the third was launched,
+// and the third would land into a turn that never closes.
 #pragma once
 
 #include <array>
@@ -101,6 +107,8 @@ class TrajectoryScript : public eng::Behaviour {
     void DestroyMarbles();
     void ThrowGrenade(eng::GameObject* ball);
     eng::Routine ThrowBall();
+    // Marbles of the volley being launched that are still hidden, waiting for their turn.
+    int MarblesWaitingToLaunch() const;
 
     static constexpr auto operations =
         std::tuple{eng::Operation{"DestroyTrajectory", &TrajectoryScript::DestroyTrajectory},

@@ -78,7 +78,7 @@ TEST_F(Aim, DraggingTurnsTheAimerAndLeavingTheRegionAbandonsTheShot) {
     AimPose expected = AimFor(a, {a.x + 2, a.y + 2, 0});
     EXPECT_NEAR(aimer().transform().eulerAngles().z, expected.rotation, 0.01f);
     EXPECT_TRUE(Shown("Canvas/BottomBar/FastForwardButton"));
-    EXPECT_FALSE(Shown("Canvas/BottomBar/HammerButton"));
+    EXPECT_FALSE(Shown("Canvas/BottomBar/PowerupPanel/HammerButton"));
 
     // Leaving the region while aiming: back to idle at once, and the release shoots nothing.
     MoveWorld({a.x, -3.2f});
@@ -89,7 +89,7 @@ TEST_F(Aim, DraggingTurnsTheAimerAndLeavingTheRegionAbandonsTheShot) {
     Step(3);
     EXPECT_EQ(TrajectoryScript::marbleState, MarbleState::idle);
     EXPECT_EQ(Played("Shoot"), 0);
-    EXPECT_TRUE(Shown("Canvas/BottomBar/HammerButton"));
+    EXPECT_TRUE(Shown("Canvas/BottomBar/PowerupPanel/HammerButton"));
 }
 
 TEST_F(Aim, DraggingBelowTheAimerLeavesRotationAndPreviewUnchanged) {
