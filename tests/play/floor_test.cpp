@@ -120,6 +120,36 @@ TEST_F(Floor, TheLastBrickBrokenJustBeforeTheLastLandingStillEndsTheWave) {
     EXPECT_EQ(GameManager::movesNum, 0);
 }
 
+TEST_F(Floor, AFirstMarbleBackBeforeTheVolleyIsOutStillLetsTheTurnCloseAfterTheLast) {
+    // A brick just above the aimer sends the first marble back within the half second between launches.
+    Open({BrickAt("BlueSquare", {0, -2.0f})}, 50);
+    int moves = GameManager::movesNum;
+    int landedBeforeLastLaunch = 0;
+    ShootAt(Toward(89.9f));
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            if (aimer().MarblesWaitingToLaunch() > 0)
+                landedBeforeLastLaunch = std::max(landedBeforeLastLaunch, floor().marbleHitCount);
+            return Idle();
+        },
+        900));
+    EXPECT_GE(landedBeforeLastLaunch, 1);
+    EXPECT_EQ(GameManager::movesNum, moves - 1);
+    EXPECT_EQ(world().CountObjectsOfType<VelocityGrenade>(true), 0);
+}
+
+TEST_F(Floor, AMarbleThatLeavesTheFieldLandsAsIfItHadTouchedTheFloor) {
+    Open({BrickAt("RedSquare", {-2.5f, 4})});
+    GameManager::projectedMarbleCount = 1;
+    ShootAt(Toward(89.9f));
+    ASSERT_TRUE(StepUntil([&] { return world().CountObjectsOfType<VelocityGrenade>() == 1; }));
+    eng::GameObject* marble = world().FindObjectOfType<VelocityGrenade>()->gameObject();
+    marble->GetComponent<eng::Rigidbody2D>()->SetSimulated(false);
+    marble->transform().SetPosition({6, 0, 1});
+    ASSERT_TRUE(StepUntil([&] { return Idle(); }, 10));
+    EXPECT_EQ(world().CountObjectsOfType<VelocityGrenade>(true), 0);
+}
+
 TEST_F(Floor, MarblesWonDuringAShotJoinTheNextShot) {
     Open({BrickAt("RedSquare", {-2.5f, 4})});
     ShootAt(Toward(89.9f));
