@@ -7,6 +7,7 @@
 #include "platform/ui/graphics.h"
 #include "play/autoplayer.h"
 #include "play/game_manager.h"
+#include "play/grenade_pooler.h"
 #include "play/level_completion_pentamino.h"
 #include "play/player_direction.h"
 #include "play/player_stats.h"
@@ -28,6 +29,7 @@ void RegisterPlayComponents(eng::ComponentRegistry& registry) {
     registry.Add<PlayerStats>("PlayerStats");
     registry.Add<MovementControls>("MovementControls");
     registry.Add<Autoplayer>("Autoplayer");
+    registry.Add<GrenadePooler>("GrenadePooler");
 }
 
 }  // namespace ps

@@ -20,12 +20,14 @@ void VelocityGrenade::FixedUpdate() {
     eng::Vec2 v = body->velocity();
     float speed = v.magnitude();
     // A marble at rest (not launched yet) is left alone.
-    if (speed < 0.5f || cruiseSpeed <= 0) return;
-    float minimumVertical = cruiseSpeed * std::sin(minimumAngle * eng::mathf::Deg2Rad);
-    eng::Vec2 held = v * (cruiseSpeed / speed);
+    if (speed < 0.5f) return;
+    float& target = *heldSpeed_;
+    if (target <= 0) target = cruiseSpeed > 0 ? cruiseSpeed : speed;
+    float minimumVertical = target * std::sin(minimumAngle * eng::mathf::Deg2Rad);
+    eng::Vec2 held = v * (target / speed);
     if (std::abs(held.y) < minimumVertical) {
         float vy = held.y > 0 ? minimumVertical : -minimumVertical;
-        float vx = std::sqrt(std::max(0.f, cruiseSpeed * cruiseSpeed - vy * vy));
+        float vx = std::sqrt(std::max(0.f, target * target - vy * vy));
         held = {held.x < 0 ? -vx : vx, vy};
     }
     body->SetVelocity(held);

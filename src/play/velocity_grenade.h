@@ -2,7 +2,8 @@
 //
 // Marbles fly without gravity, bounce elastically and keep the speed the preview assumes. Two rules of
 // our own keep a marble from bouncing for ever, since bounces between the side walls could otherwise go
-// on along a nearly horizontal path: each physics step its speed is held at `cruiseSpeed`, and a path
+// on along a nearly horizontal path: each physics step its speed is held at its launch speed (or at
+// `cruiseSpeed` when that is set above 0), and a path
 // flatter than `minimumAngle` degrees is tilted to that angle, away from horizontal on the side it was
 // already heading (downwards when exactly level). The small push of every contact then carries it on
 // towards the floor.
@@ -26,7 +27,7 @@ class VelocityGrenade : public eng::Behaviour {
     // Coins paid per coin pickup.
     static inline std::int32_t coinAddition = 1;
 
-    float cruiseSpeed = 12;
+    float cruiseSpeed = 0;   // 0: the speed it was launched at
     float minimumAngle = 8;  // degrees from horizontal
     static constexpr auto fields = std::tuple{eng::Field{"cruiseSpeed", &VelocityGrenade::cruiseSpeed},
                                               eng::Field{"minimumAngle", &VelocityGrenade::minimumAngle}};
@@ -38,6 +39,7 @@ class VelocityGrenade : public eng::Behaviour {
 
   private:
     eng::Ref<eng::Rigidbody2D> body_;
+    eng::NotCopied<float> heldSpeed_;
 };
 
 }  // namespace ps

@@ -5,6 +5,7 @@
 #include "platform/physics/collider2d.h"
 #include "platform/physics/rigidbody2d.h"
 #include "play/game_manager.h"
+#include "play/grenade_pooler.h"
 #include "play/trajectory_script.h"
 #include "play/velocity_grenade.h"
 #include "play/wheel_marble_selection.h"
@@ -143,6 +144,50 @@ TEST_F(Marbles, ACollectedCoinSwitchesOffAndGoesThreeQuartersOfASecondLater) {
     double collected = eng::Time::time();
     ASSERT_TRUE(StepUntil([&] { return !coin; }, 300));
     EXPECT_NEAR(eng::Time::time() - collected, 0.75, 1.0 / 60 + 1e-6);
+}
+
+}  // namespace
+}  // namespace ps::test
+
+namespace ps::test {
+namespace {
+
+TEST_F(Marbles, TheStandAloneLauncherFiresOneOfItsFiveMarblesPerReleaseAndReloads) {
+    Open({BrickAt("RedSquare", {-2.5f, 4})});
+    TrajectoryScript::marbleState = MarbleState::UiMode;  // keep the shot flow out of the way
+    eng::GameObject* launcher = world().CreateObject("Launcher");
+    launcher->transform().SetPosition({0, -1, 0});
+    launcher->SetActive(false);
+    auto* pooler = launcher->AddComponent<GrenadePooler>();
+    pooler->colorGrenadePrefabs = {&world().content().Template("Prefabs/MarbleRed"),
+                                   &world().content().Template("Prefabs/MarbleBlue")};
+    launcher->SetActive(true);
+    Step();
+    ASSERT_EQ(pooler->pool.size(), 5u);
+    EXPECT_EQ(Flying(), 0);
+
+    auto click = [&](eng::Vec2 at) {
+        PressWorld(at);
+        Step();
+        Release();
+        Step();
+    };
+    click({1, 0});  // up and to the right: 45 degrees
+    EXPECT_NEAR(launcher->transform().eulerAngles().z, 45.f, 0.01f);
+    ASSERT_EQ(Flying(), 1);
+    eng::Vec2 v = world().FindObjectOfType<VelocityGrenade>()->GetComponent<eng::Rigidbody2D>()->velocity();
+    EXPECT_NEAR(v.magnitude(), 30.f, 0.5f);
+    Step(10);
+    v = world().FindObjectOfType<VelocityGrenade>()->GetComponent<eng::Rigidbody2D>()->velocity();
+    EXPECT_NEAR(v.magnitude(), 30.f, 0.5f);  // held at its own launch speed
+    click({1, 0});                           // still reloading
+    EXPECT_EQ(Flying(), 1);
+    Step(50);
+    click({1, 0});
+    int fired = 0;
+    for (auto& m : pooler->pool)
+        if (!m || m->activeSelf()) ++fired;
+    EXPECT_EQ(fired, 2);
 }
 
 }  // namespace
