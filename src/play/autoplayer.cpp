@@ -24,9 +24,31 @@ namespace ps {
 namespace {
 
 constexpr const char* kColourTags[4] = {"RedSquare", "BlueSquare", "YellowSquare", "GreenSquare"};
-// About eight seconds of flight, and the bounces a marble makes before it comes down.
-constexpr int kTracePoints = 400;
 constexpr int kMaxBounces = 40;
+constexpr float kMaxPathLength = 120;  // ten seconds of flight
+constexpr float kMarbleRadius = 0.125f;
+
+// The marble's path from `start` along `dir`: its circle swept against the preview's layers, reflected at
+// every contact as the x-ray preview reflects, until it reaches the floor or runs out of bounces. Returns
+// what it touched, in order.
+std::vector<eng::GameObject*> SweepPath(eng::Vec2 start, eng::Vec2 dir, int mask) {
+    std::vector<eng::GameObject*> touched;
+    eng::Vec2 p = start;
+    float left = kMaxPathLength;
+    for (int bounce = 0; bounce < kMaxBounces && left > 0; ++bounce) {
+        eng::RaycastHit2D hit = eng::Physics2D::CircleCast(p, kMarbleRadius, dir, left, mask);
+        if (!hit || hit.collider == nullptr) break;
+        eng::GameObject* o = hit.collider->gameObject();
+        touched.push_back(o);
+        if (o->GetComponent<GoldCheckManager>() != nullptr) break;
+        left -= hit.distance;
+        eng::Vec2 n = hit.normal.normalized();
+        dir = eng::Vec2::Reflect(dir, n).normalized();
+        // Start the next sweep just off the surface, or it would meet the same shape at once.
+        p = hit.centroid + n * 0.01f;
+    }
+    return touched;
+}
 
 bool Shown(const eng::Ref<eng::GameObject>& object) {
     return object && object->activeInHierarchy();
@@ -149,17 +171,6 @@ std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
     if (aimer == nullptr) return std::nullopt;
     eng::Vec3 a = aimer->transform().position();
     int mask = int(aimer->layer);
-    auto probe = [mask](eng::Vec2 at) {
-        PreviewProbe p;
-        eng::RaycastHit2D hit = eng::Physics2D::CircleCast(at, 0.01f, eng::Vec2{0, 0}, 0.f, mask);
-        if (hit) {
-            p.hit = true;
-            p.point = hit.point;
-            p.normal = hit.normal;
-            p.object = hit.collider ? hit.collider->gameObject() : nullptr;
-        }
-        return p;
-    };
 
     bool wanted[4] = {};
     bool anyWanted = false;
@@ -194,13 +205,13 @@ std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
             AimPose pose = AimFor(a, {pointer.x, pointer.y, 0});
             if (!pose.turns) continue;
             eng::Vec2 dir = LaunchDirection(pose.rotation, pose.facing);
-            PreviewTrace trace = TracePreview(a.xy(), dir * kMarbleSpeed, kTracePoints, true, probe);
+            std::vector<eng::GameObject*> obstacles = SweepPath(a.xy(), dir, mask);
             // Hits of each colour along the path until it reaches the floor, each brick counted up to the
             // hits it has left; a brick broken on the way counts extra.
             std::map<const BlockScript*, int> hitsOn;
             int value[4] = {}, first[4] = {-1, -1, -1, -1};
-            for (std::size_t k = 0; k < trace.obstacles.size() && int(k) < kMaxBounces; ++k) {
-                eng::GameObject* o = trace.obstacles[k];
+            for (std::size_t k = 0; k < obstacles.size(); ++k) {
+                eng::GameObject* o = obstacles[k];
                 if (o == nullptr) continue;
                 if (o->GetComponent<GoldCheckManager>() != nullptr) break;
                 auto* brick = o->GetComponent<BlockScript>();

@@ -3,10 +3,11 @@
 // repeats exactly.
 //
 // Each turn it picks, among the colours with ammunition left and bricks of that colour in the wave, the
-// shot whose traced path (the preview's own dot probes, with reflections off walls and bricks) first
-// reaches a brick of that colour, preferring a direct hit, then the fewest bounces, then the brick with the
-// fewest hits left. With no such shot it fires the selected colour straight at the nearest brick of that
-// colour, or upwards. It turns the wheel one press at a time until the chosen colour shows.
+// shot whose path promises the most hits on bricks of that colour: the marble's circle is swept with the
+// physics queries the preview uses and reflected at every contact, as the x-ray preview reflects, until it
+// reaches the floor; each brick counts up to the hits it has left, a break counting extra. With no such
+// shot it fires the first colour it still has a use for, or the selected one, straight up. It turns the
+// wheel one press at a time, waiting for it to come to rest, until the chosen colour shows.
 #pragma once
 
 #include <cstdint>
