@@ -147,7 +147,8 @@ void Autoplayer::Update() {
         return;
     }
     if (state != MarbleState::idle) {
-        planned_.reset();
+        // Turning the wheel keeps the plan; anything else means the field has changed.
+        if (state != MarbleState::choose) planned_.reset();
         return;
     }
     if (!planned_) planned_ = PlanShot();
