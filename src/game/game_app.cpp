@@ -84,14 +84,14 @@ int GameApp::RunAutoplay() {
     eng::Ref<Autoplayer> ref = player;
     engine_->SetQuitCheck([this, ref] { return !ref || ref->finished() || renderer_->quitRequested(); });
     engine_->Run();
+    bool saved = options.screenshot.empty() || renderer_->SaveScreenshot(options.screenshot);
     if (!ref || !ref->finished()) {
         eng::Debug::LogError("pentashot: the autoplay run stopped before the level ended");
         return 1;
     }
     std::printf("%s\n", ref->result()->Json().c_str());
     std::fflush(stdout);
-    if (!options.screenshot.empty() && !renderer_->SaveScreenshot(options.screenshot)) return 1;
-    return 0;
+    return saved ? 0 : 1;
 }
 
 }  // namespace ps

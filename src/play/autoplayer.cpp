@@ -27,6 +27,7 @@ constexpr const char* kColourTags[4] = {"RedSquare", "BlueSquare", "YellowSquare
 constexpr int kMaxBounces = 40;
 constexpr float kMaxPathLength = 120;  // ten seconds of flight
 constexpr float kMarbleRadius = 0.125f;
+constexpr float kDriftPerContact = 0.6f;
 
 // The marble's path from `start` along `dir`: its circle swept against the preview's layers, reflected at
 // every contact as the x-ray preview reflects, until it reaches the floor or runs out of bounces. Returns
@@ -208,11 +209,15 @@ std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
             eng::Vec2 dir = LaunchDirection(pose.rotation, pose.facing);
             std::vector<eng::GameObject*> obstacles = SweepPath(a.xy(), dir, mask);
             // Hits of each colour along the path until it reaches the floor, each brick counted up to the
-            // hits it has left; a brick broken on the way counts extra.
+            // hits it has left; a brick broken on the way counts extra. A real marble drifts from the
+            // traced path a little at every contact, so each hit counts less the more contacts precede it.
             std::map<const BlockScript*, int> hitsOn;
-            int value[4] = {}, first[4] = {-1, -1, -1, -1};
+            float value[4] = {};
+            int first[4] = {-1, -1, -1, -1};
+            float weight = 1;
             for (std::size_t k = 0; k < obstacles.size(); ++k) {
                 eng::GameObject* o = obstacles[k];
+                if (k > 0) weight *= kDriftPerContact;
                 if (o == nullptr) continue;
                 if (o->GetComponent<GoldCheckManager>() != nullptr) break;
                 auto* brick = o->GetComponent<BlockScript>();
@@ -222,11 +227,11 @@ std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
                 int& n = hitsOn[brick];
                 if (n >= brick->remainingHits) continue;
                 ++n;
-                value[c] += n == brick->remainingHits ? 3 : 2;
+                value[c] += (n == brick->remainingHits ? 3.f : 2.f) * weight;
                 if (first[c] < 0) first[c] = int(k);
             }
             for (int c = 0; c < 4; ++c)
-                if (value[c] > 0) consider({c, pointer, -value[c] * 100 + first[c]});
+                if (value[c] > 0) consider({c, pointer, -int(value[c] * 100) + first[c]});
         }
     }
     if (best) return best;

@@ -112,9 +112,10 @@ int BuildWaves(const std::filesystem::path& contentDir, const std::filesystem::p
         for (int w = 0; w < parameters->subLevelCount; ++w) {
             int wave = parameters->firstWave + w;
             eng::Random::InitState(WaveSeed(seed, wave));
-            // Later levels draw from the larger layouts.
+            // Layout files go from one piece to eight: later map levels draw from the larger ones,
+            // daily-challenge levels from the middle.
             int layouts = int(grid->textFilePath.size());
-            int band = std::min(layouts - 1, (level - 1) * layouts / 145);
+            int band = level <= kLastMapLevel ? (level - 1) * layouts / kLastMapLevel : layouts / 2;
             int layout = std::min(layouts - 1, band + eng::Random::Range(0, 2));
             grid->CreateLevel(layout);
             auto file = outDir / ("savefile" + std::to_string(wave) + ".xml");
