@@ -74,6 +74,20 @@ std::int32_t* GameManager::Ammunition(int colour) {
     }
 }
 
+void GameManager::BookPieces(std::int32_t& progress, std::int32_t& activeRelic, DataBase& relic, int pieces) {
+    float n = float(relic.NumberOfLevels);
+    progress += pieces;
+    relicSliderValue = float(progress) / n;
+    piecesCollected += pieces;
+    previousPiecesCollected = float(progress - piecesCollected) / n;
+    // Only an exact match completes the relic, so one that grows past its size stays incomplete.
+    if (progress == relic.NumberOfLevels) {
+        relic.canBeActivated = true;
+        activeRelic += 1;
+        progress = 0;
+    }
+}
+
 DataBase* GameManager::ActiveRelic(int relicNumber) {
     RelicLevelDatabase* db = RelicLevelDatabase::relicDBins.get();
     if (db == nullptr || relicNumber < 1 || relicNumber > int(db->relicDB.size())) return nullptr;
@@ -317,16 +331,7 @@ void GameManager::WaveClearedMain() {
     canPlayRelicSound = true;
     if (atFrontier) {
         if (earnsPiece) {
-            float n = float(relic->NumberOfLevels);
-            stored->currentRelicProgress += 1;
-            relicSliderValue = float(stored->currentRelicProgress) / n;
-            piecesCollected += 1;
-            previousPiecesCollected = float(stored->currentRelicProgress - piecesCollected) / n;
-            if (stored->currentRelicProgress == relic->NumberOfLevels) {
-                relic->canBeActivated = true;
-                stored->currentActiveRelic += 1;
-                stored->currentRelicProgress = 0;
-            }
+            BookPieces(stored->currentRelicProgress, stored->currentActiveRelic, *relic, 1);
         }
         stored->brokenBricksCount += _brokenBricksCount;
         stored->brokenBreakableRocksCount += _brokenBreakableRocksCount;
@@ -395,17 +400,8 @@ void GameManager::WaveClearedDaily() {
             if (stored != nullptr && stored->isDailyChallengeCompleted == 0) {
                 DataBase* relic = ActiveRelic(stored->dailyChallenge_CurrentActiveRelic);
                 if (relic != nullptr && relic->NumberOfLevels > 0) {
-                    float n = float(relic->NumberOfLevels);
-                    stored->dailyChallenge_CurrentRelicProgress += kDailyPiecesPerWin;
-                    relicSliderValue = float(stored->dailyChallenge_CurrentRelicProgress) / n;
-                    piecesCollected += kDailyPiecesPerWin;
-                    previousPiecesCollected =
-                        float(stored->dailyChallenge_CurrentRelicProgress - piecesCollected) / n;
-                    if (stored->dailyChallenge_CurrentRelicProgress == relic->NumberOfLevels) {
-                        relic->canBeActivated = true;
-                        stored->dailyChallenge_CurrentActiveRelic += 1;
-                        stored->dailyChallenge_CurrentRelicProgress = 0;
-                    }
+                    BookPieces(stored->dailyChallenge_CurrentRelicProgress,
+                               stored->dailyChallenge_CurrentActiveRelic, *relic, kDailyPiecesPerWin);
                 }
                 stored->brokenBricksCount += _brokenBricksCount;
                 stored->brokenBreakableRocksCount += _brokenBreakableRocksCount;

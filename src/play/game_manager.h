@@ -212,6 +212,8 @@ class GameManager : public eng::Behaviour {
     void StartNextWave();
     // The relic being built on the main path, or null once the table is complete.
     static DataBase* ActiveRelic(int relicNumber);
+    // Adds earned pieces to a relic's stored progress, with the fills the end panels show.
+    void BookPieces(std::int32_t& progress, std::int32_t& activeRelic, DataBase& relic, int pieces);
     int endPanelsLoaded_ = 0;
 };
 
