@@ -74,6 +74,22 @@ std::int32_t* GameManager::Ammunition(int colour) {
     }
 }
 
+void GameManager::SkipEmptyWave() {
+    // A wave whose snapshot could not be built (or held no brick) could never be cleared and would hold
+    // the level for ever. It counts as cleared at once, so the run goes on with the next wave, or ends
+    // as won after the last one; the loader has logged what was wrong with the file.
+    LevelLoader* loader = levelLoader.get();
+    if (loader == nullptr || sublevelCount < 1 || canStopUpdating) return;  // no wave is being played
+    const SnapshotLoadResult& load = loader->lastLoad();
+    if (load.file.empty() || load.file == skippedWaveFile_) return;
+    if (load.ok && world().CountObjectsOfType<BlockCount>(true) > 0) return;  // its bricks are only hidden
+    skippedWaveFile_ = load.file;
+    eng::Debug::LogError("GameManager: " + skippedWaveFile_ +
+                         " gave no brick to clear; the wave counts as cleared");
+    isMatchStarted = true;
+    matchHasEnded = true;
+}
+
 void GameManager::BookPieces(std::int32_t& progress, std::int32_t& activeRelic, DataBase& relic, int pieces) {
     float n = float(relic.NumberOfLevels);
     progress += pieces;
@@ -271,6 +287,7 @@ void GameManager::Update() {
         blockNum = world().CountObjectsOfType<BlockCount>();
         _brokenBricksCount = blockNum;
         eng::Debug::Log("block num :- " + std::to_string(blockNum));
+        if (blockNum < 1) SkipEmptyWave();
     }
     if (blockNum > 0) isMatchStarted = true;
 

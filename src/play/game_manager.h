@@ -214,6 +214,8 @@ class GameManager : public eng::Behaviour {
     static DataBase* ActiveRelic(int relicNumber);
     // Adds earned pieces to a relic's stored progress, with the fills the end panels show.
     void BookPieces(std::int32_t& progress, std::int32_t& activeRelic, DataBase& relic, int pieces);
+    void SkipEmptyWave();
+    std::string skippedWaveFile_;  // the empty wave already counted as cleared
     int endPanelsLoaded_ = 0;
 };
 
