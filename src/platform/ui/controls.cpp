@@ -235,7 +235,7 @@ void InputField::DrawUi(DrawList& list, const DrawState& state) const {
     Color c = (empty && !*focused_ ? placeholderColor : textColor) * state.tint;
     c.a *= state.alpha;
     d.color = c;
-    d.alignment = ToDrawAlignment(alignment);
+    d.alignment = alignment;
     d.rect = rt->screenRect();
     d.space = DrawSpace::Screen;
     d.sortingOrder = state.sortingOrder;

@@ -68,10 +68,6 @@ void Image::DrawUi(DrawList& list, const DrawState& state) const {
     list.Add(std::move(q));
 }
 
-TextAlignment ToDrawAlignment(TextAnchor anchor) {
-    return static_cast<TextAlignment>(static_cast<int>(anchor));
-}
-
 void Text::DrawUi(DrawList& list, const DrawState& state) const {
     if (text.empty()) return;
     RectTransform* rt = rectTransform();
@@ -84,7 +80,7 @@ void Text::DrawUi(DrawList& list, const DrawState& state) const {
     c.a *= state.alpha;
     if (c.a <= 0) return;
     d.color = c;
-    d.alignment = ToDrawAlignment(alignment);
+    d.alignment = alignment;
     d.rect = rt->screenRect();
     d.wrap = wrap;
     d.space = DrawSpace::Screen;

@@ -74,17 +74,8 @@ class Image : public Graphic {
                                               Field{"preserveAspect", &Image::preserveAspect}};
 };
 
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
+// Where text sits in its rectangle: the draw list's own alignment, written by name in content.
+using TextAnchor = TextAlignment;
 
 class Text : public Graphic {
   public:
@@ -136,8 +127,6 @@ struct GroupState {
 };
 GroupState GroupsAbove(const GameObject& object);
 
-TextAlignment ToDrawAlignment(TextAnchor anchor);
-
 template <>
 struct EnumNames<Image::Type> {
     static constexpr std::array names{"Simple", "Sliced"};
@@ -145,12 +134,6 @@ struct EnumNames<Image::Type> {
 template <>
 struct EnumNames<Image::FillMethod> {
     static constexpr std::array names{"Horizontal", "Vertical", "Radial360"};
-};
-template <>
-struct EnumNames<TextAnchor> {
-    static constexpr std::array names{"UpperLeft",  "UpperCenter",  "UpperRight",
-                                      "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                      "LowerLeft",  "LowerCenter",  "LowerRight"};
 };
 
 }  // namespace eng::ui
@@ -160,6 +143,4 @@ template <>
 struct FieldIO<ui::Image::Type> : ui::NamedEnumIO<ui::Image::Type> {};
 template <>
 struct FieldIO<ui::Image::FillMethod> : ui::NamedEnumIO<ui::Image::FillMethod> {};
-template <>
-struct FieldIO<ui::TextAnchor> : ui::NamedEnumIO<ui::TextAnchor> {};
 }  // namespace eng
