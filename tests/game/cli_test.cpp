@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -13,8 +15,8 @@ struct ProcessResult {
     std::string out;
 };
 
-ProcessResult Pentashot(const std::string& flags) {
-    std::string command = std::string(PENTASHOT_BINARY) + " " + flags + " 2>/dev/null";
+ProcessResult RunCommand(const std::string& binary, const std::string& flags) {
+    std::string command = binary + " " + flags + " 2>/dev/null";
     ProcessResult r{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return r;
@@ -24,6 +26,18 @@ ProcessResult Pentashot(const std::string& flags) {
     int raw = pclose(pipe);
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return r;
+}
+
+ProcessResult Pentashot(const std::string& flags) {
+    return RunCommand(PENTASHOT_BINARY, flags);
+}
+ProcessResult Author(const std::string& flags) {
+    return RunCommand(PENTASHOT_AUTHOR_BINARY, flags);
+}
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string TempDir(const std::string& name) {
@@ -60,6 +74,26 @@ TEST(Cli, AutoplayPrintsOneResultLineAndRepeatsWithItsSeed) {
         EXPECT_NE(first.out.find(key), std::string::npos) << key;
     std::filesystem::remove_all(a);
     std::filesystem::remove_all(b);
+}
+
+TEST(Cli, WavesAreReproducibleForASeedAndPassTheSnapshotCheck) {
+    std::string a = TempDir("waves-a"), b = TempDir("waves-b"), c = TempDir("waves-c");
+    ASSERT_EQ(Author("waves --seed 5 --out " + a).status, 0);
+    ASSERT_EQ(Author("waves --seed 5 --out " + b).status, 0);
+    ASSERT_EQ(Author("waves --seed 6 --out " + c).status, 0);
+    int files = 0, differentSeedDiffers = 0;
+    for (auto& entry : std::filesystem::directory_iterator(a)) {
+        auto name = entry.path().filename();
+        ++files;
+        EXPECT_EQ(ReadAll(entry.path()), ReadAll(std::filesystem::path(b) / name)) << name;
+        if (ReadAll(entry.path()) != ReadAll(std::filesystem::path(c) / name)) ++differentSeedDiffers;
+    }
+    EXPECT_GT(files, 145) << "every level has at least one wave";
+    EXPECT_GT(differentSeedDiffers, files / 2);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(a) / "savefile1.xml"));
+    EXPECT_EQ(Author("snapshot --check " + a).status, 0);
+    for (auto& d : {a, b, c})
+        std::filesystem::remove_all(d);
 }
 
 }  // namespace
