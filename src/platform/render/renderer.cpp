@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -92,17 +93,30 @@ struct Piece {
 }  // namespace
 
 constexpr int kWhiteSize = 64;
+// Pixels of stretched pictures kept before unused ones are let go (32 MB).
+constexpr long long kScaledPixelBudget = 8'000'000;
 // The software renderer's fast blitters (tint and blend) work on this layout; others take a slow generic
 // path.
 constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
 
 struct Renderer::Impl {
+    // A picture to copy from: its texture and, for stretching ahead of time, the same pixels in a surface.
+    struct Source {
+        SDL_Texture* texture = nullptr;
+        SDL_Surface* pixels = nullptr;
+        bool opaque = false;  // no pixel below full alpha
+    };
+
     World& world;
     RendererOptions options;
     SDL_Window* window = nullptr;
     SDL_Renderer* sdl = nullptr;
     SDL_Surface* surface = nullptr;
     SDL_Texture* white = nullptr;
+    SDL_Surface* whitePixels = nullptr;
+    Source solid;  // the white picture, for quads without a sprite
+    // The software renderer: scaled copies are kept pre-stretched and opaque ones skip blending.
+    bool software = false;
     bool videoStarted = false;
     bool quit = false;
     Letterbox box;
@@ -112,7 +126,7 @@ struct Renderer::Impl {
     long long frames = 0;
 
     struct SpriteTexture {
-        SDL_Texture* texture = nullptr;
+        Source source;
         std::uint32_t version = 0;
     };
     std::unordered_map<const SpriteAsset*, SpriteTexture> spriteTextures;
@@ -130,27 +144,50 @@ struct Renderer::Impl {
     };
     struct TextTexture {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* pixels = nullptr;
         int width = 0, height = 0;
         long long lastUsed = 0;
     };
     std::map<TextKey, TextTexture> textTextures;
+
+    // Stretched copies of pictures, by source texture, source rectangle and output size.
+    using ScaledKey = std::tuple<SDL_Texture*, int, int, int, int, int, int>;
+    struct ScaledTexture {
+        SDL_Texture* texture = nullptr;
+        int uses = 0;
+        long long lastUsed = 0;
+    };
+    std::map<ScaledKey, ScaledTexture> scaledTextures;
+    static long long Area(const ScaledKey& k) {
+        return static_cast<long long>(std::get<5>(k)) * std::get<6>(k);
+    }
+    long long scaledPixels = 0;
 
     // Projection of the frame being drawn.
     bool haveCamera = false;
     Vec2 eye;
     float unit = 1;  // logical pixels per world unit
     SDL_Rect viewport{};
+    SDL_Rect clipRect{};  // as last set on the renderer
+    int outputWidth = 0, outputHeight = 0;
     int fingerId = -1;
     bool fingerActive = false;
 
     Impl(World& w, RendererOptions o) : world(w), options(std::move(o)) {}
 
     ~Impl() {
-        for (auto& [asset, t] : spriteTextures)
+        for (auto& [key, t] : scaledTextures)
             SDL_DestroyTexture(t.texture);
-        for (auto& [key, t] : textTextures)
+        for (auto& [asset, t] : spriteTextures) {
+            SDL_DestroyTexture(t.source.texture);
+            SDL_FreeSurface(t.source.pixels);
+        }
+        for (auto& [key, t] : textTextures) {
             SDL_DestroyTexture(t.texture);
+            SDL_FreeSurface(t.pixels);
+        }
         if (white) SDL_DestroyTexture(white);
+        SDL_FreeSurface(whitePixels);
         if (sdl) SDL_DestroyRenderer(sdl);
         if (surface) SDL_FreeSurface(surface);
         if (window) SDL_DestroyWindow(window);
@@ -190,13 +227,17 @@ struct Renderer::Impl {
                 Debug::LogError(std::string("Renderer: cannot draw offscreen: ") + SDL_GetError());
         }
         if (sdl) {
+            SDL_RendererInfo info{};
+            software = SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
             SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
             // Big enough that cropping a solid quad to a fraction of a texel never loses it.
             white = SDL_CreateTexture(sdl, kPixelFormat, SDL_TEXTUREACCESS_STATIC, kWhiteSize, kWhiteSize);
-            const std::vector<Uint32> opaque(std::size_t(kWhiteSize * kWhiteSize), 0xffffffffu);
-            if (white) {
-                SDL_UpdateTexture(white, nullptr, opaque.data(), kWhiteSize * 4);
+            whitePixels = SDL_CreateRGBSurfaceWithFormat(0, kWhiteSize, kWhiteSize, 32, kPixelFormat);
+            if (whitePixels) SDL_FillRect(whitePixels, nullptr, 0xffffffffu);
+            if (white && whitePixels) {
+                SDL_UpdateTexture(white, nullptr, whitePixels->pixels, whitePixels->pitch);
                 SDL_SetTextureBlendMode(white, SDL_BLENDMODE_BLEND);
+                solid = {white, whitePixels, true};
             }
         }
     }
@@ -275,28 +316,113 @@ struct Renderer::Impl {
         }
     }
 
-    SDL_Texture* TextureFor(const Sprite& sprite) {
-        if (!sprite.valid()) return white;
+    // Null when the sprite has no texture.
+    const Source* SourceFor(const Sprite& sprite) {
+        if (!sprite.valid()) return white ? &solid : nullptr;
         const SpriteAsset* asset = sprite.asset();
         SpriteTexture& t = spriteTextures[asset];
-        if (t.texture != nullptr && t.version == asset->version) return t.texture;
-        if (t.texture) SDL_DestroyTexture(t.texture);
-        t.texture = SDL_CreateTexture(sdl, kPixelFormat, SDL_TEXTUREACCESS_STATIC, asset->image.width,
-                                      asset->image.height);
+        if (t.source.texture != nullptr && t.version == asset->version) return &t.source;
+        if (t.source.texture) {
+            ReleaseScaled(t.source.texture);
+            SDL_DestroyTexture(t.source.texture);
+            SDL_FreeSurface(t.source.pixels);
+            t.source = {};
+        }
         t.version = asset->version;
-        if (t.texture == nullptr) {
+        const int w = asset->image.width, h = asset->image.height;
+        t.source.texture = SDL_CreateTexture(sdl, kPixelFormat, SDL_TEXTUREACCESS_STATIC, w, h);
+        t.source.pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kPixelFormat);
+        if (t.source.texture == nullptr || t.source.pixels == nullptr) {
             Debug::LogError("Renderer: cannot make a texture for sprite " + asset->name + ": " +
                             SDL_GetError());
+            if (t.source.texture) SDL_DestroyTexture(t.source.texture);
+            SDL_FreeSurface(t.source.pixels);
+            t.source = {};
             return nullptr;
         }
-        std::vector<Uint32> argb(asset->image.rgba.size() / 4);
+        SDL_Surface* s = t.source.pixels;
         const std::uint8_t* p = asset->image.rgba.data();
-        for (std::size_t i = 0; i < argb.size(); ++i, p += 4)
-            argb[i] = Uint32(p[3]) << 24 | Uint32(p[0]) << 16 | Uint32(p[1]) << 8 | Uint32(p[2]);
-        SDL_UpdateTexture(t.texture, nullptr, argb.data(), asset->image.width * 4);
-        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+        bool opaque = true;
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < w; ++x, p += 4) {
+                row[x] = Uint32(p[3]) << 24 | Uint32(p[0]) << 16 | Uint32(p[1]) << 8 | Uint32(p[2]);
+                opaque = opaque && p[3] == 255;
+            }
+        }
+        t.source.opaque = opaque;
+        SDL_UpdateTexture(t.source.texture, nullptr, s->pixels, s->pitch);
+        SDL_SetTextureBlendMode(t.source.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t.source.texture, SDL_ScaleModeLinear);
+        return &t.source;
+    }
+
+    // Forgets the stretched copies of a texture about to go.
+    void ReleaseScaled(SDL_Texture* source) {
+        auto it = scaledTextures.lower_bound(
+            ScaledKey{source, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN});
+        while (it != scaledTextures.end() && std::get<0>(it->first) == source) {
+            if (it->second.texture) {
+                scaledPixels -= Area(it->first);
+                SDL_DestroyTexture(it->second.texture);
+            }
+            it = scaledTextures.erase(it);
+        }
+    }
+
+    // The software renderer scales a copy by stretching the source into a temporary picture, then blending
+    // that 1:1, every time. A picture drawn again at the same size is stretched once here, the same way, and
+    // then copied 1:1: the same pixels for less work. Null when that does not give the same pixels (a source
+    // rectangle off the picture, or a copy cut by a clip rectangle, which SDL clips before stretching), or
+    // when the size was not asked for before (animated sizes would only fill the cache).
+    SDL_Texture* ScaledFor(const Source& s, const SDL_Rect& src, const SDL_Rect& out) {
+        if (!software || s.pixels == nullptr || out.w <= 0 || out.h <= 0) return nullptr;
+        if (out.w == src.w && out.h == src.h) return nullptr;
+        if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > s.pixels->w ||
+            src.y + src.h > s.pixels->h)
+            return nullptr;
+        // A copy reaching off the output is stretched whole by SDL and then clipped, as here.
+        bool offOutput =
+            out.x < 0 || out.y < 0 || out.x + out.w > outputWidth || out.y + out.h > outputHeight;
+        bool insideClip = out.x >= clipRect.x && out.y >= clipRect.y &&
+                          out.x + out.w <= clipRect.x + clipRect.w &&
+                          out.y + out.h <= clipRect.y + clipRect.h;
+        if (!offOutput && !insideClip) return nullptr;
+        const ScaledKey key{s.texture, src.x, src.y, src.w, src.h, out.w, out.h};
+        ScaledTexture& t = scaledTextures[key];
+        t.lastUsed = frames;
+        if (t.texture || ++t.uses < 2) return t.texture;
+        SDL_Surface* stretched =
+            SDL_CreateRGBSurfaceWithFormat(0, out.w, out.h, 32, s.pixels->format->format);
+        if (stretched == nullptr) return nullptr;
+        SDL_Rect from = src;
+        if (SDL_SoftStretchLinear(s.pixels, &from, stretched, nullptr) == 0) {
+            t.texture =
+                SDL_CreateTexture(sdl, stretched->format->format, SDL_TEXTUREACCESS_STATIC, out.w, out.h);
+            if (t.texture) {
+                SDL_UpdateTexture(t.texture, nullptr, stretched->pixels, stretched->pitch);
+                scaledPixels += Area(key);
+            }
+        }
+        SDL_FreeSurface(stretched);
         return t.texture;
+    }
+
+    // Copies part of a picture to output pixels, tinted. Opaque pictures skip blending, which would give the
+    // same pixels at a high price in software.
+    void Copy(const Source& s, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color tint) {
+        // Where the software renderer puts the copy: it truncates.
+        SDL_Rect out{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
+        SDL_Texture* scaled = ScaledFor(s, src, out);
+        SDL_Texture* tex = scaled ? scaled : s.texture;
+        SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(tex, tint.a);
+        bool opaque = software && s.opaque && tint.a == 255;
+        SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (scaled)
+            SDL_RenderCopy(sdl, scaled, nullptr, &out);
+        else
+            SDL_RenderCopyF(sdl, tex, &src, &dst);
     }
 
     // Logical screen pixels (y up) to output pixels (y down).
@@ -323,6 +449,7 @@ struct Renderer::Impl {
             if (!SDL_IntersectRect(&r, &c, &r)) r = {0, 0, 0, 0};
         }
         SDL_RenderSetClipRect(sdl, &r);
+        clipRect = r;
         return r;
     }
 
@@ -371,8 +498,9 @@ struct Renderer::Impl {
     void DrawQuad(const QuadDraw& q) {
         if (q.space == DrawSpace::World && !haveCamera) return;
         if (q.fillAmount <= 0 || q.color.a <= 0) return;
-        SDL_Texture* tex = TextureFor(q.sprite);
-        if (tex == nullptr) return;
+        const Source* source = SourceFor(q.sprite);
+        if (source == nullptr) return;
+        SDL_Texture* tex = source->texture;
         float k = OutputScale(q.space);
         float w = q.size.x * k, h = q.size.y * k;
         if (w <= 0 || h <= 0) return;
@@ -424,8 +552,7 @@ struct Renderer::Impl {
             Crop(pieces, x0, y0, x1, y1);
         }
 
-        SDL_SetTextureColorMod(tex, Channel(q.color.r), Channel(q.color.g), Channel(q.color.b));
-        SDL_SetTextureAlphaMod(tex, Channel(q.color.a));
+        SDL_Color tint{Channel(q.color.r), Channel(q.color.g), Channel(q.color.b), Channel(q.color.a)};
         float rad = q.rotation * mathf::Deg2Rad;
         float cs = std::cos(rad), sn = std::sin(rad);
         int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
@@ -440,10 +567,14 @@ struct Renderer::Impl {
             SDL_Rect src{int(std::lround(p.u0)), int(std::lround(p.v0)),
                          std::max(1, int(std::lround(p.u1 - p.u0))),
                          std::max(1, int(std::lround(p.v1 - p.v0)))};
-            if (turned || flip != 0)
+            if (turned || flip != 0) {
+                SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+                SDL_SetTextureAlphaMod(tex, tint.a);
+                SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
                 SDL_RenderCopyExF(sdl, tex, &src, &dst, -double(q.rotation), nullptr, SDL_RendererFlip(flip));
-            else
-                SDL_RenderCopyF(sdl, tex, &src, &dst);
+            } else {
+                Copy(*source, src, dst, tint);
+            }
         }
     }
 
@@ -492,6 +623,7 @@ struct Renderer::Impl {
         }
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(sdl, tex, verts.data(), int(verts.size()), nullptr, 0);
     }
 
@@ -513,7 +645,8 @@ struct Renderer::Impl {
                 entry.texture = SDL_CreateTextureFromSurface(sdl, s);
                 entry.width = s->w;
                 entry.height = s->h;
-                SDL_FreeSurface(s);
+                // Kept for stretching when the text is drawn at another size than rendered.
+                entry.pixels = s;
                 if (entry.texture) {
                     SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
                     SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
@@ -545,10 +678,9 @@ struct Renderer::Impl {
         float x = col == 0 ? lo.x : col == 1 ? lo.x + (rw - w) / 2 : lo.x + rw - w;
         float y = row == 0 ? lo.y : row == 1 ? lo.y + (rh - h) / 2 : lo.y + rh - h;
         SetClip(t.clip);
-        SDL_SetTextureColorMod(tex->texture, Channel(t.color.r), Channel(t.color.g), Channel(t.color.b));
-        SDL_SetTextureAlphaMod(tex->texture, Channel(t.color.a));
         SDL_FRect dst{x, y, w, h};
-        SDL_RenderCopyF(sdl, tex->texture, nullptr, &dst);
+        Copy(Source{tex->texture, tex->pixels, false}, SDL_Rect{0, 0, tex->width, tex->height}, dst,
+             SDL_Color{Channel(t.color.r), Channel(t.color.g), Channel(t.color.b), Channel(t.color.a)});
     }
 
     void Collect() {
@@ -581,6 +713,8 @@ struct Renderer::Impl {
         SDL_RenderSetClipRect(sdl, nullptr);
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(sdl, &ow, &oh);
+        outputWidth = ow;
+        outputHeight = oh;
         // Bars only when the window's shape differs. Opaque fills need no blending, which is slow in
         // software.
         SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
@@ -609,7 +743,20 @@ struct Renderer::Impl {
         if (textTextures.size() > 256) {
             std::erase_if(textTextures, [&](auto& kv) {
                 if (frames - kv.second.lastUsed < 60) return false;
+                ReleaseScaled(kv.second.texture);
                 SDL_DestroyTexture(kv.second.texture);
+                SDL_FreeSurface(kv.second.pixels);
+                return true;
+            });
+        }
+        // Stretched pictures of past frames, likewise; their count and size are both bounded.
+        if (scaledTextures.size() > 256 || scaledPixels > kScaledPixelBudget) {
+            std::erase_if(scaledTextures, [&](auto& kv) {
+                if (frames - kv.second.lastUsed < 60) return false;
+                if (kv.second.texture) {
+                    scaledPixels -= Area(kv.first);
+                    SDL_DestroyTexture(kv.second.texture);
+                }
                 return true;
             });
         }
