@@ -4,6 +4,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -51,6 +55,58 @@ bool Letterbox::Inside(Vec2 window) const {
 // --- renderer
 
 namespace {
+
+// SDL 2's tinted blend of one ARGB pixel over another (its generic modulate-and-blend blitter for ARGB8888):
+// modulate, premultiply, blend, each rounding down.
+Uint32 BlendTintedPixel(Uint32 p, Uint32 d, SDL_Color tint) {
+    unsigned sa = (p >> 24) * tint.a / 255;
+    unsigned sr = ((p >> 16) & 0xff) * tint.r / 255 * sa / 255;
+    unsigned sg = ((p >> 8) & 0xff) * tint.g / 255 * sa / 255;
+    unsigned sb = (p & 0xff) * tint.b / 255 * sa / 255;
+    unsigned keep = 255 - sa;
+    unsigned da = sa + keep * (d >> 24) / 255;
+    unsigned dr = sr + keep * ((d >> 16) & 0xff) / 255;
+    unsigned dg = sg + keep * ((d >> 8) & 0xff) / 255;
+    unsigned db = sb + keep * (d & 0xff) / 255;
+    return Uint32(da << 24 | dr << 16 | dg << 8 | db);
+}
+
+#if defined(__SSE2__)
+// x / 255 rounded down, exact for every 16-bit x: (x * 0x8081) >> 23.
+inline __m128i Div255(__m128i x) {
+    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(short(0x8081))), 7);
+}
+
+// Two pixels widened to 16-bit channels (B, G, R, A each).
+inline __m128i BlendTintedPair(__m128i s, __m128i d, __m128i tint) {
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    s = Div255(_mm_mullo_epi16(s, tint));
+    __m128i sa =
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    // Colours are multiplied by alpha, alpha itself by 255 (unchanged).
+    s = Div255(_mm_mullo_epi16(s, _mm_or_si128(_mm_and_si128(sa, colourLanes), alphaLanes)));
+    __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), sa);
+    return _mm_add_epi16(s, Div255(_mm_mullo_epi16(keep, d)));
+}
+#endif
+
+void BlendTintedRow(const Uint32* from, Uint32* to, int n, SDL_Color tint) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i t = _mm_set_epi16(tint.a, tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b);
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= n; x += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + x));
+        __m128i lo = BlendTintedPair(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), t);
+        __m128i hi = BlendTintedPair(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), t);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < n; ++x)
+        to[x] = BlendTintedPixel(from[x], to[x], tint);
+}
 
 Uint8 Channel(float v) {
     return Uint8(std::lround(mathf::Clamp01(v) * 255.f));
@@ -117,6 +173,9 @@ struct Renderer::Impl {
     Source solid;  // the white picture, for quads without a sprite
     // The software renderer: scaled copies are kept pre-stretched and opaque ones skip blending.
     bool software = false;
+    // The SDL in use blends tinted copies with the arithmetic of BlendTintedPixel (so up to 2.26; later
+    // versions round differently).
+    bool sdlBlendKnown = false;
     bool videoStarted = false;
     bool quit = false;
     Letterbox box;
@@ -153,7 +212,7 @@ struct Renderer::Impl {
     // Stretched copies of pictures, by source texture, source rectangle and output size.
     using ScaledKey = std::tuple<SDL_Texture*, int, int, int, int, int, int>;
     struct ScaledTexture {
-        SDL_Texture* texture = nullptr;
+        Source source;
         int uses = 0;
         long long lastUsed = 0;
     };
@@ -177,7 +236,7 @@ struct Renderer::Impl {
 
     ~Impl() {
         for (auto& [key, t] : scaledTextures)
-            SDL_DestroyTexture(t.texture);
+            DestroyScaled(t);
         for (auto& [asset, t] : spriteTextures) {
             SDL_DestroyTexture(t.source.texture);
             SDL_FreeSurface(t.source.pixels);
@@ -229,6 +288,9 @@ struct Renderer::Impl {
         if (sdl) {
             SDL_RendererInfo info{};
             software = SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+            SDL_version linked{};
+            SDL_GetVersion(&linked);
+            sdlBlendKnown = linked.major == 2 && linked.minor <= 26;
             SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
             // Big enough that cropping a solid quad to a fraction of a texel never loses it.
             white = SDL_CreateTexture(sdl, kPixelFormat, SDL_TEXTUREACCESS_STATIC, kWhiteSize, kWhiteSize);
@@ -357,15 +419,18 @@ struct Renderer::Impl {
         return &t.source;
     }
 
+    static void DestroyScaled(const ScaledTexture& t) {
+        if (t.source.texture) SDL_DestroyTexture(t.source.texture);
+        SDL_FreeSurface(t.source.pixels);
+    }
+
     // Forgets the stretched copies of a texture about to go.
     void ReleaseScaled(SDL_Texture* source) {
         auto it = scaledTextures.lower_bound(
             ScaledKey{source, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN});
         while (it != scaledTextures.end() && std::get<0>(it->first) == source) {
-            if (it->second.texture) {
-                scaledPixels -= Area(it->first);
-                SDL_DestroyTexture(it->second.texture);
-            }
+            if (it->second.source.texture) scaledPixels -= Area(it->first);
+            DestroyScaled(it->second);
             it = scaledTextures.erase(it);
         }
     }
@@ -375,7 +440,7 @@ struct Renderer::Impl {
     // then copied 1:1: the same pixels for less work. Null when that does not give the same pixels (a source
     // rectangle off the picture, or a copy cut by a clip rectangle, which SDL clips before stretching), or
     // when the size was not asked for before (animated sizes would only fill the cache).
-    SDL_Texture* ScaledFor(const Source& s, const SDL_Rect& src, const SDL_Rect& out) {
+    const Source* ScaledFor(const Source& s, const SDL_Rect& src, const SDL_Rect& out) {
         if (!software || s.pixels == nullptr || out.w <= 0 || out.h <= 0) return nullptr;
         if (out.w == src.w && out.h == src.h) return nullptr;
         if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > s.pixels->w ||
@@ -391,21 +456,48 @@ struct Renderer::Impl {
         const ScaledKey key{s.texture, src.x, src.y, src.w, src.h, out.w, out.h};
         ScaledTexture& t = scaledTextures[key];
         t.lastUsed = frames;
-        if (t.texture || ++t.uses < 2) return t.texture;
+        if (t.source.texture) return &t.source;
+        if (++t.uses < 2) return nullptr;
         SDL_Surface* stretched =
             SDL_CreateRGBSurfaceWithFormat(0, out.w, out.h, 32, s.pixels->format->format);
         if (stretched == nullptr) return nullptr;
         SDL_Rect from = src;
-        if (SDL_SoftStretchLinear(s.pixels, &from, stretched, nullptr) == 0) {
-            t.texture =
-                SDL_CreateTexture(sdl, stretched->format->format, SDL_TEXTUREACCESS_STATIC, out.w, out.h);
-            if (t.texture) {
-                SDL_UpdateTexture(t.texture, nullptr, stretched->pixels, stretched->pitch);
-                scaledPixels += Area(key);
-            }
+        SDL_Texture* tex = nullptr;
+        if (SDL_SoftStretchLinear(s.pixels, &from, stretched, nullptr) == 0)
+            tex = SDL_CreateTexture(sdl, stretched->format->format, SDL_TEXTUREACCESS_STATIC, out.w, out.h);
+        if (tex == nullptr) {
+            SDL_FreeSurface(stretched);
+            return nullptr;
         }
-        SDL_FreeSurface(stretched);
-        return t.texture;
+        SDL_UpdateTexture(tex, nullptr, stretched->pixels, stretched->pitch);
+        t.source = {tex, stretched, s.opaque};
+        scaledPixels += Area(key);
+        return &t.source;
+    }
+
+    // A tinted 1:1 blended copy into the offscreen frame. SDL does these with a generic per-pixel routine,
+    // most of a busy frame's time; this is the same arithmetic four pixels at a time. False when the frame
+    // is not ours to write (a window's renderer), SDL's arithmetic may differ, or the picture is not in the
+    // frame's layout.
+    bool BlendTinted(const Source& s, const SDL_Rect& src, const SDL_Rect& out, SDL_Color tint) {
+        if (surface == nullptr || !software || !sdlBlendKnown || s.pixels == nullptr) return false;
+        if (s.pixels->format->format != kPixelFormat || surface->format->format != kPixelFormat) return false;
+        if (src.x < 0 || src.y < 0 || src.x + src.w > s.pixels->w || src.y + src.h > s.pixels->h)
+            return false;
+        SDL_Rect r;
+        if (!SDL_IntersectRect(&out, &clipRect, &r)) return true;
+        // Earlier commands must reach the frame first.
+        SDL_RenderFlush(sdl);
+        for (int y = 0; y < r.h; ++y) {
+            const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels->pixels) +
+                                                               (src.y + r.y - out.y + y) * s.pixels->pitch) +
+                               (src.x + r.x - out.x);
+            auto* to =
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + (r.y + y) * surface->pitch) +
+                r.x;
+            BlendTintedRow(from, to, r.w, tint);
+        }
+        return true;
     }
 
     // Copies part of a picture to output pixels, tinted. Opaque pictures skip blending, which would give the
@@ -413,14 +505,20 @@ struct Renderer::Impl {
     void Copy(const Source& s, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color tint) {
         // Where the software renderer puts the copy: it truncates.
         SDL_Rect out{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
-        SDL_Texture* scaled = ScaledFor(s, src, out);
-        SDL_Texture* tex = scaled ? scaled : s.texture;
+        const Source* scaled = ScaledFor(s, src, out);
+        bool opaque = software && s.opaque && tint.a == 255;
+        bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+        if (scaled) {
+            if (tinted && !opaque && BlendTinted(*scaled, {0, 0, out.w, out.h}, out, tint)) return;
+        } else if (src.w == out.w && src.h == out.h && tinted && !opaque && BlendTinted(s, src, out, tint)) {
+            return;
+        }
+        SDL_Texture* tex = scaled ? scaled->texture : s.texture;
         SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(tex, tint.a);
-        bool opaque = software && s.opaque && tint.a == 255;
         SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (scaled)
-            SDL_RenderCopy(sdl, scaled, nullptr, &out);
+            SDL_RenderCopy(sdl, tex, nullptr, &out);
         else
             SDL_RenderCopyF(sdl, tex, &src, &dst);
     }
@@ -753,10 +851,8 @@ struct Renderer::Impl {
         if (scaledTextures.size() > 256 || scaledPixels > kScaledPixelBudget) {
             std::erase_if(scaledTextures, [&](auto& kv) {
                 if (frames - kv.second.lastUsed < 60) return false;
-                if (kv.second.texture) {
-                    scaledPixels -= Area(kv.first);
-                    SDL_DestroyTexture(kv.second.texture);
-                }
+                if (kv.second.source.texture) scaledPixels -= Area(kv.first);
+                DestroyScaled(kv.second);
                 return true;
             });
         }
