@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define PENTASHOT_BLEND_AVX2 1
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -91,13 +95,61 @@ inline __m128i BlendTintedPair(__m128i s, __m128i d, __m128i tint) {
 }
 #endif
 
+#if defined(PENTASHOT_BLEND_AVX2)
+// The same as BlendTintedPair for four pixels, on processors that have AVX2 (chosen at run time).
+__attribute__((target("avx2"))) inline __m256i Div255x(__m256i x) {
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(short(0x8081))), 7);
+}
+
+__attribute__((target("avx2"))) inline __m256i BlendTintedQuad(__m256i s, __m256i d, __m256i tint) {
+    const __m256i alphaLanes = _mm256_set1_epi64x(0x00ff000000000000LL);
+    const __m256i colourLanes = _mm256_set1_epi64x(0x0000ffffffffffffLL);
+    s = Div255x(_mm256_mullo_epi16(s, tint));
+    __m256i sa =
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    s = Div255x(_mm256_mullo_epi16(s, _mm256_or_si256(_mm256_and_si256(sa, colourLanes), alphaLanes)));
+    __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), sa);
+    return _mm256_add_epi16(s, Div255x(_mm256_mullo_epi16(keep, d)));
+}
+
+// Blends whole groups of eight pixels; returns how many it did.
+__attribute__((target("avx2"))) int BlendTintedRowAvx2(const Uint32* from, Uint32* to, int n,
+                                                       SDL_Color tint) {
+    const __m256i t = _mm256_set1_epi64x(static_cast<long long>(
+        std::uint64_t(tint.a) << 48 | std::uint64_t(tint.r) << 32 | std::uint64_t(tint.g) << 16 | tint.b));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(int(0xff000000u));
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
+        if ((unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(s, alphaMask), zero))) &
+             0x88888888u) == 0x88888888u)
+            continue;
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + x));
+        // In-lane unpacking and packing keep the pixels in order.
+        __m256i lo = BlendTintedQuad(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), t);
+        __m256i hi = BlendTintedQuad(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), t);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), _mm256_packus_epi16(lo, hi));
+    }
+    return x;
+}
+#endif
+
 void BlendTintedRow(const Uint32* from, Uint32* to, int n, SDL_Color tint) {
     int x = 0;
+#if defined(PENTASHOT_BLEND_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) x = BlendTintedRowAvx2(from, to, n, tint);
+#endif
 #if defined(__SSE2__)
     const __m128i t = _mm_set_epi16(tint.a, tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b);
     const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(int(0xff000000u));
     for (; x + 4 <= n; x += 4) {
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        // Fully transparent pixels leave the frame as it is (glyph boxes, rounded corners).
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(s, alphaMask), zero)) & 0x8888) == 0x8888)
+            continue;
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + x));
         __m128i lo = BlendTintedPair(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), t);
         __m128i hi = BlendTintedPair(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), t);
@@ -508,9 +560,10 @@ struct Renderer::Impl {
         const Source* scaled = ScaledFor(s, src, out);
         bool opaque = software && s.opaque && tint.a == 255;
         bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+        // An opaque picture comes out the same blended or not, so tinted ones all go the same way.
         if (scaled) {
-            if (tinted && !opaque && BlendTinted(*scaled, {0, 0, out.w, out.h}, out, tint)) return;
-        } else if (src.w == out.w && src.h == out.h && tinted && !opaque && BlendTinted(s, src, out, tint)) {
+            if (tinted && BlendTinted(*scaled, {0, 0, out.w, out.h}, out, tint)) return;
+        } else if (src.w == out.w && src.h == out.h && tinted && BlendTinted(s, src, out, tint)) {
             return;
         }
         SDL_Texture* tex = scaled ? scaled->texture : s.texture;
