@@ -119,14 +119,24 @@ __attribute__((target("avx2"))) int BlendTintedRowAvx2(const Uint32* from, Uint3
         std::uint64_t(tint.a) << 48 | std::uint64_t(tint.r) << 32 | std::uint64_t(tint.g) << 16 | tint.b));
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alphaMask = _mm256_set1_epi32(int(0xff000000u));
+    const bool opaqueTint = tint.a == 255;
     int x = 0;
     for (; x + 8 <= n; x += 8) {
         __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
         if ((unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(s, alphaMask), zero))) &
              0x88888888u) == 0x88888888u)
             continue;
-        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + x));
         // In-lane unpacking and packing keep the pixels in order.
+        if (opaqueTint &&
+            (unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(s, alphaMask), alphaMask))) &
+             0x88888888u) == 0x88888888u) {
+            // Opaque pixels cover the frame: only the tint is left of the blend.
+            __m256i lo = Div255x(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), t));
+            __m256i hi = Div255x(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), t));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), _mm256_packus_epi16(lo, hi));
+            continue;
+        }
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + x));
         __m256i lo = BlendTintedQuad(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), t);
         __m256i hi = BlendTintedQuad(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), t);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), _mm256_packus_epi16(lo, hi));
