@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -537,11 +538,11 @@ struct Renderer::Impl {
         return &t.source;
     }
 
-    // A tinted 1:1 blended copy into the offscreen frame. SDL does these with a generic per-pixel routine,
-    // most of a busy frame's time; this is the same arithmetic four pixels at a time. False when the frame
-    // is not ours to write (a window's renderer), SDL's arithmetic may differ, or the picture is not in the
-    // frame's layout.
-    bool BlendTinted(const Source& s, const SDL_Rect& src, const SDL_Rect& out, SDL_Color tint) {
+    // A 1:1 copy into the offscreen frame: tinted and blended, or (`plain`) an untinted opaque picture
+    // copied as it is. SDL blends tinted copies with a generic per-pixel routine, most of a busy frame's
+    // time; this is the same arithmetic eight pixels at a time. False when the frame is not ours to write
+    // (a window's renderer), SDL's arithmetic may differ, or the picture is not in the frame's layout.
+    bool CopyToFrame(const Source& s, const SDL_Rect& src, const SDL_Rect& out, SDL_Color tint, bool plain) {
         if (surface == nullptr || !software || !sdlBlendKnown || s.pixels == nullptr) return false;
         if (s.pixels->format->format != kPixelFormat || surface->format->format != kPixelFormat) return false;
         if (src.x < 0 || src.y < 0 || src.x + src.w > s.pixels->w || src.y + src.h > s.pixels->h)
@@ -557,7 +558,10 @@ struct Renderer::Impl {
             auto* to =
                 reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + (r.y + y) * surface->pitch) +
                 r.x;
-            BlendTintedRow(from, to, r.w, tint);
+            if (plain)
+                std::memcpy(to, from, std::size_t(r.w) * 4);
+            else
+                BlendTintedRow(from, to, r.w, tint);
         }
         return true;
     }
@@ -571,10 +575,13 @@ struct Renderer::Impl {
         bool opaque = software && s.opaque && tint.a == 255;
         bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
         // An opaque picture comes out the same blended or not, so tinted ones all go the same way.
-        if (scaled) {
-            if (tinted && BlendTinted(*scaled, {0, 0, out.w, out.h}, out, tint)) return;
-        } else if (src.w == out.w && src.h == out.h && tinted && BlendTinted(s, src, out, tint)) {
-            return;
+        if (tinted || opaque) {
+            bool plain = !tinted;
+            if (scaled) {
+                if (CopyToFrame(*scaled, {0, 0, out.w, out.h}, out, tint, plain)) return;
+            } else if (src.w == out.w && src.h == out.h && CopyToFrame(s, src, out, tint, plain)) {
+                return;
+            }
         }
         SDL_Texture* tex = scaled ? scaled->texture : s.texture;
         SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
