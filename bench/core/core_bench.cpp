@@ -30,10 +30,11 @@ void BM_ComponentUpdate(benchmark::State& state) {
         o->AddComponent<Count>();
     }
     world.Step(1.f / 60.f);
-    for (auto _ : state) world.Step(1.f / 60.f);
+    for (auto _ : state)
+        world.Step(1.f / 60.f);
     // Per component update: the whole frame's cost divided by the updates it ran.
-    state.counters["ns_per_update"] = benchmark::Counter(double(state.iterations()) * objects * 3,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_update"] = benchmark::Counter(
+        double(state.iterations()) * objects * 3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ComponentUpdate)->Arg(1000);
 
@@ -41,8 +42,8 @@ struct Brick : eng::Component {
     int hits = 3;
     eng::Ref<eng::GameObject> face;
     eng::Color tint{1, 0, 0, 1};
-    static constexpr auto fields =
-        std::tuple{eng::Field{"hits", &Brick::hits}, eng::Field{"face", &Brick::face}, eng::Field{"tint", &Brick::tint}};
+    static constexpr auto fields = std::tuple{
+        eng::Field{"hits", &Brick::hits}, eng::Field{"face", &Brick::face}, eng::Field{"tint", &Brick::tint}};
 };
 
 void BM_TemplateCopy(benchmark::State& state) {
@@ -62,7 +63,8 @@ void BM_TemplateCopy(benchmark::State& state) {
         made.push_back(world.Instantiate(*proto, {1, 2, 0}, eng::Quat::identity()));
         if (made.size() == made.capacity()) {
             state.PauseTiming();
-            for (auto* m : made) world.DestroyImmediate(m);
+            for (auto* m : made)
+                world.DestroyImmediate(m);
             made.clear();
             state.ResumeTiming();
         }

@@ -12,7 +12,7 @@ class Renderer;
 namespace ps {
 
 class GameApp {
-public:
+  public:
     static constexpr int kLevelScene = 2;
 
     explicit GameApp(eng::EngineOptions options);
@@ -22,7 +22,7 @@ public:
     // Fills the chosen level's parameters as the level map does and opens the level scene.
     bool OpenLevel(int levelNumber);
 
-private:
+  private:
     // Plays the level through the pointer to its end and prints the result as one JSON line.
     int RunAutoplay();
 

@@ -4,10 +4,18 @@
 
 namespace ps {
 
-void LifecycleLogger::Awake() { eng::Debug::Log(label + ": Awake"); }
-void LifecycleLogger::OnEnable() { eng::Debug::Log(label + ": OnEnable"); }
-void LifecycleLogger::OnDisable() { eng::Debug::Log(label + ": OnDisable"); }
-void LifecycleLogger::OnDestroy() { eng::Debug::Log(label + ": OnDestroy"); }
+void LifecycleLogger::Awake() {
+    eng::Debug::Log(label + ": Awake");
+}
+void LifecycleLogger::OnEnable() {
+    eng::Debug::Log(label + ": OnEnable");
+}
+void LifecycleLogger::OnDisable() {
+    eng::Debug::Log(label + ": OnDisable");
+}
+void LifecycleLogger::OnDestroy() {
+    eng::Debug::Log(label + ": OnDestroy");
+}
 
 void LifecycleLogger::Start() {
     eng::Debug::Log(label + ": Start at frame " + std::to_string(eng::Time::frameCount()));

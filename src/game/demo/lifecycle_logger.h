@@ -10,11 +10,11 @@
 namespace ps {
 
 class LifecycleLogger : public eng::Component {
-public:
+  public:
     std::string label = "logger";
     float blinkSeconds = 0;  // 0: no routine
-    static constexpr auto fields =
-        std::tuple{eng::Field{"label", &LifecycleLogger::label}, eng::Field{"blinkSeconds", &LifecycleLogger::blinkSeconds}};
+    static constexpr auto fields = std::tuple{eng::Field{"label", &LifecycleLogger::label},
+                                              eng::Field{"blinkSeconds", &LifecycleLogger::blinkSeconds}};
 
     void Awake() override;
     void OnEnable() override;
@@ -22,7 +22,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     eng::Routine Blink();
 };
 
