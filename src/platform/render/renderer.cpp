@@ -294,6 +294,18 @@ struct Renderer::Impl {
     int outputWidth = 0, outputHeight = 0;
     int fingerId = -1;
     bool fingerActive = false;
+    // The frame's clear, held back until something is drawn: a first picture that covers the whole frame
+    // opaquely and untinted (a full-screen background) makes it needless, and in software it costs a pass
+    // over every pixel.
+    bool clearPending = false;
+    SDL_Color clearColor{0, 0, 0, 255};
+
+    void ClearIfPending() {
+        if (!clearPending) return;
+        clearPending = false;
+        SDL_SetRenderDrawColor(sdl, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+        SDL_RenderClear(sdl);
+    }
 
     Impl(World& w, RendererOptions o) : world(w), options(std::move(o)) {}
 
@@ -549,6 +561,9 @@ struct Renderer::Impl {
             return false;
         SDL_Rect r;
         if (!SDL_IntersectRect(&out, &clipRect, &r)) return true;
+        if (plain && r.x == 0 && r.y == 0 && r.w == outputWidth && r.h == outputHeight)
+            clearPending = false;  // every pixel is overwritten
+        ClearIfPending();
         // Earlier commands must reach the frame first.
         SDL_RenderFlush(sdl);
         for (int y = 0; y < r.h; ++y) {
@@ -583,6 +598,7 @@ struct Renderer::Impl {
                 return;
             }
         }
+        ClearIfPending();
         SDL_Texture* tex = scaled ? scaled->texture : s.texture;
         SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(tex, tint.a);
@@ -739,6 +755,7 @@ struct Renderer::Impl {
                 SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
                 SDL_SetTextureAlphaMod(tex, tint.a);
                 SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+                ClearIfPending();
                 SDL_RenderCopyExF(sdl, tex, &src, &dst, -double(q.rotation), nullptr, SDL_RendererFlip(flip));
             } else {
                 Copy(*source, src, dst, tint);
@@ -792,6 +809,7 @@ struct Renderer::Impl {
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        ClearIfPending();
         SDL_RenderGeometry(sdl, tex, verts.data(), int(verts.size()), nullptr, 0);
     }
 
@@ -893,18 +911,22 @@ struct Renderer::Impl {
                                    255);
             SDL_RenderFillRect(sdl, &viewport);
         } else {
-            SDL_SetRenderDrawColor(sdl, Channel(background.r), Channel(background.g), Channel(background.b),
-                                   255);
-            SDL_RenderClear(sdl);
+            clearColor = {Channel(background.r), Channel(background.g), Channel(background.b), 255};
+            clearPending = true;
         }
         SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
 
+        bool first = true;
         for (const DrawList::Entry& e : list.Sorted()) {
+            // Only the first thing drawn can spare the clear.
+            if (!first) ClearIfPending();
+            first = false;
             if (e.kind == DrawList::Kind::Quad)
                 DrawQuad(list.quads()[e.index]);
             else
                 DrawText(list.texts()[e.index]);
         }
+        ClearIfPending();
         SDL_RenderSetClipRect(sdl, nullptr);
 
         // Text of past frames: keep what was used lately, so counters that change do not pile up.
