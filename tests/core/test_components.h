@@ -1,6 +1,8 @@
 // Small components that write what happens to them into a journal, for the engine's own tests.
 #pragma once
 
+#include "support/journal.h"
+
 #include <string>
 #include <vector>
 
@@ -10,19 +12,7 @@
 
 namespace coretest {
 
-struct Journal {
-    static std::vector<std::string>& lines() {
-        static std::vector<std::string> l;
-        return l;
-    }
-    static void Add(std::string line) { lines().push_back(std::move(line)); }
-    static void Clear() { lines().clear(); }
-    static bool Has(const std::string& line) {
-        for (auto& l : lines())
-            if (l == line) return true;
-        return false;
-    }
-};
+using testsupport::Journal;
 
 class Recorder : public eng::Component {
   public:

@@ -1,6 +1,8 @@
 // A world with the user-interface room and a canvas at scale 1, stepped one frame per pointer change.
 #pragma once
 
+#include "support/journal.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,14 +22,7 @@
 
 namespace uitest {
 
-struct Journal {
-    static std::vector<std::string>& lines() {
-        static std::vector<std::string> l;
-        return l;
-    }
-    static void Add(std::string line) { lines().push_back(std::move(line)); }
-    static void Clear() { lines().clear(); }
-};
+using testsupport::Journal;
 
 // Operations for handler lists to call.
 class Recorder : public eng::Component {

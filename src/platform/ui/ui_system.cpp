@@ -151,18 +151,8 @@ std::vector<GameObject*> UiSystem::RaycastAll(Vec2 screen) const {
 }
 
 GameObject* UiSystem::Raycast(Vec2 screen) const {
-    auto canvases = CanvasesInOrder();
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        std::vector<Target> targets;
-        CollectTargets(*(*it)->gameObject(), std::nullopt, true, targets);
-        for (auto t = targets.rbegin(); t != targets.rend(); ++t) {
-            if (!t->blocks) continue;
-            if (t->clip && !t->clip->Contains(screen)) continue;
-            RectTransform* rt = t->graphic->rectTransform();
-            if (rt != nullptr && rt->ContainsScreenPoint(screen)) return t->graphic->gameObject();
-        }
-    }
-    return nullptr;
+    auto hits = RaycastAll(screen);
+    return hits.empty() ? nullptr : hits.front();
 }
 
 // --- selection and text
