@@ -7,8 +7,9 @@
 #include <fstream>
 #include <memory>
 
-#include "field/gold_check_manager.h"
+#include "bot/autoplayer.h"
 #include "field/snapshot.h"
+#include "field/velocity_grenade.h"
 #include "game/game_app.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -16,10 +17,9 @@
 #include "platform/physics/physics2d.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/render/renderer.h"
-#include "play/autoplayer.h"
 #include "play/game_manager.h"
-#include "play/level_data.h"
-#include "play/velocity_grenade.h"
+#include "play/gold_check_manager.h"
+#include "rules/level_data.h"
 
 namespace ps {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/render/sprite_renderer.h"
-#include "play/level_tables.h"
+#include "rules/colours.h"
 
 namespace ps {
 

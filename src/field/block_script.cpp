@@ -1,15 +1,15 @@
 #include "field/block_script.h"
 
+#include "field/velocity_grenade.h"
 #include "platform/anim/animator.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/text_label.h"
-#include "play/cues.h"
-#include "play/game_manager.h"
-#include "play/level_data.h"
-#include "play/velocity_grenade.h"
+#include "rules/colours.h"
+#include "rules/level_data.h"
+#include "sound/cues.h"
 
 namespace ps {
 namespace {
@@ -18,7 +18,7 @@ constexpr float kBombFxLife = 1.f;
 }  // namespace
 
 void BlockScript::Awake() {
-    gameManager = world().FindObjectOfType<GameManager>();
+    gameManager = world().FindObjectOfType<FxSpawner>();
     if (transform().childCount() > 0)
         anim = transform().GetChild(0)->gameObject()->GetComponent<eng::Animator>();
     text = gameObject()->GetComponentInChildren<eng::TextLabel>(true);
@@ -51,7 +51,7 @@ void BlockScript::OnCollisionEnter2D(const eng::Collision2D& collision) {
     eng::GameObject* other = collision.gameObject;
     if (other == nullptr) return;
     Trigger(Variant("hitStart"));
-    bool rainbow = other->CompareTag("Rainbow");
+    bool rainbow = other->CompareTag(kRainbowTag);
     eng::Vec3 at = transform().position();
 
     if (other->tag == gameObject()->tag || rainbow) {
@@ -64,27 +64,28 @@ void BlockScript::OnCollisionEnter2D(const eng::Collision2D& collision) {
             if (transform().childCount() > 1) transform().GetChild(1)->gameObject()->SetActive(false);
             Trigger("isDead");
             if (rainbow) {
-                if (GameManager* gm = gameManager.get()) world().Destroy(gm->SpawnFxGO(3, at), kBreakDelay);
+                if (FxSpawner* gm = gameManager.get())
+                    world().Destroy(gm->Spawn(FxId::RainbowBreak, at), kBreakDelay);
                 world().Destroy(gameObject(), kBreakDelay);
                 PlayCue("Box Blast");
             } else {
-                StartCoroutine(SpawnFX(1, at));
+                StartCoroutine(SpawnFX(FxId::BrickBreak, at));
             }
         } else {
             UpdateText();
         }
     }
-    if (other->CompareTag("Bomb")) {
+    if (other->CompareTag(kBombTag)) {
         PlayCue("Bomb Sound");
-        if (GameManager* gm = gameManager.get()) world().Destroy(gm->SpawnFxGO(0, at), kBombFxLife);
+        if (FxSpawner* gm = gameManager.get()) world().Destroy(gm->Spawn(FxId::BombBlast, at), kBombFxLife);
     }
-    if (other->tag != gameObject()->tag && !rainbow && !other->CompareTag("Bomb") &&
+    if (other->tag != gameObject()->tag && !rainbow && !other->CompareTag(kBombTag) &&
         other->GetComponent<VelocityGrenade>() != nullptr)
         PlayCue("Miss Bounce");
 }
 
-eng::Routine BlockScript::SpawnFX(std::int32_t fxID, eng::Vec3 blockPos) {
-    if (GameManager* gm = gameManager.get()) world().Destroy(gm->SpawnFxGO(fxID, blockPos), kBreakDelay);
+eng::Routine BlockScript::SpawnFX(FxId fxID, eng::Vec3 blockPos) {
+    if (FxSpawner* gm = gameManager.get()) world().Destroy(gm->Spawn(fxID, blockPos), kBreakDelay);
     world().Destroy(gameObject(), kBreakDelay);
     PlayCue("Box Blast");
     co_await eng::NextFrame{};
@@ -93,7 +94,7 @@ eng::Routine BlockScript::SpawnFX(std::int32_t fxID, eng::Vec3 blockPos) {
 void BlockScript::OnCollisionExit2D(const eng::Collision2D& collision) {
     Reset(Variant("hitStart"));
     Trigger(Variant("hitEnd"));
-    if (collision.gameObject != nullptr && collision.gameObject->CompareTag("Bomb"))
+    if (collision.gameObject != nullptr && collision.gameObject->CompareTag(kBombTag))
         world().Destroy(gameObject());
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
+#include "rules/effects.h"
 
 namespace eng {
 class Animator;
@@ -18,14 +19,14 @@ class TextLabel;
 
 namespace ps {
 
-class GameManager;
+class FxSpawner;
 
 class BlockScript : public eng::Behaviour {
   public:
     eng::Ref<eng::GameObject> hitFX;  // template
     static constexpr auto fields = std::tuple{eng::Field{"hitFX", &BlockScript::hitFX}};
 
-    eng::Ref<GameManager> gameManager;
+    eng::Ref<FxSpawner> gameManager;  // the level controller, which spawns the effects
     eng::Ref<eng::TextLabel> text;
     eng::Ref<eng::Animator> anim;
     std::int32_t randomState = 1;
@@ -37,7 +38,7 @@ class BlockScript : public eng::Behaviour {
 
     void UpdateText();
     void HittingBlock() { remainingHits -= 1; }
-    eng::Routine SpawnFX(std::int32_t fxID, eng::Vec3 blockPos);
+    eng::Routine SpawnFX(FxId fxID, eng::Vec3 blockPos);
 
     static constexpr auto operations = std::tuple{eng::Operation{"UpdateText", &BlockScript::UpdateText},
                                                   eng::Operation{"HittingBlock", &BlockScript::HittingBlock}};

@@ -2,14 +2,14 @@
 
 #include <string>
 
+#include "field/velocity_grenade.h"
 #include "platform/anim/animator.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics2d.h"
-#include "play/cues.h"
-#include "play/velocity_grenade.h"
+#include "sound/cues.h"
 
 namespace ps {
 

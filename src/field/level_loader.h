@@ -7,6 +7,7 @@
 // it), so the run goes on with the next wave or ends as won after the last one.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -16,6 +17,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/ref.h"
 #include "platform/core/world.h"
+#include "rules/wave_files.h"
 
 namespace ps {
 
@@ -27,31 +29,25 @@ class LevelLoader : public eng::Behaviour {
     eng::Ref<eng::GameObject> CubeContainer;  // where the wave loaded at scene start goes
     static constexpr auto fields = std::tuple{eng::Field{"CubeContainer", &LevelLoader::CubeContainer}};
 
-    // The wave being played, for the coin rule: the level controller registers its currentLevel here
-    // (SetPlayingWave(this, &currentLevel)); the counter is read only while its owner lives. Without one,
-    // the wave number in the file name stands in.
-    static void SetPlayingWave(const eng::Component* owner, const int* counter);
-
     // Loads the chosen level's first wave, "/savefile" + LevelData.level + ".xml", into CubeContainer.
     void Start() override;
 
     // `filename` is relative to the streaming assets folder and starts with "/", as "/savefile12.xml".
-    // Creates the wave's objects under `rootObject`; synchronous.
-    const SnapshotLoadResult& Load(eng::GameObject& rootObject, std::string_view filename);
+    // Creates the wave's objects under `rootObject`; synchronous. `playingWave` is the wave the level
+    // controller is playing when it asks (its currentLevel), for the coin rule; without one, the wave
+    // number in the file name stands in.
+    const SnapshotLoadResult& Load(eng::GameObject& rootObject, std::string_view filename,
+                                   std::optional<int> playingWave = std::nullopt);
     // The same for a container held by reference; a missing container builds nothing and is reported.
-    const SnapshotLoadResult& Load(eng::GameObject* rootObject, std::string_view filename);
+    const SnapshotLoadResult& Load(eng::GameObject* rootObject, std::string_view filename,
+                                   std::optional<int> playingWave = std::nullopt);
     const SnapshotLoadResult& lastLoad() const { return lastLoad_; }
 
     // Whether coin entries are built: only on a wave at or past the player's furthest wave.
-    static bool CoinsShownFor(std::string_view filename);
+    static bool CoinsShownFor(std::string_view filename, std::optional<int> playingWave = std::nullopt);
 
   private:
-    static inline eng::Ref<const eng::Component> playingWaveOwner_;
-    static inline const int* playingWave_ = nullptr;
     SnapshotLoadResult lastLoad_;
 };
-
-// "/savefile" + wave + ".xml".
-std::string SnapshotFileName(int wave);
 
 }  // namespace ps

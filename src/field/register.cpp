@@ -1,13 +1,29 @@
 #include "field/register.h"
 
+#include "field/block_count.h"
+#include "field/block_script.h"
+#include "field/field_parts.h"
 #include "field/level_loader.h"
 #include "field/save_load_system.h"
+#include "field/velocity_grenade.h"
+#include "platform/anim/animator.h"
+#include "platform/render/text_label.h"
 
 namespace ps {
 
 void RegisterFieldComponents(eng::ComponentRegistry& registry) {
     registry.Add<LevelLoader>("LevelLoader");
     registry.Add<SaveLoadSystem>("SaveLoadSystem");
+    registry.Add<BlockScript>("BlockScript");
+    registry.Add<HurdleBlockScript>("HurdleBlockScript");
+    registry.Add<RandomColorAssigner>("RandomColorAssigner");
+    registry.Add<WallScript>("WallScript");
+    registry.Add<CollisionCheck>("CollisionCheck");
+    registry.Add<BlockCount>("BlockCount");
+    registry.Add<CoinScript>("CoinScript");
+    registry.Add<DeactivateFX>("DeactivateFX");
+    registry.Add<Rotate>("Rotate");
+    registry.Add<VelocityGrenade>("VelocityGrenade");
 }
 
 }  // namespace ps

@@ -4,23 +4,23 @@
 #include "platform/core/log.h"
 #include "platform/core/type_info.h"
 #include "platform/ui/debug_gui.h"
-#include "play/level_data.h"
-#include "play/level_tables_file.h"
+#include "rules/colours.h"
+#include "rules/level_data.h"
+#include "rules/level_tables_file.h"
+#include "rules/wave_files.h"
 
 namespace ps {
 namespace {
 std::string DebugFileName() {
     LevelData* data = LevelData::Instance.get();
-    return "savefile" + std::to_string(data != nullptr ? data->level : 0) + ".xml";
+    return SnapshotFileName(data != nullptr ? data->level : 0).substr(1);
 }
 }  // namespace
 
 std::optional<eng::Color> DevelopmentTint(std::string_view tag) {
-    if (tag == "RedSquare") return eng::Color{1, 0, 0, 1};
-    if (tag == "BlueSquare") return eng::Color{0, 0, 1, 1};
-    if (tag == "YellowSquare") return eng::Color{1, 0.92156863f, 0.015686275f, 1};
-    if (tag == "GreenSquare") return eng::Color{0, 1, 0, 1};
-    return std::nullopt;
+    int colour = BrickColourOfTag(tag);
+    if (colour < 0) return std::nullopt;
+    return kBrickColours[std::size_t(colour)].developmentTint;
 }
 
 bool TintSprite(eng::GameObject& object, eng::Color c) {

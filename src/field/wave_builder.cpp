@@ -8,13 +8,10 @@
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "play/level_tables.h"
+#include "rules/colours.h"
 
 namespace ps {
 namespace {
-
-constexpr std::array<std::string_view, kBrickColourCount> kColourTemplates = {
-    "Prefabs/RedBlock", "Prefabs/BlueBlock", "Prefabs/YellowBlock", "Prefabs/GreenBlock"};
 
 // Sub-folders are allowed; anything that could leave the templates folder is not.
 bool IsTemplateName(std::string_view name) {
@@ -36,7 +33,7 @@ bool IsTemplateName(std::string_view name) {
 std::optional<std::string> TemplatePathFor(const CubeInfo& cube, TemplateRule rule, std::string* why) {
     if (rule == TemplateRule::ByTag) {
         int colour = BrickColourOfTag(cube.tag);
-        if (colour >= 0) return std::string(kColourTemplates[std::size_t(colour)]);
+        if (colour >= 0) return std::string(kBrickColours[std::size_t(colour)].brickTemplate);
         if (cube.tag == kCoinTag) return std::string(kCoinTemplate);
     }
     if (!IsTemplateName(cube.prefabName)) {

@@ -1,8 +1,8 @@
 #include "game/register_all.h"
 
 #include "authoring/grid_manager.h"
+#include "bot/autoplayer.h"
 #include "field/register.h"
-#include "field/register_play.h"
 #include "game/demo/contact_counter.h"
 #include "game/demo/demo_marble.h"
 #include "game/demo/drag_item.h"
@@ -13,10 +13,10 @@
 #include "platform/physics/register.h"
 #include "platform/render/register.h"
 #include "platform/ui/register.h"
-#include "play/level_data_register.h"
 #include "play/register.h"
-#include "progress/audio_manager.h"
 #include "progress/register.h"
+#include "rules/register.h"
+#include "sound/register.h"
 
 namespace ps {
 
@@ -26,14 +26,14 @@ void RegisterAllComponents(eng::ComponentRegistry& registry) {
     eng::RegisterRenderComponents(registry);
     eng::RegisterUiComponents(registry);
     eng::RegisterAnimComponents(registry);
-    // The game's, by room.
-    RegisterLevelDataComponents(registry);
+    // The game's, by room, lowest first.
+    RegisterRulesComponents(registry);
+    RegisterSoundComponents(registry);
     RegisterProgressComponents(registry);
-    registry.Add<AudioManager>("AudioManager");
-    RegisterPlayComponents(registry);
     RegisterFieldComponents(registry);
-    RegisterFieldPlayComponents(registry);
+    RegisterPlayComponents(registry);
     registry.Add<GridManager>("GridManager");
+    registry.Add<Autoplayer>("Autoplayer");
     registry.Add<LifecycleLogger>("LifecycleLogger");
     registry.Add<ContactCounter>("ContactCounter");
     registry.Add<DemoMarble>("DemoMarble");

@@ -4,6 +4,7 @@
 
 #include "field/block_count.h"
 #include "field/level_loader.h"
+#include "field/velocity_grenade.h"
 #include "platform/anim/animator.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
@@ -14,13 +15,13 @@
 #include "platform/store/key_value_store.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
-#include "play/cues.h"
-#include "play/level_data.h"
 #include "play/trajectory_script.h"
-#include "play/velocity_grenade.h"
-#include "play/wheel_marble_selection.h"
 #include "progress/game_data.h"
 #include "progress/relic_level_database.h"
+#include "rules/level_data.h"
+#include "rules/play_state.h"
+#include "rules/wave_files.h"
+#include "sound/cues.h"
 
 namespace ps {
 namespace {
@@ -59,19 +60,8 @@ void SetTriggers(const eng::Ref<eng::Animator>& anim, std::initializer_list<cons
 
 }  // namespace
 
-std::int32_t* GameManager::Ammunition(int colour) {
-    switch (colour) {
-        case 0:
-            return &redClicked;
-        case 1:
-            return &blueClicked;
-        case 2:
-            return &yellowClicked;
-        case 3:
-            return &greenClicked;
-        default:
-            return nullptr;
-    }
+PlayState& GameManager::play() const {
+    return PlayState::Of(world());
 }
 
 void GameManager::SkipEmptyWave() {
@@ -86,8 +76,8 @@ void GameManager::SkipEmptyWave() {
     skippedWaveFile_ = load.file;
     eng::Debug::LogError("GameManager: " + skippedWaveFile_ +
                          " gave no brick to clear; the wave counts as cleared");
-    isMatchStarted = true;
-    matchHasEnded = true;
+    play().isMatchStarted = true;
+    play().matchHasEnded = true;
 }
 
 void GameManager::BookPieces(std::int32_t& progress, std::int32_t& activeRelic, DataBase& relic, int pieces) {
@@ -112,7 +102,6 @@ DataBase* GameManager::ActiveRelic(int relicNumber) {
 
 void GameManager::Awake() {
     if (LevelData* data = LevelData::Instance.get()) currentLevel = data->level;
-    LevelLoader::SetPlayingWave(this, &currentLevel);
 }
 
 void GameManager::Start() {
@@ -123,14 +112,12 @@ void GameManager::Start() {
         }
     }
 
-    projectedMarbleCount = 3;
+    MainGameData* stored = Stored();
+    play().StartLevel(MovesCalulation(), stored ? std::optional(stored->coinCount) : std::nullopt);
     waitTimeDeduction = waitTimeForPentamino;
-    blockNum = 0;
-    canGenerate = isMatchStarted = canHammer = canEnableGameOverPanel = canStopUpdating = matchHasEnded =
-        false;
-    canStartSearching = canPlayRelicSound = true;
+    canStopUpdating = false;
+    canPlayRelicSound = true;
     marbleCount = 0;
-    currentLevelCoinNum = 0;
 
     RandomAssignedGrenades();
 
@@ -142,14 +129,11 @@ void GameManager::Start() {
     activeWaveCount = 0;
     piecesCollected = 0;
     sublevelCount = data ? data->subLevelCount : 0;
-    marblesToIncrease = 0;
 
     levelLoader = world().FindObjectOfType<LevelLoader>();
     trajectMarble = world().FindObjectOfType<TrajectoryScript>();
 
-    movesNum = MovesCalulation();
-    if (MainGameData* stored = Stored()) {
-        coinNum = stored->coinCount;
+    if (stored != nullptr) {
         const int counts[4] = {stored->hammerCount, stored->xRayCount, stored->bombCount,
                                stored->rainbowCount};
         for (std::size_t i = 0; i < powerCountTexts.size() && i < 4; ++i)
@@ -175,24 +159,24 @@ std::int32_t GameManager::MovesCalulation() {
 
 void GameManager::RandomAssignedGrenades() {
     for (int colour = 0; colour < 4; ++colour)
-        *Ammunition(colour) = eng::Random::Range(minGrenades, maxGrenades);
+        *play().Ammunition(colour) = eng::Random::Range(minGrenades, maxGrenades);
 }
 
 void GameManager::ResetSublevel() {
-    isMatchStarted = false;
+    play().isMatchStarted = false;
     RandomAssignedGrenades();
 }
 
 void GameManager::UiMode() {
     StopCue("Jet Pack");
-    TrajectoryScript::marbleState = MarbleState::UiMode;
+    play().marbleState = MarbleState::UiMode;
     if (TrajectoryScript* t = trajectMarble.get()) t->DestroyTrajectory();
 }
 
 void GameManager::UiModeCloser() {
     PlayCue("Jet Pack");
     eng::Time::SetTimeScale(1);
-    TrajectoryScript::marbleState = MarbleState::idle;
+    play().marbleState = MarbleState::idle;
     if (TrajectoryScript* t = trajectMarble.get()) t->DestroyTrajectory();
 }
 
@@ -212,14 +196,15 @@ eng::GameObject* GameManager::SpawnFxGO(std::int32_t fxID, eng::Vec3 blockPos) {
 }
 
 void GameManager::AssignAchievementInfo() {
+    PlayState& p = play();
     if (MainGameData* stored = Stored()) {
-        stored->rainbowMarbleUsedCount += _rainbowMarbleUsedCount;
-        stored->xRayUsedCount += _xRayUsedCount;
-        stored->bombUsedCount += _bombUsedCount;
-        stored->hammerUsedCount += _hammerUsedCount;
+        stored->rainbowMarbleUsedCount += p._rainbowMarbleUsedCount;
+        stored->xRayUsedCount += p._xRayUsedCount;
+        stored->bombUsedCount += p._bombUsedCount;
+        stored->hammerUsedCount += p._hammerUsedCount;
     }
-    _brokenBricksCount = _brokenBreakableRocksCount = 0;
-    _rainbowMarbleUsedCount = _xRayUsedCount = _bombUsedCount = _hammerUsedCount = 0;
+    p._brokenBricksCount = p._brokenBreakableRocksCount = 0;
+    p._rainbowMarbleUsedCount = p._xRayUsedCount = p._bombUsedCount = p._hammerUsedCount = 0;
 }
 
 void GameManager::LoadEndPanels() {
@@ -233,20 +218,21 @@ void GameManager::LoadEndPanels() {
 void GameManager::StartUpFunctioning(std::int32_t) {
     // The booster offers come with the level-start panel's own behaviour; refreshing the coins is common
     // to every outcome.
-    if (MainGameData* stored = Stored()) coinNum = stored->coinCount;
+    if (MainGameData* stored = Stored()) play().coinNum = stored->coinCount;
     SaveStored();
 }
 
 void GameManager::EnableMovesVideo() {
     ++movesVideoNum;
-    isMovesRewardVideo = true;
+    play().isMovesRewardVideo = true;
 }
 
 void GameManager::EnableDoubleCoinVideo() {
-    isDoubleCoinRewardVideo = true;
+    play().isDoubleCoinRewardVideo = true;
 }
 
 void GameManager::Update() {
+    PlayState& p = play();
     // 1. The back key holds the pause panel open.
     if (eng::Input::GetKey(eng::KeyCode::Escape)) {
         UiMode();
@@ -255,57 +241,56 @@ void GameManager::Update() {
     }
 
     // 2.
-    SetText(movesText, movesNum);
+    SetText(movesText, p.movesNum);
 
     // 3. Marbles in flight; hidden marbles of a volley not yet launched do not count.
     auto marbles = world().FindObjectsOfType<VelocityGrenade>();
     std::erase_if(marbles, [](VelocityGrenade* m) { return m->gameObject()->pendingRemoval(); });
     marbleCount = int(marbles.size());
     bool volleyLaunched = !trajectMarble || trajectMarble->MarblesWaitingToLaunch() == 0;
-    if (marbleCount == 1 && canGenerate && canStartSearching && volleyLaunched) {
-        canStartSearching = false;
+    if (marbleCount == 1 && p.canGenerate && p.canStartSearching && volleyLaunched) {
+        p.canStartSearching = false;
         lastMarbleTransform = marbles.front()->gameObject();
         eng::Debug::Log("LastMarbleTransform = " + marbles.front()->gameObject()->name + " (Transform)");
     } else if (marbleCount > 0) {
-        TrajectoryScript::marbleState = MarbleState::wait;
+        play().marbleState = MarbleState::wait;
     }
 
     // 4.
-    if (movesNum < 1 && blockNum != 0) OutOfMoves();
+    if (p.movesNum < 1 && p.blockNum != 0) OutOfMoves();
 
     // 5. The volley is created in the frame in which aiming starts.
-    if (eng::Input::GetMouseButtonDown(0) && TrajectoryScript::marbleState == MarbleState::aim &&
-        !canHammer) {
+    if (eng::Input::GetMouseButtonDown(0) && p.marbleState == MarbleState::aim && !p.canHammer) {
         if (TrajectoryScript* t = trajectMarble.get()) {
             t->DestroyMarbles();
-            t->GrenadeSelectionButton(WheelMarbleSelection::colorMarbleNum);
+            t->GrenadeSelectionButton(p.colorMarbleNum);
         }
     }
 
     // 6, 7. Counting a newly loaded wave.
-    if (blockNum < 1 && !isMatchStarted) {
-        blockNum = world().CountObjectsOfType<BlockCount>();
-        _brokenBricksCount = blockNum;
-        eng::Debug::Log("block num :- " + std::to_string(blockNum));
-        if (blockNum < 1) SkipEmptyWave();
+    if (p.blockNum < 1 && !p.isMatchStarted) {
+        p.blockNum = world().CountObjectsOfType<BlockCount>();
+        p._brokenBricksCount = p.blockNum;
+        eng::Debug::Log("block num :- " + std::to_string(p.blockNum));
+        if (p.blockNum < 1) SkipEmptyWave();
     }
-    if (blockNum > 0) isMatchStarted = true;
+    if (p.blockNum > 0) p.isMatchStarted = true;
 
     // 8, 9.
     bool daily = LevelData::Instance && LevelData::Instance->isDailyChallenge;
-    if (blockNum == 0 && isMatchStarted && marbleCount < 1) {
-        if (!daily && matchHasEnded)
+    if (p.blockNum == 0 && p.isMatchStarted && marbleCount < 1) {
+        if (!daily && p.matchHasEnded)
             WaveClearedMain();
         else if (daily)
             WaveClearedDaily();
     }
 
     // 10.
-    SetText(coinText, coinNum);
+    SetText(coinText, p.coinNum);
 }
 
 void GameManager::OutOfMoves() {
-    TrajectoryScript::marbleState = MarbleState::UiMode;
+    play().marbleState = MarbleState::UiMode;
     SetTriggers(playerAnim, {"LeftSideEnd", "RightSideEnd"});
     Show(blackScreen_UnTouch, true);
     if (MainGameData* stored = Stored()) {
@@ -319,64 +304,79 @@ void GameManager::OutOfMoves() {
     }
     if (movesVideoNum < 1) {
         Show(gameOverPanel, true);
-    } else if (canEnableGameOverPanel) {
+    } else if (play().canEnableGameOverPanel) {
         StopCue("Jet Pack");
         Show(loosingGamePanel, true);
         Show(happyProImage, true);
     }
 }
 
-void GameManager::WaveClearedMain() {
-    TrajectoryScript::marbleState = MarbleState::UiMode;
+bool GameManager::HoldForPieceDisplay(bool showsPiece, bool playsRelicCue) {
+    play().marbleState = MarbleState::UiMode;
     SetTriggers(playerAnim, {"LeftSideEnd", "RightSideEnd"});
     waitTimeDeduction -= eng::Time::deltaTime();
-
-    MainGameData* stored = Stored();
-    bool atFrontier = stored != nullptr && currentLevel == stored->currentLevel;
-    DataBase* relic = stored ? ActiveRelic(stored->currentActiveRelic) : nullptr;
-    bool earnsPiece = atFrontier && currentLevel >= 4 && relic != nullptr && relic->NumberOfLevels > 0;
-
-    if (waitTimeDeduction > 0 && earnsPiece) {
-        if (canPlayRelicSound) {
+    if (waitTimeDeduction > 0 && showsPiece) {
+        if (playsRelicCue && canPlayRelicSound) {
             canPlayRelicSound = false;
             PlayCue("Relic Reward");
         }
         Show(LevelCompletionPentaminoGO, true);
-        return;
+        return true;
     }
-
     canPlayRelicSound = true;
-    if (atFrontier) {
-        if (earnsPiece) {
-            BookPieces(stored->currentRelicProgress, stored->currentActiveRelic, *relic, 1);
-        }
-        stored->brokenBricksCount += _brokenBricksCount;
-        stored->brokenBreakableRocksCount += _brokenBreakableRocksCount;
-    }
-    AssignAchievementInfo();
+    return false;
+}
 
+bool GameManager::FinishWave() {
     Show(LevelCompletionPentaminoGO, false);
     ResetSublevel();
     sublevelCount -= 1;
     activeWaveCount += 1;
     waitTimeDeduction = waitTimeForPentamino;
+    return sublevelCount < 1;
+}
 
-    if (sublevelCount < 1) {
+bool GameManager::WinLevel(bool paysBonus, bool playsVictoryCue) {
+    if (playsVictoryCue) {
         StopCue("Jet Pack");
         PlayCue("Victory Sound");
-        SetTriggers(playerAnim, {"hasWon"});
-        Show(gameFinishFX, true);
-        TrajectoryScript::marbleState = MarbleState::UiMode;
-        if (!canStopUpdating) {
-            canStopUpdating = true;
+    }
+    SetTriggers(playerAnim, {"hasWon"});
+    Show(gameFinishFX, true);
+    play().marbleState = MarbleState::UiMode;
+    if (canStopUpdating) return false;
+    canStopUpdating = true;
+    Show(winBonusImageGO, paysBonus);
+    if (paysBonus) {
+        play().coinNum += kWinBonusCoins;
+        play().currentLevelCoinNum += kWinBonusCoins;
+    }
+    return true;
+}
+
+void GameManager::BookWaveStatistics(MainGameData& stored) {
+    stored.brokenBricksCount += play()._brokenBricksCount;
+    stored.brokenBreakableRocksCount += play()._brokenBreakableRocksCount;
+}
+
+void GameManager::WaveClearedMain() {
+    MainGameData* stored = Stored();
+    bool atFrontier = stored != nullptr && currentLevel == stored->currentLevel;
+    DataBase* relic = stored ? ActiveRelic(stored->currentActiveRelic) : nullptr;
+    bool earnsPiece = atFrontier && currentLevel >= 4 && relic != nullptr && relic->NumberOfLevels > 0;
+    if (HoldForPieceDisplay(earnsPiece, true)) return;
+
+    if (atFrontier) {
+        if (earnsPiece) BookPieces(stored->currentRelicProgress, stored->currentActiveRelic, *relic, 1);
+        BookWaveStatistics(*stored);
+    }
+    AssignAchievementInfo();
+
+    if (FinishWave()) {
+        if (WinLevel(atFrontier, true)) {
             if (atFrontier) {
-                Show(winBonusImageGO, true);
-                coinNum += kWinBonusCoins;
-                currentLevelCoinNum += kWinBonusCoins;
                 SetFill(nextPanelRelicProgressImage, previousPiecesCollected);
                 eng::PlayerPrefs::SetInt("ReachedLevel", eng::PlayerPrefs::GetInt("ReachedLevel", 1) + 1);
-            } else {
-                Show(winBonusImageGO, false);
             }
             Invoke("LoadEndPanels", kLevelEndDelay);
         }
@@ -386,33 +386,15 @@ void GameManager::WaveClearedMain() {
 
     if (atFrontier) stored->currentLevel = currentLevel + 1;
     currentLevel += 1;
-    if (stored != nullptr) stored->coinCount = coinNum;
+    if (stored != nullptr) stored->coinCount = play().coinNum;
     SaveStored();
 }
 
 void GameManager::WaveClearedDaily() {
-    TrajectoryScript::marbleState = MarbleState::UiMode;
-    SetTriggers(playerAnim, {"LeftSideEnd", "RightSideEnd"});
-    waitTimeDeduction -= eng::Time::deltaTime();
-    if (waitTimeDeduction > 0) {
-        Show(LevelCompletionPentaminoGO, true);
-        return;
-    }
-    Show(LevelCompletionPentaminoGO, false);
-    ResetSublevel();
-    sublevelCount -= 1;
-    activeWaveCount += 1;
-    waitTimeDeduction = waitTimeForPentamino;
+    if (HoldForPieceDisplay(true, false)) return;
 
-    if (sublevelCount < 1) {
-        SetTriggers(playerAnim, {"hasWon"});
-        Show(gameFinishFX, true);
-        TrajectoryScript::marbleState = MarbleState::UiMode;
-        if (!canStopUpdating) {
-            canStopUpdating = true;
-            Show(winBonusImageGO, true);
-            coinNum += kWinBonusCoins;
-            currentLevelCoinNum += kWinBonusCoins;
+    if (FinishWave()) {
+        if (WinLevel(true, false)) {
             MainGameData* stored = Stored();
             if (stored != nullptr && stored->isDailyChallengeCompleted == 0) {
                 DataBase* relic = ActiveRelic(stored->dailyChallenge_CurrentActiveRelic);
@@ -420,14 +402,13 @@ void GameManager::WaveClearedDaily() {
                     BookPieces(stored->dailyChallenge_CurrentRelicProgress,
                                stored->dailyChallenge_CurrentActiveRelic, *relic, kDailyPiecesPerWin);
                 }
-                stored->brokenBricksCount += _brokenBricksCount;
-                stored->brokenBreakableRocksCount += _brokenBreakableRocksCount;
+                BookWaveStatistics(*stored);
                 AssignAchievementInfo();
             }
             if (stored != nullptr) stored->isDailyChallengeCompleted = 1;
             SetFill(nextPanelRelicProgressImage, previousPiecesCollected);
             Invoke("LoadEndPanels", kLevelEndDelay);
-            if (stored != nullptr) stored->coinCount = coinNum;
+            if (stored != nullptr) stored->coinCount = play().coinNum;
             SaveStored();
         }
     } else {
@@ -440,12 +421,12 @@ void GameManager::StartNextWave() {
     if (eng::GameObject* fx = subLevelFX.get())
         world().Instantiate(*fx, kSubLevelFxPosition, eng::Quat::identity());
     if (LevelLoader* loader = levelLoader.get(); loader != nullptr && cubeContainer)
-        loader->Load(cubeContainer.get(), "/savefile" + std::to_string(currentLevel + 1) + ".xml");
+        loader->Load(cubeContainer.get(), SnapshotFileName(currentLevel + 1), currentLevel);
     if (activeWaveCount >= 0 && std::size_t(activeWaveCount) < weavesArrows.size())
         if (eng::ui::Image* arrow = weavesArrows[std::size_t(activeWaveCount)].get())
             arrow->sprite = activeWeaveSprite;
-    matchHasEnded = false;
-    TrajectoryScript::marbleState = MarbleState::idle;
+    play().matchHasEnded = false;
+    play().marbleState = MarbleState::idle;
 }
 
 }  // namespace ps

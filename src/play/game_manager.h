@@ -24,6 +24,7 @@
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
 #include "platform/render/sprite.h"
+#include "rules/effects.h"
 
 namespace eng {
 class Animator;
@@ -40,51 +41,14 @@ namespace ps {
 class TrajectoryScript;
 class LevelLoader;
 struct DataBase;
+struct PlayState;
+struct MainGameData;
 
-class GameManager : public eng::Behaviour {
+class GameManager : public FxSpawner {
   public:
-    // --- shared play counters. They live for the whole application; the level start resets part of them.
-    static inline std::int32_t movesNum = 0;
-    static inline std::int32_t currentMarbleHitCount = 0;
-    static inline std::int32_t blockNum = 0;
-    static inline bool isMatchStarted = false;
-    static inline bool canGenerate = false;
-    static inline bool canHammer = false;
-    static inline std::int32_t coinNum = 0;
-    static inline std::int32_t currentLevelCoinNum = 0;
-    static inline std::int32_t projectedMarbleCount = 3;
-    static inline std::int32_t marblesToIncrease = 0;
-    static inline bool isMovesRewardVideo = false;
-    static inline bool isDoubleCoinRewardVideo = false;
-    static inline bool canEnableGameOverPanel = false;
-    static inline bool canStartSearching = true;
-    static inline bool matchHasEnded = false;
-    // Ammunition: volleys left in the current wave for colour 0 to 3.
-    static inline std::int32_t redClicked = 0;
-    static inline std::int32_t blueClicked = 0;
-    static inline std::int32_t yellowClicked = 0;
-    static inline std::int32_t greenClicked = 0;
-    // Per-wave statistics, booked when a wave is cleared.
-    static inline std::int32_t _brokenBricksCount = 0;
-    static inline std::int32_t _brokenBreakableRocksCount = 0;
-    static inline std::int32_t _rainbowMarbleUsedCount = 0;
-    static inline std::int32_t _xRayUsedCount = 0;
-    static inline std::int32_t _bombUsedCount = 0;
-    static inline std::int32_t _hammerUsedCount = 0;
-
-    // Puts every static field back to its class default (a fresh application), for tests and tools.
-    static void RestoreClassDefaults() {
-        movesNum = 0, currentMarbleHitCount = 0, blockNum = 0;
-        isMatchStarted = false, canGenerate = false, canHammer = false;
-        coinNum = 0, currentLevelCoinNum = 0, projectedMarbleCount = 3, marblesToIncrease = 0;
-        isMovesRewardVideo = false, isDoubleCoinRewardVideo = false, canEnableGameOverPanel = false;
-        canStartSearching = true, matchHasEnded = false;
-        redClicked = 0, blueClicked = 0, yellowClicked = 0, greenClicked = 0;
-        _brokenBricksCount = 0, _brokenBreakableRocksCount = 0, _rainbowMarbleUsedCount = 0;
-        _xRayUsedCount = 0, _bombUsedCount = 0, _hammerUsedCount = 0;
-    }
-    // The ammunition counter of colour 0 to 3; null for any other index.
-    static std::int32_t* Ammunition(int colour);
+    // The shared play counters (`movesNum`, `blockNum`, the ammunition, the per-wave statistics and their
+    // siblings) are the engine's play state, `PlayState::Of(world())`, which this controller resets when
+    // a level starts.
 
     // --- editor-set
     std::int32_t minGrenades = 1;
@@ -179,7 +143,7 @@ class GameManager : public eng::Behaviour {
     void UiModeCloser();
     void PauseButton();
     void FastForwardButton();
-    eng::GameObject* SpawnFxGO(std::int32_t fxID, eng::Vec3 blockPos);
+    eng::GameObject* SpawnFxGO(std::int32_t fxID, eng::Vec3 blockPos) override;
     void AssignAchievementInfo();
 
     // Level end and the video offers, as far as this room has them: the panels open; the count-up, the
@@ -209,6 +173,16 @@ class GameManager : public eng::Behaviour {
     void OutOfMoves();
     void WaveClearedMain();
     void WaveClearedDaily();
+    // The start of a cleared wave's booking, common to both paths: the shot is over; while the earned
+    // piece shows (for `waitTimeForPentamino` seconds), nothing is booked yet. True while it shows.
+    bool HoldForPieceDisplay(bool showsPiece, bool playsRelicCue);
+    // Closes the cleared wave's count; true when it was the level's last.
+    bool FinishWave();
+    // The level is won: the win cue and effects, and, the first time only, the bonus coins when
+    // `paysBonus`. Returns whether this was the first time.
+    bool WinLevel(bool paysBonus, bool playsVictoryCue);
+    void BookWaveStatistics(MainGameData& stored);
+    PlayState& play() const;
     void StartNextWave();
     // The relic being built on the main path, or null once the table is complete.
     static DataBase* ActiveRelic(int relicNumber);

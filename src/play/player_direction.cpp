@@ -2,9 +2,8 @@
 
 #include "platform/core/input.h"
 #include "platform/render/camera.h"
-#include "play/game_manager.h"
 #include "play/player_stats.h"
-#include "play/trajectory_script.h"
+#include "rules/play_state.h"
 
 namespace ps {
 
@@ -13,7 +12,8 @@ void PlayerDirection::Awake() {
 }
 
 void PlayerDirection::Update() {
-    bool aiming = TrajectoryScript::marbleState == MarbleState::aim || GameManager::canHammer;
+    const PlayState& play = PlayState::Of(world());
+    bool aiming = play.marbleState == MarbleState::aim || play.canHammer;
     if (!aiming || !eng::Input::GetMouseButton(0) || !player) return;
     eng::Camera* camera = eng::Camera::main();
     if (camera == nullptr) return;

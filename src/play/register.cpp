@@ -1,18 +1,17 @@
 #include "play/register.h"
 
-#include "field/level_loader.h"
+// Registering a type copies its reference fields: the referenced types must be complete here.
 #include "platform/anim/animator.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
-#include "play/autoplayer.h"
 #include "play/game_manager.h"
+#include "play/gold_check_manager.h"
 #include "play/grenade_pooler.h"
 #include "play/level_completion_pentamino.h"
 #include "play/player_direction.h"
 #include "play/player_stats.h"
 #include "play/trajectory_script.h"
-#include "play/velocity_grenade.h"
 #include "play/wheel_marble_selection.h"
 
 namespace ps {
@@ -24,12 +23,12 @@ void RegisterPlayComponents(eng::ComponentRegistry& registry) {
     registry.Add<TrajectoryScript>("TrajectoryScript", {.executionOrder = -200});
     registry.Add<GameManager>("GameManager", {.executionOrder = -100});
     registry.Add<PlayerDirection>("PlayerDirection");
-    registry.Add<VelocityGrenade>("VelocityGrenade");
     registry.Add<LevelCompletionPentamino>("LevelCompletionPentamino");
     registry.Add<PlayerStats>("PlayerStats");
     registry.Add<MovementControls>("MovementControls");
-    registry.Add<Autoplayer>("Autoplayer");
     registry.Add<GrenadePooler>("GrenadePooler");
+    // Its after-update step reads the marble count the level controller took this frame.
+    registry.Add<GoldCheckManager>("GoldCheckManager");
 }
 
 }  // namespace ps

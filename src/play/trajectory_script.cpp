@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "field/gold_check_manager.h"
+#include "field/bricks_left.h"
 #include "platform/anim/animator.h"
 #include "platform/core/content.h"
 #include "platform/core/input.h"
@@ -13,11 +13,12 @@
 #include "platform/physics/rigidbody2d.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
-#include "play/cues.h"
 #include "play/game_manager.h"
 #include "play/player_stats.h"
 #include "play/trajectory_preview.h"
-#include "play/wheel_marble_selection.h"
+#include "rules/colours.h"
+#include "rules/turn.h"
+#include "sound/cues.h"
 
 namespace ps {
 namespace {
@@ -38,7 +39,6 @@ void TrajectoryScript::Start() {
         int marbles = world().content().LayerNamed("Marble");
         if (marbles >= 0) physics->IgnoreLayerCollision(marbles, marbles);
     }
-    marbleState = MarbleState::UiMode;
     mousePos = {0, 0};
     for (auto& b : balls)
         b = nullptr;
@@ -65,12 +65,14 @@ void TrajectoryScript::SetAnimTrigger(const char* name) {
 }
 
 void TrajectoryScript::Update() {
+    PlayState& play = PlayState::Of(world());
+    MarbleState& marbleState = play.marbleState;
     if (eng::Camera* camera = eng::Camera::main())
         mousePos = camera->ScreenToWorldPoint(eng::Input::mousePosition()).xy();
     bool inRegion = InAimRegion(mousePos);
 
-    if (inRegion && marbleState == MarbleState::idle && !GameManager::canHammer &&
-        GameManager::movesNum > 0 && eng::Input::GetMouseButtonDown(0)) {
+    if (inRegion && marbleState == MarbleState::idle && !play.canHammer && play.movesNum > 0 &&
+        eng::Input::GetMouseButtonDown(0)) {
         CancelPanelAction();
         Show(powerShowUp, false);
         Show(ballWheel, true);
@@ -185,22 +187,27 @@ void TrajectoryScript::Shoot() {
         CloseEmptyShot();
         return;
     }
+    PlayState& play = PlayState::Of(world());
     PlayCue("Shoot");
-    GameManager::canStartSearching = true;
-    GameManager::currentMarbleHitCount = GameManager::projectedMarbleCount;
+    play.canStartSearching = true;
+    play.currentMarbleHitCount = play.projectedMarbleCount;
     canStartShootAnim = true;
     Show(normalHelmet, true);
     Show(xRayHelmet, false);
     if (eng::GameObject* p = powerUpBall.get();
-        p != nullptr && (p->CompareTag("Rainbow") || p->CompareTag("Bomb")))
+        p != nullptr && (p->CompareTag(kRainbowTag) || p->CompareTag(kBombTag)))
         ThrowGrenade(p);
     StartCoroutine(ThrowBall());
-    marbleState = MarbleState::wait;
+    play.marbleState = MarbleState::wait;
+}
+
+int TrajectoryScript::VolleySize() const {
+    return std::clamp(PlayState::Of(world()).projectedMarbleCount, 0, kVolleySize);
 }
 
 bool TrajectoryScript::VolleyExists() const {
     if (powerUpBall) return true;
-    int n = std::clamp(GameManager::projectedMarbleCount, 0, kVolleySize);
+    int n = VolleySize();
     return std::any_of(balls.begin(), balls.begin() + n,
                        [](const eng::Ref<eng::GameObject>& b) { return bool(b); });
 }
@@ -208,41 +215,33 @@ bool TrajectoryScript::VolleyExists() const {
 void TrajectoryScript::CloseEmptyShot() {
     eng::Debug::Log("Nothing to shoot");
     eng::Time::SetTimeScale(1);
-    GameManager::movesNum -= 1;
-    GameManager::blockNum = GoldCheckManager::CountBricksLeft(world());
-    if (GameManager::blockNum < 1) {
-        SetAnimTrigger("LeftSideEnd");
-        SetAnimTrigger("RightSideEnd");
-        GameManager::matchHasEnded = true;
-        marbleState = MarbleState::wait;
-    } else {
-        marbleState = MarbleState::idle;
-    }
+    PlayState& play = PlayState::Of(world());
+    SpendMove(play);
+    // An ended wave keeps the shot waiting for the level controller; otherwise it is the player's again.
+    if (CloseTurn(play, CountBricksLeft(world()), anim.get())) play.marbleState = MarbleState::wait;
 }
 
 void TrajectoryScript::GrenadeSelectionButton(std::int32_t colorGrenadeID) {
-    static constexpr const char* kOutOfAmmo[4] = {"Red out of AMMO !!!", "Blue out of AMMO !!!",
-                                                  "yellow out of AMMO !!!", "Green out of AMMO !!!"};
-    if (colorGrenadeID >= 0 && colorGrenadeID <= 3) {
-        std::int32_t& ammunition = *GameManager::Ammunition(colorGrenadeID);
-        ammunition -= 1;
-        if (ammunition < 0) {
-            eng::Debug::Log(kOutOfAmmo[colorGrenadeID]);
+    PlayState& play = PlayState::Of(world());
+    if (std::int32_t* ammunition = play.Ammunition(colorGrenadeID)) {
+        *ammunition -= 1;
+        if (*ammunition < 0) {
+            eng::Debug::Log(std::string(kBrickColours[std::size_t(colorGrenadeID)].outOfAmmunitionLog));
             return;
         }
         CreateGrenade(colorGrenadeID);
-    } else if (colorGrenadeID == 4) {
+    } else if (colorGrenadeID == kRainbowMarbleIndex) {
         if (canGenerateRainbow) {
             canGenerateRainbow = false;
-            CreateGrenade(4);
-            WheelMarbleSelection::colorMarbleNum = previousMarbleCount;
+            CreateGrenade(kRainbowMarbleIndex);
+            play.colorMarbleNum = previousMarbleCount;
         }
-    } else if (colorGrenadeID == 5) {
+    } else if (colorGrenadeID == kBombMarbleIndex) {
         if (canGenerateRainbow) {
             canGenerateRainbow = false;
             isBombPowerUp = false;
-            CreatePowerUpMarble(5);
-            WheelMarbleSelection::colorMarbleNum = previousMarbleCount;
+            CreatePowerUpMarble(kBombMarbleIndex);
+            play.colorMarbleNum = previousMarbleCount;
         }
     }
 }
@@ -252,7 +251,7 @@ void TrajectoryScript::CreateGrenade(std::int32_t grenadeID) {
     eng::GameObject* prefab = colorGrenadePrefabs[std::size_t(grenadeID)].get();
     if (prefab == nullptr) return;
     eng::Vec3 at = transform().position();
-    int n = std::clamp(GameManager::projectedMarbleCount, 0, kVolleySize);
+    int n = VolleySize();
     for (int i = 0; i < n; ++i) {
         eng::GameObject* ball = world().Instantiate(*prefab, {at.x, at.y, 1}, eng::Quat::identity());
         ball->SetActive(false);
@@ -271,7 +270,7 @@ void TrajectoryScript::CreatePowerUpMarble(std::int32_t grenadeID) {
 }
 
 void TrajectoryScript::DestroyMarbles() {
-    int n = std::clamp(GameManager::projectedMarbleCount, 0, kVolleySize);
+    int n = VolleySize();
     for (int i = 0; i < n; ++i) {
         world().Destroy(balls[std::size_t(i)].get());
         balls[std::size_t(i)] = nullptr;
@@ -294,7 +293,7 @@ void TrajectoryScript::ThrowGrenade(eng::GameObject* ball) {
 
 int TrajectoryScript::MarblesWaitingToLaunch() const {
     if (!canStartShootAnim) return 0;
-    int n = std::clamp(GameManager::projectedMarbleCount, 0, kVolleySize), waiting = 0;
+    int n = VolleySize(), waiting = 0;
     for (int i = 0; i < n; ++i)
         if (eng::GameObject* b = balls[std::size_t(i)].get();
             b != nullptr && !b->activeSelf() && !b->pendingRemoval())
@@ -303,7 +302,7 @@ int TrajectoryScript::MarblesWaitingToLaunch() const {
 }
 
 eng::Routine TrajectoryScript::ThrowBall() {
-    for (int i = 0; i < GameManager::projectedMarbleCount && i < kVolleySize; ++i) {
+    for (int i = 0; i < VolleySize(); ++i) {
         ThrowGrenade(balls[std::size_t(i)].get());
         co_await eng::WaitForSeconds{projectileGap};
     }

@@ -24,6 +24,7 @@
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
 #include "platform/render/sprite.h"
+#include "rules/play_state.h"
 
 namespace eng {
 class Animator;
@@ -33,12 +34,9 @@ namespace ps {
 
 class GameManager;
 
-enum class MarbleState : std::int32_t { idle = 0, choose = 1, aim = 2, shoot = 3, wait = 4, UiMode = 5 };
-
 class TrajectoryScript : public eng::Behaviour {
   public:
-    // The shot state every part of the play field consults.
-    static inline MarbleState marbleState = MarbleState::idle;
+    // The shot state every part of the play field consults is the play state's `marbleState`.
     static constexpr int kVolleySize = 50;
 
     // --- editor-set
@@ -118,6 +116,8 @@ class TrajectoryScript : public eng::Behaviour {
   private:
     void AimStep();
     void Shoot();
+    // Marbles per volley: the projected count, within the volley array.
+    int VolleySize() const;
     bool VolleyExists() const;
     void CloseEmptyShot();
     void SetAnimTrigger(const char* name);

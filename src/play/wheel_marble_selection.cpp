@@ -7,8 +7,9 @@
 #include "platform/core/time.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/camera.h"
-#include "play/cues.h"
-#include "play/trajectory_script.h"
+#include "rules/colours.h"
+#include "rules/play_state.h"
+#include "sound/cues.h"
 
 namespace ps {
 namespace {
@@ -41,7 +42,6 @@ eng::Quat WheelMarbleSelection::Lerp(eng::Quat a, eng::Quat b, float t) {
 }
 
 void WheelMarbleSelection::Start() {
-    colorMarbleNum = 0;
     canTouchAgain = true;
     pressTurnedWheel = false;
     startingRotation = transform().rotation();
@@ -50,12 +50,12 @@ void WheelMarbleSelection::Start() {
 }
 
 void WheelMarbleSelection::OnPress() {
-    if (TrajectoryScript::marbleState != MarbleState::wait &&
-        TrajectoryScript::marbleState != MarbleState::UiMode)
-        TrajectoryScript::marbleState = MarbleState::choose;
+    MarbleState& state = PlayState::Of(world()).marbleState;
+    if (state != MarbleState::wait && state != MarbleState::UiMode) state = MarbleState::choose;
 }
 
 void WheelMarbleSelection::Update() {
+    PlayState& play = PlayState::Of(world());
     if (eng::Input::GetMouseButtonDown(0) &&
         PointerOver(std::uint32_t(1) << gameObject()->layer, gameObject()))
         OnPress();
@@ -66,19 +66,19 @@ void WheelMarbleSelection::Update() {
     }
 
     if (!eng::Input::GetMouseButton(0)) pressTurnedWheel = false;
-    if (TrajectoryScript::marbleState == MarbleState::choose && eng::Input::GetMouseButton(0) &&
-        canTouchAgain && !pressTurnedWheel && PointerOver(layer, nullptr)) {
+    if (play.marbleState == MarbleState::choose && eng::Input::GetMouseButton(0) && canTouchAgain &&
+        !pressTurnedWheel && PointerOver(layer, nullptr)) {
         canTouchAgain = false;
         pressTurnedWheel = true;
         PlayCue("Color Select");
         rotateAmount += 90;
-        colorMarbleNum = (colorMarbleNum + 1) % 4;
+        play.colorMarbleNum = (play.colorMarbleNum + 1) % kBrickColourCount;
         finalRotation = eng::Quat::AngleAxis(rotateAmount, {0, 0, 1}) * startingRotation;
         eng::Debug::Log("Something Hit");
     }
 
-    if (eng::Input::GetMouseButtonUp(0) && TrajectoryScript::marbleState == MarbleState::choose)
-        TrajectoryScript::marbleState = MarbleState::idle;
+    if (eng::Input::GetMouseButtonUp(0) && play.marbleState == MarbleState::choose)
+        play.marbleState = MarbleState::idle;
 
     eng::Quat current = transform().rotation();
     if (!SameRotation(current, finalRotation))

@@ -16,9 +16,6 @@ namespace ps {
 
 class WheelMarbleSelection : public eng::Behaviour {
   public:
-    // Marble template index of the next volley: 0 to 3 colours, 4 rainbow, 5 bomb (a loaded power-up).
-    static inline std::int32_t colorMarbleNum = 0;
-
     // --- editor-set
     std::uint32_t layer = 0;  // the wheel's layers, probed under the pointer
     float speed = 5;

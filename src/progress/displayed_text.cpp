@@ -1,7 +1,7 @@
 #include "progress/displayed_text.h"
 
 #include "platform/core/type_info.h"
-#include "play/level_tables_file.h"
+#include "rules/level_tables_file.h"
 
 namespace ps {
 

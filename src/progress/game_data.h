@@ -14,7 +14,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/ref.h"
 #include "platform/core/world.h"
-#include "progress/main_game_data.h"
+#include "rules/main_game_data.h"
 
 namespace ps {
 

@@ -6,9 +6,9 @@
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/store/key_value_store.h"
-#include "play/level_data.h"
-#include "play/level_tables_file.h"
 #include "progress/game_data.h"
+#include "rules/level_data.h"
+#include "rules/level_tables_file.h"
 
 namespace ps {
 

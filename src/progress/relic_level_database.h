@@ -10,7 +10,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/ref.h"
 #include "platform/core/world.h"
-#include "progress/relic_table.h"
+#include "rules/relic_table.h"
 
 namespace ps {
 

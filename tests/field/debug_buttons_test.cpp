@@ -7,7 +7,7 @@
 #include "game/game_app.h"
 #include "platform/core/files.h"
 #include "platform/ui/debug_gui.h"
-#include "play/level_data.h"
+#include "rules/level_data.h"
 
 namespace ps {
 namespace {

@@ -15,10 +15,12 @@
 #include "platform/core/world.h"
 #include "platform/render/register.h"
 #include "platform/store/key_value_store.h"
-#include "play/level_data.h"
-#include "play/level_data_register.h"
 #include "progress/game_data.h"
 #include "progress/register.h"
+#include "rules/level_data.h"
+#include "rules/play_state.h"
+#include "rules/register.h"
+#include "rules/wave_files.h"
 
 namespace ps {
 
@@ -39,7 +41,7 @@ class FieldTest : public ::testing::Test {
   protected:
     void SetUp() override {
         eng::RegisterRenderComponents(registry);
-        RegisterLevelDataComponents(registry);
+        RegisterRulesComponents(registry);
         RegisterFieldComponents(registry);
         RegisterProgressComponents(registry);
         registry.Add<TemplateMark>("TemplateMark");
@@ -53,13 +55,13 @@ class FieldTest : public ::testing::Test {
         store = eng::KeyValueStore::InMemory();
         eng::PlayerPrefs::Install(store.get());
         world = std::make_unique<eng::World>(content.get());
+        world->AddSystem(&play);
         container = world->CreateObject("Cube Container");
         loader = world->CreateObject("Level Loader")->AddComponent<LevelLoader>();
     }
     void TearDown() override {
         world.reset();
         eng::PlayerPrefs::Install(nullptr);
-        LevelLoader::SetPlayingWave(nullptr, nullptr);
         std::error_code ec;
         std::filesystem::remove_all(temp, ec);
     }
@@ -92,6 +94,7 @@ class FieldTest : public ::testing::Test {
     std::unique_ptr<eng::Content> content;
     std::filesystem::path temp;
     std::unique_ptr<eng::KeyValueStore> store;
+    PlayState play;
     std::unique_ptr<eng::World> world;
     eng::GameObject* container = nullptr;
     LevelLoader* loader = nullptr;

@@ -95,7 +95,7 @@ TEST_F(FieldTest, AnEmptyListCreatesNothing) {
 struct CoinCase {
     const char* name;
     int frontier;  // stored currentLevel
-    int playing;   // the level controller's currentLevel, 0 for none registered
+    int playing;   // the level controller's currentLevel, 0 when the loader is not told one
     int fileWave;  // the wave number in the file name
     bool coinsBuilt;
 };
@@ -105,13 +105,12 @@ class CoinRuleTest : public FieldTest, public ::testing::WithParamInterface<Coin
 TEST_P(CoinRuleTest, CoinsAppearOnlyOnWavesNotPassedBefore) {
     const CoinCase& c = GetParam();
     Progress(c.frontier);
-    int playing = c.playing;
-    if (playing > 0) LevelLoader::SetPlayingWave(loader, &playing);
+    std::optional<int> playing = c.playing > 0 ? std::optional(c.playing) : std::nullopt;
     BuildingInfo info;
     info.cubeList = {{"Coin1", {0, 1, 0}, {}, "Coin"},
                      {"RedBlock", {0, 0, 0}, {}, "RedSquare"},
                      {"Coin1", {0, 2, 0}, {}, "Coin"}};
-    const SnapshotLoadResult& result = loader->Load(*container, WriteWave(c.fileWave, info));
+    const SnapshotLoadResult& result = loader->Load(*container, WriteWave(c.fileWave, info), playing);
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.created, c.coinsBuilt ? 3 : 1);
     EXPECT_EQ(result.skippedCoins, c.coinsBuilt ? 0 : 2);
@@ -128,18 +127,6 @@ INSTANTIATE_TEST_SUITE_P(Waves, CoinRuleTest,
                                            CoinCase{"FrontierByFileName", 10, 0, 10, true},
                                            CoinCase{"NewWaveByFileName", 10, 0, 30, true}),
                          [](const auto& p) { return std::string(p.param.name); });
-
-TEST_F(FieldTest, ThePlayingWaveCounterIsForgottenWithItsOwner) {
-    Progress(10);
-    eng::GameObject* controller = world->CreateObject("Controller");
-    int playing = 3;
-    LevelLoader::SetPlayingWave(controller->AddComponent<TemplateMark>(), &playing);
-    BuildingInfo info;
-    info.cubeList = {{"Coin1", {}, {}, "Coin"}};
-    EXPECT_EQ(loader->Load(*container, WriteWave(20, info)).created, 0);
-    world->DestroyImmediate(controller);
-    EXPECT_EQ(loader->Load(*container, WriteWave(20, info)).created, 1) << "wave 20 from the file name";
-}
 
 TEST_F(FieldTest, ASavedWaveLoadsBackUnchanged) {
     eng::GameObject* layout = world->CreateObject("Layout");

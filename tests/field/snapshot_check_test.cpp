@@ -5,6 +5,7 @@
 #include "field_fixture.h"
 #include "game/register_all.h"
 #include "platform/render/sprite_renderer.h"
+#include "rules/colours.h"
 #include "snapshot_check.h"
 
 namespace ps {

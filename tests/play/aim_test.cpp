@@ -40,7 +40,7 @@ TEST_P(AimRegion, APressStartsAimingOnlyInsideTheOpenRegion) {
     EXPECT_EQ(InAimRegion(c.at), c.aims);
     PressWorld(c.at);
     Step();
-    EXPECT_EQ(TrajectoryScript::marbleState, c.aims ? MarbleState::aim : MarbleState::idle);
+    EXPECT_EQ(play().marbleState, c.aims ? MarbleState::aim : MarbleState::idle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, AimRegion,
@@ -53,19 +53,19 @@ INSTANTIATE_TEST_SUITE_P(Edges, AimRegion,
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Aim, NoMovesLeftOrHammerModeIgnorePresses) {
-    GameManager::movesNum = 0;
+    play().movesNum = 0;
     PressWorld({0, 2});
     Step();
-    EXPECT_NE(TrajectoryScript::marbleState, MarbleState::aim);
+    EXPECT_NE(play().marbleState, MarbleState::aim);
     Release();
     Step(2);
 
-    TrajectoryScript::marbleState = MarbleState::idle;
-    GameManager::movesNum = 5;
-    GameManager::canHammer = true;
+    play().marbleState = MarbleState::idle;
+    play().movesNum = 5;
+    play().canHammer = true;
     PressWorld({0, 2});
     Step();
-    EXPECT_EQ(TrajectoryScript::marbleState, MarbleState::idle);
+    EXPECT_EQ(play().marbleState, MarbleState::idle);
 }
 
 TEST_F(Aim, DraggingTurnsTheAimerAndLeavingTheRegionAbandonsTheShot) {
@@ -74,7 +74,7 @@ TEST_F(Aim, DraggingTurnsTheAimerAndLeavingTheRegionAbandonsTheShot) {
     Step();
     MoveWorld({a.x + 2, a.y + 2});
     Step();
-    ASSERT_EQ(TrajectoryScript::marbleState, MarbleState::aim);
+    ASSERT_EQ(play().marbleState, MarbleState::aim);
     AimPose expected = AimFor(a, {a.x + 2, a.y + 2, 0});
     EXPECT_NEAR(aimer().transform().eulerAngles().z, expected.rotation, 0.01f);
     EXPECT_TRUE(Shown("Canvas/BottomBar/FastForwardButton"));
@@ -83,11 +83,11 @@ TEST_F(Aim, DraggingTurnsTheAimerAndLeavingTheRegionAbandonsTheShot) {
     // Leaving the region while aiming: back to idle at once, and the release shoots nothing.
     MoveWorld({a.x, -3.2f});
     Step();
-    EXPECT_EQ(TrajectoryScript::marbleState, MarbleState::idle);
+    EXPECT_EQ(play().marbleState, MarbleState::idle);
     EXPECT_FALSE(aimer().trajectoryPoints.front()->activeSelf());
     Release();
     Step(3);
-    EXPECT_EQ(TrajectoryScript::marbleState, MarbleState::idle);
+    EXPECT_EQ(play().marbleState, MarbleState::idle);
     EXPECT_EQ(Played("Shoot"), 0);
     EXPECT_TRUE(Shown("Canvas/BottomBar/PowerupPanel/HammerButton"));
 }
@@ -103,7 +103,7 @@ TEST_F(Aim, DraggingBelowTheAimerLeavesRotationAndPreviewUnchanged) {
     eng::Vec3 dot = aimer().trajectoryPoints[0]->transform().position();
     MoveWorld({1.5f, -2.0f});
     Step();
-    EXPECT_EQ(TrajectoryScript::marbleState, MarbleState::aim);
+    EXPECT_EQ(play().marbleState, MarbleState::aim);
     EXPECT_FLOAT_EQ(aimer().transform().eulerAngles().z, before);
     EXPECT_EQ(aimer().trajectoryPoints[0]->transform().position(), dot);
 }
@@ -112,10 +112,10 @@ TEST_F(Aim, APressOnTheWheelChoosesAndCannotStartAiming) {
     eng::Vec2 at = wheel().transform().position().xy();
     PressWorld(at);
     Step();
-    EXPECT_EQ(TrajectoryScript::marbleState, MarbleState::choose);
+    EXPECT_EQ(play().marbleState, MarbleState::choose);
     Release();
     Step();
-    EXPECT_EQ(TrajectoryScript::marbleState, MarbleState::idle);
+    EXPECT_EQ(play().marbleState, MarbleState::idle);
 }
 
 // An obstacle on the preview's layers covering 1.0 to 2.0 units straight ahead of the muzzle.

@@ -1,6 +1,6 @@
 // The autoplayer plays whole levels through the pointer and reports them; a seed repeats a run exactly.
+#include "bot/autoplayer.h"
 #include "game/game_app.h"
-#include "play/autoplayer.h"
 #include "play/game_manager.h"
 #include "play/trajectory_script.h"
 #include "play_fixture.h"
@@ -34,7 +34,7 @@ TEST_F(Autoplay, PlaysAnEasyLevelToAWinThroughThePointer) {
     EXPECT_TRUE(r.won) << r.Json();
     EXPECT_EQ(r.wavesCleared, 2);
     EXPECT_GE(r.movesUsed, 2);
-    EXPECT_EQ(r.movesUsed, 12 - GameManager::movesNum);
+    EXPECT_EQ(r.movesUsed, 12 - play().movesNum);
     EXPECT_EQ(r.coins, 10);  // the win bonus
     EXPECT_GT(r.frames, 0);
     EXPECT_EQ(r.Json(), "{\"level\":1,\"result\":\"won\",\"waves_cleared\":2,\"moves_used\":" +

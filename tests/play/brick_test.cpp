@@ -1,13 +1,13 @@
 // Colour bricks and the small field components, hit by real marbles.
 #include "field/block_script.h"
 #include "field/field_parts.h"
+#include "field/velocity_grenade.h"
 #include "platform/anim/animator.h"
 #include "platform/core/time.h"
 #include "platform/physics/collider2d.h"
 #include "platform/render/text_label.h"
 #include "play/game_manager.h"
 #include "play/trajectory_script.h"
-#include "play/velocity_grenade.h"
 #include "play/wheel_marble_selection.h"
 #include "play_fixture.h"
 
@@ -45,8 +45,7 @@ class Bricks : public PlayTest {
         ShootAt(Up());
         StepUntil([&] {
             if (brick) labels.push_back(brick->GetComponentInChildren<eng::TextLabel>(true)->text);
-            return TrajectoryScript::marbleState == MarbleState::idle ||
-                   TrajectoryScript::marbleState == MarbleState::UiMode;
+            return play().marbleState == MarbleState::idle || play().marbleState == MarbleState::UiMode;
         });
     }
 };
@@ -67,7 +66,7 @@ TEST_F(Bricks, ABrickAtOneBreaksOnItsColourWithItsCuesAndEffectAndNeverShowsZero
     EXPECT_EQ(script().text->text, "1");
     ASSERT_TRUE(StepUntil([&] { return !brick; }, 100));
     EXPECT_NEAR(eng::Time::time() - hit, 0.45, 1.0 / 60 + 1e-6);
-    ASSERT_TRUE(StepUntil([] { return TrajectoryScript::marbleState == MarbleState::idle; }));
+    ASSERT_TRUE(StepUntil([this] { return play().marbleState == MarbleState::idle; }));
     EXPECT_EQ(Played("Shoot Impact"), 1);  // the two marbles behind it passed through
     EXPECT_EQ(Effects("BrickBreak"), 0);   // removed 0.45 s after it was made
 }
@@ -83,11 +82,11 @@ TEST_F(Bricks, EachMarbleOfItsColourCountsItDown) {
 
 TEST_F(Bricks, ARainbowMarbleBreaksAnyColourWithItsOwnSoundAndEffect) {
     Open("BlueSquare");
-    WheelMarbleSelection::colorMarbleNum = 4;
+    play().colorMarbleNum = 4;
     aimer().canGenerateRainbow = true;
     aimer().previousMarbleCount = 2;
     ShootAndWatch();
-    EXPECT_EQ(WheelMarbleSelection::colorMarbleNum, 2);
+    EXPECT_EQ(play().colorMarbleNum, 2);
     EXPECT_FALSE(brick);
     EXPECT_EQ(Played("Rainbow Sound"), 1);
     EXPECT_EQ(Played("Shoot Impact"), 0);
@@ -103,7 +102,7 @@ TEST_F(Bricks, AnotherColourBouncesOffWithAMissAndLeavesTheCount) {
     ShootAt(Up());
     StepUntil([&] {
         enteredHit = enteredHit || body->IsInState("Hit");
-        return TrajectoryScript::marbleState == MarbleState::idle;
+        return play().marbleState == MarbleState::idle;
     });
     EXPECT_TRUE(enteredHit);
     EXPECT_TRUE(body->IsInState("Idle"));  // hitEnd followed every hitStart
@@ -114,7 +113,7 @@ TEST_F(Bricks, AnotherColourBouncesOffWithAMissAndLeavesTheCount) {
 
 TEST_F(Bricks, ABombMarbleBlastsAndRemovesTheBrickWhenItSeparatesWithoutCounting) {
     Open("YellowSquare", 4);
-    WheelMarbleSelection::colorMarbleNum = 5;
+    play().colorMarbleNum = 5;
     aimer().canGenerateRainbow = true;
     aimer().isBombPowerUp = true;
     eng::Animator* body = brick->transform().GetChild(0)->gameObject()->GetComponent<eng::Animator>();
@@ -147,13 +146,13 @@ TEST_F(Bricks, AHurdleGoesOnlyForItsOwnTag) {
     brick->SetActive(false);
     eng::Ref<eng::GameObject> hurdle = world().Instantiate("Prefabs/HurdleBlock", {0, 1, 0}, {});
     hurdle->tag = "RedSquare";
-    WheelMarbleSelection::colorMarbleNum = 4;  // a rainbow volley first: the hurdle stays
+    play().colorMarbleNum = 4;  // a rainbow volley first: the hurdle stays
     aimer().canGenerateRainbow = true;
     ShootAndWatch();
     EXPECT_TRUE(hurdle);
     EXPECT_GE(Played("Miss Bounce"), 1);
     EXPECT_EQ(Played("Sleeping Box"), 0);
-    WheelMarbleSelection::colorMarbleNum = 0;
+    play().colorMarbleNum = 0;
     ShootAndWatch();
     EXPECT_FALSE(hurdle);
     EXPECT_EQ(Played("Sleeping Box"), 1);

@@ -2,13 +2,13 @@
 #include <cmath>
 
 #include "field/block_script.h"
-#include "field/gold_check_manager.h"
+#include "field/velocity_grenade.h"
 #include "platform/anim/animator.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/rigidbody2d.h"
 #include "play/game_manager.h"
+#include "play/gold_check_manager.h"
 #include "play/trajectory_script.h"
-#include "play/velocity_grenade.h"
 #include "play/wheel_marble_selection.h"
 #include "play_fixture.h"
 
@@ -36,17 +36,17 @@ class Floor : public PlayTest {
         m->GetComponent<eng::Rigidbody2D>()->SetVelocity({0, -12});
         return m;
     }
-    bool Idle() { return TrajectoryScript::marbleState == MarbleState::idle; }
+    bool Idle() { return play().marbleState == MarbleState::idle; }
 };
 
 TEST_F(Floor, AOneMarbleShotClosesTheTurnOnTheSpot) {
     Open({BrickAt("RedSquare", {-2.5f, 4})});
-    GameManager::projectedMarbleCount = 1;
-    int moves = GameManager::movesNum;
+    play().projectedMarbleCount = 1;
+    int moves = play().movesNum;
     float x = PlayerX();
     ShootAt(Toward(89.9f));
     ASSERT_TRUE(StepUntil([&] { return world().CountObjectsOfType<VelocityGrenade>(true) == 0; }));
-    EXPECT_EQ(GameManager::movesNum, moves - 1);
+    EXPECT_EQ(play().movesNum, moves - 1);
     EXPECT_TRUE(Idle());
     EXPECT_TRUE(log().Contains("Hello GOLD"));
     EXPECT_FALSE(log().Contains("LastMarbleTransform = "));
@@ -57,26 +57,26 @@ TEST_F(Floor, AOneMarbleShotClosesTheTurnOnTheSpot) {
 
 TEST_F(Floor, AThreeMarbleShotRunsThePlayerToTheLastMarbleAndSpendsTheMoveOnArrival) {
     Open({BrickAt("RedSquare", {-2.5f, 4})});
-    int moves = GameManager::movesNum;
+    int moves = play().movesNum;
     ShootAt(Toward(70));
     ASSERT_TRUE(StepUntil([&] { return floor().canStartMoving; }));
     EXPECT_TRUE(log().Contains("LastMarbleTransform = "));
     float target = floor().targetPos.x;
-    EXPECT_EQ(GameManager::movesNum, moves);  // not yet: the move is spent on arrival
+    EXPECT_EQ(play().movesNum, moves);  // not yet: the move is spent on arrival
     float start = PlayerX();
     ASSERT_TRUE(StepUntil([&] { return Idle(); }, 600));
-    EXPECT_EQ(GameManager::movesNum, moves - 1);
+    EXPECT_EQ(play().movesNum, moves - 1);
     EXPECT_LE(std::abs(PlayerX() - target), 0.5f);
     EXPECT_GT(std::abs(PlayerX() - start), 0.f);
     // The wheel travels with the player.
     EXPECT_NEAR(wheel().transform().position().x - PlayerX(), floor().dir.x, 1e-4f);
-    EXPECT_EQ(GameManager::currentMarbleHitCount, 3);
+    EXPECT_EQ(play().currentMarbleHitCount, 3);
     EXPECT_EQ(floor().marbleHitCount, 0);
 }
 
 TEST_F(Floor, TheRunToAMarbleBeyondTheLimitStopsAt2Point3) {
     Open({BrickAt("RedSquare", {-2.5f, 4})});
-    TrajectoryScript::marbleState = MarbleState::wait;
+    play().marbleState = MarbleState::wait;
     eng::GameObject* last = DropMarble(3.1f);
     gm().lastMarbleTransform = last;
     float furthest = PlayerX();
@@ -91,8 +91,8 @@ TEST_F(Floor, TheRunToAMarbleBeyondTheLimitStopsAt2Point3) {
 
 TEST_F(Floor, ABombMarbleAlwaysSetsTheRunTarget) {
     Open({BrickAt("RedSquare", {-2.5f, 4})});
-    TrajectoryScript::marbleState = MarbleState::wait;
-    GameManager::currentMarbleHitCount = 3;
+    play().marbleState = MarbleState::wait;
+    play().currentMarbleHitCount = 3;
     eng::GameObject* bomb = world().Instantiate("Prefabs/MarbleBomb", {-1.5f, -3.3f, 0}, {});
     bomb->GetComponent<eng::Rigidbody2D>()->SetVelocity({0, -12});
     ASSERT_TRUE(StepUntil([&] { return floor().canStartMoving; }, 60));
@@ -104,26 +104,26 @@ TEST_F(Floor, AClearedFieldEndsTheWaveInsteadOfReturningToIdle) {
     eng::Animator* anim = floor().anim.get();
     ASSERT_NE(anim, nullptr);
     ShootAt(Toward(89.9f));
-    ASSERT_TRUE(StepUntil([] { return GameManager::matchHasEnded; }, 600));
-    EXPECT_EQ(GameManager::blockNum, 0);
-    EXPECT_NE(TrajectoryScript::marbleState, MarbleState::idle);
+    ASSERT_TRUE(StepUntil([this] { return play().matchHasEnded; }, 600));
+    EXPECT_EQ(play().blockNum, 0);
+    EXPECT_NE(play().marbleState, MarbleState::idle);
 }
 
 TEST_F(Floor, TheLastBrickBrokenJustBeforeTheLastLandingStillEndsTheWave) {
     // A one-marble shot at the lowest brick: the marble lands while the brick plays out its death.
     Open({BrickAt("RedSquare", {0, -1.5f})}, 1);
-    GameManager::projectedMarbleCount = 1;
-    GameManager::movesNum = 1;
+    play().projectedMarbleCount = 1;
+    play().movesNum = 1;
     ShootAt(Toward(89.9f));
-    ASSERT_TRUE(StepUntil([] { return GameManager::matchHasEnded; }, 300));
+    ASSERT_TRUE(StepUntil([this] { return play().matchHasEnded; }, 300));
     EXPECT_FALSE(Shown("Canvas/GameOverPanel"));
-    EXPECT_EQ(GameManager::movesNum, 0);
+    EXPECT_EQ(play().movesNum, 0);
 }
 
 TEST_F(Floor, AFirstMarbleBackBeforeTheVolleyIsOutStillLetsTheTurnCloseAfterTheLast) {
     // A brick just above the aimer sends the first marble back within the half second between launches.
     Open({BrickAt("BlueSquare", {0, -2.0f})}, 50);
-    int moves = GameManager::movesNum;
+    int moves = play().movesNum;
     int landedBeforeLastLaunch = 0;
     ShootAt(Toward(89.9f));
     ASSERT_TRUE(StepUntil(
@@ -134,13 +134,13 @@ TEST_F(Floor, AFirstMarbleBackBeforeTheVolleyIsOutStillLetsTheTurnCloseAfterTheL
         },
         900));
     EXPECT_GE(landedBeforeLastLaunch, 1);
-    EXPECT_EQ(GameManager::movesNum, moves - 1);
+    EXPECT_EQ(play().movesNum, moves - 1);
     EXPECT_EQ(world().CountObjectsOfType<VelocityGrenade>(true), 0);
 }
 
 TEST_F(Floor, AMarbleThatLeavesTheFieldLandsAsIfItHadTouchedTheFloor) {
     Open({BrickAt("RedSquare", {-2.5f, 4})});
-    GameManager::projectedMarbleCount = 1;
+    play().projectedMarbleCount = 1;
     ShootAt(Toward(89.9f));
     ASSERT_TRUE(StepUntil([&] { return world().CountObjectsOfType<VelocityGrenade>() == 1; }));
     eng::GameObject* marble = world().FindObjectOfType<VelocityGrenade>()->gameObject();
@@ -154,12 +154,12 @@ TEST_F(Floor, MarblesWonDuringAShotJoinTheNextShot) {
     Open({BrickAt("RedSquare", {-2.5f, 4})});
     ShootAt(Toward(89.9f));
     Step(10);
-    GameManager::marblesToIncrease = 2;
+    play().marblesToIncrease = 2;
     ASSERT_TRUE(StepUntil([&] { return world().CountObjectsOfType<VelocityGrenade>() == 1; }));
-    EXPECT_EQ(GameManager::projectedMarbleCount, 3);
+    EXPECT_EQ(play().projectedMarbleCount, 3);
     ASSERT_TRUE(StepUntil([&] { return Idle(); }, 600));
-    EXPECT_EQ(GameManager::projectedMarbleCount, 5);
-    EXPECT_EQ(GameManager::marblesToIncrease, 0);
+    EXPECT_EQ(play().projectedMarbleCount, 5);
+    EXPECT_EQ(play().marblesToIncrease, 0);
 }
 
 TEST_F(Floor, EnemiesAreDeactivatedAndGoldRemoved) {

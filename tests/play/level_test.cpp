@@ -39,7 +39,7 @@ class Level : public PlayTest {
     // Shoots at each wave as it comes until the level is won or `maxFrames` pass.
     void PlayThrough(int maxFrames = 6000) {
         for (int f = 0; f < maxFrames && gm().endPanelsLoaded() == 0; ++f) {
-            if (TrajectoryScript::marbleState == MarbleState::idle && GameManager::blockNum > 0)
+            if (play().marbleState == MarbleState::idle && play().blockNum > 0)
                 ShootUp();
             else
                 Step();
@@ -83,7 +83,7 @@ TEST_F(Level, ThreeWavesAtTheFrontierEarnPiecesAdvanceTheFrontierAndWin) {
     EXPECT_FLOAT_EQ(gm().relicSliderValue, float(progress + 3) / 8.f);
     EXPECT_FLOAT_EQ(gm().previousPiecesCollected, float(progress) / 8.f);
     EXPECT_TRUE(Shown("Canvas/WinBonusImage"));
-    EXPECT_EQ(GameManager::currentLevelCoinNum, 10);
+    EXPECT_EQ(play().currentLevelCoinNum, 10);
     EXPECT_EQ(stored().coinCount, 60);
     EXPECT_EQ(stored().brokenBricksCount, 3);
     EXPECT_EQ(gm().activeWaveCount, 3);
@@ -112,9 +112,9 @@ TEST_F(Level, AReplayedOldLevelPaysNoPieceNoBonusAndNoStatisticsButSavesCoins) {
     EXPECT_EQ(stored().currentLevel, 20);
     EXPECT_EQ(eng::PlayerPrefs::GetInt("ReachedLevel", 1), reached);
     EXPECT_FALSE(Shown("Canvas/WinBonusImage"));
-    EXPECT_EQ(GameManager::currentLevelCoinNum, 0);
+    EXPECT_EQ(play().currentLevelCoinNum, 0);
     EXPECT_EQ(stored().brokenBricksCount, 0);
-    EXPECT_EQ(eng::PlayerPrefs::GetInt("coinCount", 0), GameManager::coinNum);
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("coinCount", 0), play().coinNum);
 }
 
 TEST_F(Level, OutOfMovesWithBricksLeftOffersTheVideoThenTheLosingPanel) {
@@ -126,14 +126,14 @@ TEST_F(Level, OutOfMovesWithBricksLeftOffersTheVideoThenTheLosingPanel) {
     StartPlay();
     ShootUp();
     ASSERT_TRUE(StepUntil([&] { return Shown("Canvas/GameOverPanel"); }, 600));
-    EXPECT_EQ(GameManager::movesNum, 0);
-    EXPECT_EQ(TrajectoryScript::marbleState, MarbleState::UiMode);
+    EXPECT_EQ(play().movesNum, 0);
+    EXPECT_EQ(play().marbleState, MarbleState::UiMode);
     EXPECT_TRUE(Shown("Canvas/BlackScreen_UnTouch"));
     EXPECT_FALSE(Shown("Canvas/LoosingGamePanel"));
     // The video was asked for and paid: running out again shows the losing panel instead.
     Find("Canvas/GameOverPanel")->SetActive(false);
     gm().movesVideoNum = 1;
-    GameManager::canEnableGameOverPanel = true;
+    play().canEnableGameOverPanel = true;
     Step();
     EXPECT_FALSE(Shown("Canvas/GameOverPanel"));
     EXPECT_TRUE(Shown("Canvas/LoosingGamePanel"));
@@ -145,21 +145,21 @@ TEST_F(Level, TheLastMoveClearingTheLastBrickWinsWithoutTheOutOfMovesPanel) {
     Open(1, 1, 1, 1);
     PlayThrough();
     ASSERT_EQ(gm().endPanelsLoaded(), 1);
-    EXPECT_EQ(GameManager::movesNum, 0);
+    EXPECT_EQ(play().movesNum, 0);
     EXPECT_FALSE(Shown("Canvas/GameOverPanel"));
 }
 
 TEST_F(Level, AmmunitionIsDrawnFromOneToFourAndAgainAtEveryWave) {
     Open(1, 3, 1);
     std::vector<std::array<int, 4>> draws;
-    auto now = [] {
-        return std::array<int, 4>{GameManager::redClicked, GameManager::blueClicked,
-                                  GameManager::yellowClicked, GameManager::greenClicked};
+    auto now = [this] {
+        return std::array<int, 4>{play().redClicked, play().blueClicked, play().yellowClicked,
+                                  play().greenClicked};
     };
     draws.push_back(now());
     int wave = gm().activeWaveCount;
     for (int f = 0; f < 6000 && gm().endPanelsLoaded() == 0; ++f) {
-        if (TrajectoryScript::marbleState == MarbleState::idle && GameManager::blockNum > 0) {
+        if (play().marbleState == MarbleState::idle && play().blockNum > 0) {
             ShootUp();
         } else {
             Step();
@@ -176,22 +176,22 @@ TEST_F(Level, AmmunitionIsDrawnFromOneToFourAndAgainAtEveryWave) {
             EXPECT_LE(v, 4);
         }
     // Red was spent on the first wave; the new wave's draw replaced it.
-    EXPECT_EQ(GameManager::redClicked, draws.back()[0]);
+    EXPECT_EQ(play().redClicked, draws.back()[0]);
 }
 
 TEST_F(Level, TheStartControlReturnsPlayToIdleThroughTheUserInterface) {
     WriteWave(1, {BrickAt("RedSquare", {-2.5f, 4})});
     OpenLevel({});
     Step();
-    ASSERT_EQ(TrajectoryScript::marbleState, MarbleState::UiMode);
+    ASSERT_EQ(play().marbleState, MarbleState::UiMode);
     auto* rect = Find("Canvas/StartPanel/StartButton")->GetComponent<eng::ui::RectTransform>();
     engine().PressAt(rect->screenRect().center());
     Step();
     // The press landed on a control: the play field did not see it.
-    EXPECT_EQ(TrajectoryScript::marbleState, MarbleState::UiMode);
+    EXPECT_EQ(play().marbleState, MarbleState::UiMode);
     Release();
     Step();
-    EXPECT_EQ(TrajectoryScript::marbleState, MarbleState::idle);
+    EXPECT_EQ(play().marbleState, MarbleState::idle);
     EXPECT_FALSE(Shown("Canvas/StartPanel"));
     EXPECT_GE(Played("Jet Pack"), 2);  // the floor's at the start, and the closer's
 }
@@ -202,16 +202,16 @@ TEST_F(Level, HoldingTheBackKeyKeepsThePausePanelOpen) {
     StartPlay();
     eng::Input::SetKey(eng::KeyCode::Escape, true);
     Step(3);
-    EXPECT_EQ(TrajectoryScript::marbleState, MarbleState::UiMode);
+    EXPECT_EQ(play().marbleState, MarbleState::UiMode);
     EXPECT_TRUE(Shown("Canvas/PausePanel"));
     EXPECT_TRUE(Shown("Canvas/BlackScreen_Touch"));
     gm().UiModeCloser();
     Step();
-    EXPECT_EQ(TrajectoryScript::marbleState, MarbleState::UiMode);  // still held
+    EXPECT_EQ(play().marbleState, MarbleState::UiMode);  // still held
     eng::Input::SetKey(eng::KeyCode::Escape, false);
     gm().UiModeCloser();
     Step();
-    EXPECT_EQ(TrajectoryScript::marbleState, MarbleState::idle);
+    EXPECT_EQ(play().marbleState, MarbleState::idle);
 }
 
 TEST_F(Level, ThePieceDisplayShowsExactlyOnePiecePerActivation) {
@@ -246,8 +246,8 @@ TEST_F(Level, OnceTheRelicTableIsCompleteNoPieceIsBookedAndTheBarIsFull) {
     EXPECT_EQ(stored().currentLevel, 12);  // the frontier still advances
     EXPECT_EQ(stored().brokenBricksCount, 2);
     gm().gameOverRelicProgressImage->fillAmount = 0;
-    GameManager::movesNum = 0;
-    GameManager::blockNum = 1;
+    play().movesNum = 0;
+    play().blockNum = 1;
     Step();
     EXPECT_FLOAT_EQ(gm().gameOverRelicProgressImage->fillAmount, 1.f);
 }
@@ -274,7 +274,7 @@ TEST_F(Level, EveryDailyWaveShowsAPieceSilentlyAndTheWinAdvancesTheDailyRelic) {
     EXPECT_EQ(gm().piecesCollected, 4);
     EXPECT_EQ(stored().isDailyChallengeCompleted, 1);
     EXPECT_EQ(stored().currentLevel, 3);  // the main frontier is not touched
-    EXPECT_EQ(GameManager::currentLevelCoinNum, 10);
+    EXPECT_EQ(play().currentLevelCoinNum, 10);
 }
 
 }  // namespace
@@ -294,7 +294,7 @@ TEST_F(Level, AWaveThatCannotBeLoadedCountsAsClearedAndPlayGoesOn) {
     OpenLevel(setup);
     StartPlay();
     EXPECT_TRUE(log().ContainsAt(eng::LogLevel::Error, "savefile1.xml"));
-    ASSERT_TRUE(StepUntil([&] { return GameManager::blockNum == 1; })) << "the second wave came in";
+    ASSERT_TRUE(StepUntil([&] { return play().blockNum == 1; })) << "the second wave came in";
     EXPECT_EQ(gm().activeWaveCount, 1);
     EXPECT_EQ(log().Count("the wave counts as cleared"), 1);
     PlayThrough();

@@ -1,13 +1,13 @@
 // The colour wheel, the volley and its launch, ammunition, and coins collected in flight.
 #include <cmath>
 
+#include "field/velocity_grenade.h"
 #include "platform/core/time.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/rigidbody2d.h"
 #include "play/game_manager.h"
 #include "play/grenade_pooler.h"
 #include "play/trajectory_script.h"
-#include "play/velocity_grenade.h"
 #include "play/wheel_marble_selection.h"
 #include "play_fixture.h"
 
@@ -38,18 +38,18 @@ class Marbles : public PlayTest {
 
 TEST_F(Marbles, EachWheelPressTurnsOneStepHoweverLongItIsHeld) {
     Open({BrickAt("RedSquare", {-2.5f, 4})});
-    ASSERT_EQ(WheelMarbleSelection::colorMarbleNum, 0);
+    ASSERT_EQ(play().colorMarbleNum, 0);
     PressWheel();
-    EXPECT_EQ(WheelMarbleSelection::colorMarbleNum, 1);
+    EXPECT_EQ(play().colorMarbleNum, 1);
     PressWheel(120);  // held for two seconds
-    EXPECT_EQ(WheelMarbleSelection::colorMarbleNum, 2);
+    EXPECT_EQ(play().colorMarbleNum, 2);
     PressWheel();
-    EXPECT_EQ(WheelMarbleSelection::colorMarbleNum, 3);
+    EXPECT_EQ(play().colorMarbleNum, 3);
     PressWheel();
-    EXPECT_EQ(WheelMarbleSelection::colorMarbleNum, 0);
+    EXPECT_EQ(play().colorMarbleNum, 0);
     EXPECT_EQ(Played("Color Select"), 4);
     EXPECT_EQ(log().Count("Something Hit"), 4);
-    EXPECT_EQ(TrajectoryScript::marbleState, MarbleState::idle);
+    EXPECT_EQ(play().marbleState, MarbleState::idle);
     // Four quarter turns bring the wheel back to its starting rotation.
     EXPECT_TRUE(WheelMarbleSelection::SameRotation(wheel().transform().rotation(),
                                                    eng::Quat::AngleAxis(360, {0, 0, 1})));
@@ -57,11 +57,11 @@ TEST_F(Marbles, EachWheelPressTurnsOneStepHoweverLongItIsHeld) {
 
 TEST_F(Marbles, AVolleyIsMadeAtThePressAndLaunchedHalfASecondApartAtTwelveUnitsASecond) {
     Open({BrickAt("RedSquare", {-2.5f, 4})});
-    int ammunition = GameManager::redClicked;
+    int ammunition = play().redClicked;
     ASSERT_GE(ammunition, 1);
     PressWorld(Up());
     Step();
-    EXPECT_EQ(GameManager::redClicked, ammunition - 1);
+    EXPECT_EQ(play().redClicked, ammunition - 1);
     EXPECT_EQ(AllMarbles(), 3);
     EXPECT_EQ(Flying(), 0);
     MoveWorld(Up());
@@ -70,8 +70,8 @@ TEST_F(Marbles, AVolleyIsMadeAtThePressAndLaunchedHalfASecondApartAtTwelveUnitsA
     Step();  // released: shoot next frame
     Step();
     EXPECT_EQ(Played("Shoot"), 1);
-    EXPECT_EQ(TrajectoryScript::marbleState, MarbleState::wait);
-    EXPECT_EQ(GameManager::currentMarbleHitCount, 3);
+    EXPECT_EQ(play().marbleState, MarbleState::wait);
+    EXPECT_EQ(play().currentMarbleHitCount, 3);
     double launched = eng::Time::time();
     EXPECT_EQ(Flying(), 1);
 
@@ -79,7 +79,7 @@ TEST_F(Marbles, AVolleyIsMadeAtThePressAndLaunchedHalfASecondApartAtTwelveUnitsA
     std::vector<double> launches{launched};
     int seen = 1;
     float slowest = 100, fastest = 0;
-    int moves = GameManager::movesNum;
+    int moves = play().movesNum;
     StepUntil([&] {
         if (int f = Flying(); f > seen) {
             launches.push_back(eng::Time::time());
@@ -89,7 +89,7 @@ TEST_F(Marbles, AVolleyIsMadeAtThePressAndLaunchedHalfASecondApartAtTwelveUnitsA
             float v = m->GetComponent<eng::Rigidbody2D>()->velocity().magnitude();
             if (v > 0.5f) slowest = std::min(slowest, v), fastest = std::max(fastest, v);
         }
-        return TrajectoryScript::marbleState == MarbleState::idle;
+        return play().marbleState == MarbleState::idle;
     });
     ASSERT_EQ(launches.size(), 3u);
     EXPECT_NEAR(launches[1] - launches[0], 0.5, 1.0 / 60 + 1e-6);
@@ -98,41 +98,41 @@ TEST_F(Marbles, AVolleyIsMadeAtThePressAndLaunchedHalfASecondApartAtTwelveUnitsA
     EXPECT_NEAR(slowest, 12.f, 0.1f);
     EXPECT_NEAR(fastest, 12.f, 0.1f);
     EXPECT_EQ(AllMarbles(), 0);
-    EXPECT_EQ(GameManager::movesNum, moves - 1);
+    EXPECT_EQ(play().movesNum, moves - 1);
 }
 
 TEST_F(Marbles, AnExhaustedColourFiresNothingAndItsShotStillEndsTheTurn) {
     Open({BrickAt("RedSquare", {-2.5f, 4}), BrickAt("YellowSquare", {2.5f, 4})});
-    WheelMarbleSelection::colorMarbleNum = 2;
-    GameManager::yellowClicked = 1;
+    play().colorMarbleNum = 2;
+    play().yellowClicked = 1;
     ShootAt(Up());
     EXPECT_EQ(AllMarbles(), 3);
-    ASSERT_TRUE(StepUntil([] { return TrajectoryScript::marbleState == MarbleState::idle; }));
-    int moves = GameManager::movesNum;
+    ASSERT_TRUE(StepUntil([this] { return play().marbleState == MarbleState::idle; }));
+    int moves = play().movesNum;
     int shots = Played("Shoot");
 
     ShootAt(Up());
     EXPECT_TRUE(log().Contains("yellow out of AMMO !!!"));
-    EXPECT_EQ(GameManager::yellowClicked, -1);
+    EXPECT_EQ(play().yellowClicked, -1);
     EXPECT_EQ(AllMarbles(), 0);
     Step();
-    EXPECT_EQ(TrajectoryScript::marbleState, MarbleState::idle);
-    EXPECT_EQ(GameManager::movesNum, moves - 1);
+    EXPECT_EQ(play().marbleState, MarbleState::idle);
+    EXPECT_EQ(play().movesNum, moves - 1);
     EXPECT_EQ(Played("Shoot"), shots);
 
     ShootAt(Up());
-    EXPECT_EQ(GameManager::yellowClicked, -2);
+    EXPECT_EQ(play().yellowClicked, -2);
 }
 
 TEST_F(Marbles, ACoinPaysOnceHoweverManyMarblesPassThroughIt) {
     Open({BrickAt("RedSquare", {-2.5f, 4}), Cube("Coin1", "Coin", {0.01f, 1.0f})});
     eng::GameObject* coin = world().FindWithTag("Coin");
     ASSERT_NE(coin, nullptr);
-    int coins = GameManager::coinNum;
+    int coins = play().coinNum;
     ShootAt(Up());
-    ASSERT_TRUE(StepUntil([] { return TrajectoryScript::marbleState == MarbleState::idle; }));
-    EXPECT_EQ(GameManager::coinNum, coins + 1);
-    EXPECT_EQ(GameManager::currentLevelCoinNum, 1);
+    ASSERT_TRUE(StepUntil([this] { return play().marbleState == MarbleState::idle; }));
+    EXPECT_EQ(play().coinNum, coins + 1);
+    EXPECT_EQ(play().currentLevelCoinNum, 1);
     EXPECT_EQ(world().FindWithTag("Coin"), nullptr);
 }
 
@@ -154,7 +154,7 @@ namespace {
 
 TEST_F(Marbles, TheStandAloneLauncherFiresOneOfItsFiveMarblesPerReleaseAndReloads) {
     Open({BrickAt("RedSquare", {-2.5f, 4})});
-    TrajectoryScript::marbleState = MarbleState::UiMode;  // keep the shot flow out of the way
+    play().marbleState = MarbleState::UiMode;  // keep the shot flow out of the way
     eng::GameObject* launcher = world().CreateObject("Launcher");
     launcher->transform().SetPosition({0, -1, 0});
     launcher->SetActive(false);

@@ -2,26 +2,20 @@
 
 #include <fstream>
 
-#include "field/gold_check_manager.h"
-#include "field/hammer_script.h"
-#include "field/register_play.h"
-#include "game/register_all.h"
-#include "platform/anim/animator_system.h"
-#include "platform/audio/audio_system.h"
+#include "game/game_engine.h"
 #include "platform/core/files.h"
 #include "platform/core/input.h"
 #include "platform/core/world.h"
-#include "platform/physics/physics2d.h"
 #include "platform/render/camera.h"
-#include "platform/render/renderer.h"
 #include "platform/store/key_value_store.h"
-#include "platform/ui/ui_system.h"
-#include "play/cues.h"
 #include "play/game_manager.h"
-#include "play/level_data.h"
-#include "play/register.h"
+#include "play/gold_check_manager.h"
 #include "play/trajectory_script.h"
 #include "play/wheel_marble_selection.h"
+#include "rules/colours.h"
+#include "rules/level_data.h"
+#include "rules/play_state.h"
+#include "sound/cues.h"
 
 namespace ps::test {
 
@@ -30,19 +24,12 @@ ps::CubeInfo Cube(const std::string& prefab, const std::string& tag, eng::Vec2 a
 }
 
 ps::CubeInfo BrickAt(const std::string& tag, eng::Vec2 at) {
-    std::string prefab = tag == "RedSquare"      ? "RedBlock"
-                         : tag == "BlueSquare"   ? "BlueBlock"
-                         : tag == "YellowSquare" ? "YellowBlock"
-                                                 : "GreenBlock";
-    return Cube(prefab, tag, at);
+    int colour = BrickColourOfTag(tag);
+    std::string_view path = kBrickColours[std::size_t(colour < 0 ? 0 : colour)].brickTemplate;
+    return Cube(std::string(path.substr(path.find('/') + 1)), tag, at);
 }
 
 void PlayTest::SetUp() {
-    GameManager::RestoreClassDefaults();
-    TrajectoryScript::marbleState = MarbleState::idle;
-    WheelMarbleSelection::colorMarbleNum = 0;
-    HammerScript::isComingFromUp = HammerScript::canStartHammerAnimatin = HammerScript::canTapOnBlock = false;
-
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
            ("pentashot-play-" + std::string(info->test_suite_name()) + "-" + info->name());
@@ -54,19 +41,7 @@ void PlayTest::SetUp() {
     options.seed = 7;
     options.dataDir = dir_ / "data";
     options.streamingDir = dir_ / "streaming";
-    engine_ = std::make_unique<eng::Engine>(options, [](eng::ComponentRegistry& registry) {
-        RegisterAllComponents(registry);
-        RegisterPlayComponents(registry);
-        RegisterFieldPlayComponents(registry);
-    });
-    eng::World& w = engine_->world();
-    eng::RendererOptions render;
-    render.drawFrames = false;
-    engine_->AddSystem(std::make_unique<eng::Renderer>(w, render));
-    engine_->AddSystem(std::make_unique<eng::ui::UiSystem>(w));
-    engine_->AddSystem(std::make_unique<eng::Physics2D>());
-    engine_->AddSystem(std::make_unique<eng::AnimatorSystem>(w));
-    engine_->AddSystem(std::make_unique<eng::AudioSystem>(eng::AudioSystem::Options{.silent = true}));
+    engine_ = BuildGameEngine(options);
 
     eng::Debug::SetPrintLevel(eng::LogLevel::Warning);
     log_ = std::make_unique<eng::LogCapture>();
@@ -146,6 +121,9 @@ TrajectoryScript& PlayTest::aimer() {
 }
 GoldCheckManager& PlayTest::floor() {
     return *world().FindObjectOfType<GoldCheckManager>();
+}
+PlayState& PlayTest::play() {
+    return PlayState::Of(world());
 }
 WheelMarbleSelection& PlayTest::wheel() {
     return *world().FindObjectOfType<WheelMarbleSelection>(true);

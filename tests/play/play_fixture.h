@@ -14,6 +14,7 @@
 #include "platform/app/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/math.h"
+#include "rules/play_state.h"
 
 namespace ps {
 
@@ -70,6 +71,7 @@ class PlayTest : public ::testing::Test {
     TrajectoryScript& aimer();
     GoldCheckManager& floor();
     WheelMarbleSelection& wheel();
+    PlayState& play();
     eng::GameObject* Find(const std::string& path) { return world().Find(path); }
     bool Shown(const std::string& path);
 

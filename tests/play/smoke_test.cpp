@@ -12,8 +12,8 @@ TEST_F(Smoke, LevelSceneOpensInUiModeAndCountsTheWave) {
     WriteWave(1, {BrickAt("RedSquare", {0, 2}), BrickAt("BlueSquare", {1, 2})});
     OpenLevel({});
     Step();
-    EXPECT_EQ(TrajectoryScript::marbleState, MarbleState::UiMode);
-    EXPECT_EQ(GameManager::blockNum, 2);
+    EXPECT_EQ(play().marbleState, MarbleState::UiMode);
+    EXPECT_EQ(play().blockNum, 2);
     EXPECT_TRUE(log().Contains("block num :- 2"));
 }
 

@@ -5,7 +5,7 @@
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "play/level_data.h"
+#include "rules/level_data.h"
 
 namespace ps {
 namespace {

@@ -3,7 +3,8 @@
 #include <climits>
 #include <optional>
 
-#include "play/level_tables.h"
+#include "rules/colours.h"
+#include "rules/level_tables.h"
 
 namespace ps {
 namespace {

@@ -1,6 +1,6 @@
-#include "play/level_data.h"
-#include "play/level_tables.h"
 #include "progress_fixture.h"
+#include "rules/level_data.h"
+#include "rules/level_tables.h"
 
 namespace ps {
 namespace {

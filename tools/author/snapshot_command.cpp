@@ -2,11 +2,8 @@
 #include <iostream>
 
 #include "commands.h"
-#include "field/register.h"
 #include "game/register_all.h"
 #include "platform/core/content.h"
-#include "play/level_data_register.h"
-#include "progress/register.h"
 #include "snapshot_check.h"
 
 namespace ps::author {
@@ -37,10 +34,6 @@ int RunSnapshot(std::span<const std::string> args, std::ostream& out, std::ostre
     }
     eng::ComponentRegistry registry;
     RegisterAllComponents(registry);
-    // The game's own lists, until the full list names them; adding a type twice is harmless.
-    RegisterLevelDataComponents(registry);
-    RegisterFieldComponents(registry);
-    RegisterProgressComponents(registry);
     try {
         eng::Content content(registry, contentDir);
         ContentCatalog catalog(content);

@@ -12,7 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/render/sprite.h"
-#include "play/level_data.h"
+#include "rules/level_data.h"
 
 namespace ps::author {
 namespace {

@@ -1,7 +1,7 @@
 #include "game/demo/contact_counter.h"
 
 #include "platform/physics/physics2d.h"
-#include "progress/audio_manager.h"
+#include "sound/audio_manager.h"
 
 namespace ps {
 

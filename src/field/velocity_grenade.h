@@ -24,9 +24,6 @@ namespace ps {
 
 class VelocityGrenade : public eng::Behaviour {
   public:
-    // Coins paid per coin pickup.
-    static inline std::int32_t coinAddition = 1;
-
     float cruiseSpeed = 0;   // 0: the speed it was launched at
     float minimumAngle = 8;  // degrees from horizontal
     static constexpr auto fields = std::tuple{eng::Field{"cruiseSpeed", &VelocityGrenade::cruiseSpeed},

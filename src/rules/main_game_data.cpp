@@ -1,4 +1,4 @@
-#include "progress/main_game_data.h"
+#include "rules/main_game_data.h"
 
 namespace ps {
 

@@ -1,4 +1,4 @@
-#include "play/velocity_grenade.h"
+#include "field/velocity_grenade.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/rigidbody2d.h"
-#include "play/game_manager.h"
+#include "rules/play_state.h"
 
 namespace ps {
 
@@ -40,8 +40,9 @@ void VelocityGrenade::OnCollisionEnter2D(const eng::Collision2D&) {
 void VelocityGrenade::OnTriggerEnter2D(eng::Collider2D& other) {
     eng::GameObject* coin = other.gameObject();
     if (coin == nullptr || !coin->CompareTag("Coin")) return;
-    GameManager::coinNum += coinAddition;
-    GameManager::currentLevelCoinNum += coinAddition;
+    PlayState& play = PlayState::Of(world());
+    play.coinNum += play.coinAddition;
+    play.currentLevelCoinNum += play.coinAddition;
     if (auto* box = coin->GetComponent<eng::BoxCollider2D>()) box->SetEnabled(false);
     if (coin->transform().childCount() > 0)
         if (auto* anim = coin->transform().GetChild(0)->gameObject()->GetComponent<eng::Animator>())

@@ -1,8 +1,8 @@
-#include "play/level_data.h"
+#include "rules/level_data.h"
 
 #include "platform/core/files.h"
 #include "platform/core/log.h"
-#include "play/level_tables_file.h"
+#include "rules/level_tables_file.h"
 
 namespace ps {
 

@@ -1,4 +1,4 @@
-#include "play/level_tables_file.h"
+#include "rules/level_tables_file.h"
 
 #include <functional>
 #include <memory>

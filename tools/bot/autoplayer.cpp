@@ -1,11 +1,10 @@
-#include "play/autoplayer.h"
+#include "bot/autoplayer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 
 #include "field/block_script.h"
-#include "field/gold_check_manager.h"
 #include "platform/app/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -14,16 +13,17 @@
 #include "platform/render/camera.h"
 #include "platform/ui/rect_transform.h"
 #include "play/game_manager.h"
-#include "play/level_data.h"
-#include "play/level_tables.h"
+#include "play/gold_check_manager.h"
 #include "play/trajectory_preview.h"
 #include "play/trajectory_script.h"
 #include "play/wheel_marble_selection.h"
+#include "rules/colours.h"
+#include "rules/level_data.h"
+#include "rules/play_state.h"
 
 namespace ps {
 namespace {
 
-constexpr const char* kColourTags[4] = {"RedSquare", "BlueSquare", "YellowSquare", "GreenSquare"};
 constexpr int kMaxBounces = 40;
 constexpr float kMaxPathLength = 120;  // ten seconds of flight
 constexpr float kMarbleRadius = 0.125f;
@@ -69,7 +69,7 @@ void Autoplayer::Start() {
     aimer_ = world().FindObjectOfType<TrajectoryScript>();
     wheel_ = world().FindObjectOfType<WheelMarbleSelection>(true);
     LevelData* data = LevelData::Instance.get();
-    startMoves_ = data ? data->levelMoves : GameManager::movesNum;
+    startMoves_ = data ? data->levelMoves : PlayState::Of(world()).movesNum;
     startFrame_ = eng::Time::frameCount();
 }
 
@@ -106,9 +106,9 @@ void Autoplayer::Finish(bool won) {
     r.won = won;
     GameManager* gm = gameManager_.get();
     r.wavesCleared = gm ? gm->activeWaveCount : 0;
-    r.movesUsed = startMoves_ - GameManager::movesNum;
+    r.movesUsed = startMoves_ - PlayState::Of(world()).movesNum;
     r.frames = eng::Time::frameCount() - startFrame_;
-    r.coins = GameManager::currentLevelCoinNum;
+    r.coins = PlayState::Of(world()).currentLevelCoinNum;
     result_ = r;
     Release();
 }
@@ -141,7 +141,8 @@ void Autoplayer::Update() {
             break;
     }
 
-    MarbleState state = TrajectoryScript::marbleState;
+    PlayState& play = PlayState::Of(world());
+    MarbleState state = play.marbleState;
     if (state == MarbleState::UiMode) {
         // The scene opens on its start panel; its play control returns the game to idle.
         if (PressControlNamed("StartButton")) step_ = Step::Clicked;
@@ -155,7 +156,7 @@ void Autoplayer::Update() {
     if (!planned_) planned_ = PlanShot();
     if (!planned_) return;
     shot_ = *planned_;
-    if (shot_.colour != WheelMarbleSelection::colorMarbleNum) {
+    if (shot_.colour != play.colorMarbleNum) {
         WheelMarbleSelection* wheel = wheel_.get();
         if (wheel == nullptr || !wheel->gameObject()->activeInHierarchy()) return;
         if (!wheel->canTouchAgain) return;  // the wheel is still turning
@@ -174,20 +175,20 @@ std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
     eng::Vec3 a = aimer->transform().position();
     int mask = int(aimer->layer);
 
-    bool wanted[4] = {};
+    PlayState& play = PlayState::Of(world());
+    bool wanted[kBrickColourCount] = {};
     bool anyWanted = false;
     for (BlockScript* brick : world().FindObjectsOfType<BlockScript>()) {
         if (brick->remainingHits <= 0) continue;
-        for (int c = 0; c < 4; ++c)
-            if (brick->gameObject()->tag == kColourTags[c] && *GameManager::Ammunition(c) > 0)
-                wanted[c] = anyWanted = true;
+        int c = BrickColourOfTag(brick->gameObject()->tag);
+        if (c >= 0 && *play.Ammunition(c) > 0) wanted[c] = anyWanted = true;
     }
 
     std::optional<Shot> best;
     auto consider = [&](const Shot& shot) {
         bool better = !best || shot.score < best->score ||
-                      (shot.score == best->score && shot.colour == WheelMarbleSelection::colorMarbleNum &&
-                       best->colour != WheelMarbleSelection::colorMarbleNum);
+                      (shot.score == best->score && shot.colour == play.colorMarbleNum &&
+                       best->colour != play.colorMarbleNum);
         if (better) best = shot;
     };
 
@@ -212,8 +213,8 @@ std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
             // hits it has left; a brick broken on the way counts extra. A real marble drifts from the
             // traced path a little at every contact, so each hit counts less the more contacts precede it.
             std::map<const BlockScript*, int> hitsOn;
-            float value[4] = {};
-            int first[4] = {-1, -1, -1, -1};
+            float value[kBrickColourCount] = {};
+            int first[kBrickColourCount] = {-1, -1, -1, -1};
             float weight = 1;
             for (std::size_t k = 0; k < obstacles.size(); ++k) {
                 eng::GameObject* o = obstacles[k];
@@ -230,16 +231,16 @@ std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
                 value[c] += (n == brick->remainingHits ? 3.f : 2.f) * weight;
                 if (first[c] < 0) first[c] = int(k);
             }
-            for (int c = 0; c < 4; ++c)
+            for (int c = 0; c < kBrickColourCount; ++c)
                 if (value[c] > 0) consider({c, pointer, -int(value[c] * 100) + first[c]});
         }
     }
     if (best) return best;
 
     // No traced path reaches a wanted brick: fire the selected colour straight up.
-    int colour = WheelMarbleSelection::colorMarbleNum;
-    if (colour < 0 || colour > 3) colour = 0;
-    for (int c = 0; c < 4; ++c)
+    int colour = play.colorMarbleNum;
+    if (colour < 0 || colour >= kBrickColourCount) colour = 0;
+    for (int c = 0; c < kBrickColourCount; ++c)
         if (wanted[c]) {
             colour = c;
             break;

@@ -1,12 +1,9 @@
 // The landing floor: takes landed marbles out of play, runs the player to the shot's last marble and
 // closes the turn.
 //
-// Bricks left, as the floor counts them, are the objects carrying `BlockCount` except colour bricks that
-// have already broken and are only playing out their last 0.45 s. Counting those would let a marble that
-// breaks the last brick and lands within that time close the turn as if a brick were left: the wave would
-// not end, and on the last move the level would be lost with no brick in the field. For the same reason
-// the floor counts again when a turn closes (on the spot or on arrival) rather than trusting its count
-// from the latest landing.
+// The floor counts the bricks left (field/bricks_left.h) again when a turn closes (on the spot or on
+// arrival) rather than trusting its count from the latest landing, since a brick broken in between is
+// only playing out its last 0.45 s.
 //
 // A shown marble found outside the field (more than a unit below the floor, beyond x = +-5 or above
 // y = 8) has got past the walls; it lands as if it had touched the floor, since a turn waits for every
@@ -62,11 +59,9 @@ class GoldCheckManager : public eng::Behaviour {
     void Landed(eng::GameObject& object);
 
   private:
-    void EndWave();
+    // Spends the shot's move (unless the hammer's) and closes the turn.
+    void CloseTurn(bool spendsMove);
     void SetTrigger(const char* name);
-
-  public:
-    static int CountBricksLeft(const eng::World& world);
 };
 
 }  // namespace ps

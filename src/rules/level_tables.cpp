@@ -1,15 +1,9 @@
-#include "play/level_tables.h"
+#include "rules/level_tables.h"
 
 #include <algorithm>
 #include <climits>
 
 namespace ps {
-
-int BrickColourOfTag(std::string_view tag) {
-    for (const BrickColourInfo& c : kBrickColours)
-        if (c.tag == tag) return c.index;
-    return -1;
-}
 
 int LastTableLevel(const std::vector<SubLevelCountDB>& subLevelCountDB) {
     int last = 0;

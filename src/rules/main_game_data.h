@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "platform/core/fields.h"
-#include "play/level_tables.h"
+#include "rules/level_tables.h"
 
 namespace ps {
 
@@ -71,33 +71,21 @@ struct MainGameData {
 
     // The order in which SaveData writes and LoadData reads: the declaration order, except that
     // totalCoinCollected and isDailyChallengeCompleted come last.
-    static constexpr std::array<int MainGameData::*, 26> storeOrder{
-        &MainGameData::currentLevel,
-        &MainGameData::dailyChallenge_CurrentLevel,
-        &MainGameData::coinCount,
-        &MainGameData::currentRelicProgress,
-        &MainGameData::dailyChallenge_CurrentRelicProgress,
-        &MainGameData::currentActiveRelic,
-        &MainGameData::dailyChallenge_CurrentActiveRelic,
-        &MainGameData::currentRelicUpgrading,
-        &MainGameData::heartCount,
-        &MainGameData::isRewardCollected,
-        &MainGameData::hammerCount,
-        &MainGameData::xRayCount,
-        &MainGameData::bombCount,
-        &MainGameData::rainbowCount,
-        &MainGameData::timeBoosterCount,
-        &MainGameData::brokenBricksCount,
-        &MainGameData::brokenBreakableRocksCount,
-        &MainGameData::rainbowMarbleUsedCount,
-        &MainGameData::xRayUsedCount,
-        &MainGameData::bombUsedCount,
-        &MainGameData::hammerUsedCount,
-        &MainGameData::commonRelicsCollectedCount,
-        &MainGameData::rareRelicsCollectedCount,
-        &MainGameData::superRareRelicCollectedCount,
-        &MainGameData::totalCoinCollected,
-        &MainGameData::isDailyChallengeCompleted};
+    static constexpr std::array<int MainGameData::*, std::tuple_size_v<decltype(fields)>> storeOrder = [] {
+        std::array<int MainGameData::*, std::tuple_size_v<decltype(fields)>> order{};
+        constexpr int MainGameData::*kLast[] = {&MainGameData::totalCoinCollected,
+                                                &MainGameData::isDailyChallengeCompleted};
+        std::size_t n = 0;
+        std::apply(
+            [&](const auto&... f) {
+                ((f.member != kLast[0] && f.member != kLast[1] ? (void)(order[n++] = f.member) : (void)0),
+                 ...);
+            },
+            fields);
+        for (int MainGameData::*last : kLast)
+            order[n++] = last;
+        return order;
+    }();
 
     // The stored key of a field (its name in the field table).
     static std::string_view KeyOf(int MainGameData::*member);

@@ -9,7 +9,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/ref.h"
 #include "platform/core/world.h"
-#include "play/level_tables.h"
+#include "rules/level_tables.h"
 
 namespace ps {
 

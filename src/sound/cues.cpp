@@ -1,8 +1,8 @@
-#include "play/cues.h"
+#include "sound/cues.h"
 
 #include <utility>
 
-#include "progress/audio_manager.h"
+#include "sound/audio_manager.h"
 
 namespace ps {
 namespace {

@@ -1,4 +1,4 @@
-// The brick colour table, and the level tables that turn a level number into its waves, its brick
+// The level tables that turn a level number into its waves, its brick
 // numbers and its moves.
 //
 // Numbering. Levels count from 1 as on the level map (1 to 145); levels from 146 on are daily-challenge
@@ -16,7 +16,6 @@
 // `movesDB` takes the last entry.
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,42 +23,8 @@
 #include <vector>
 
 #include "platform/core/fields.h"
-#include "platform/core/math.h"
 
 namespace ps {
-
-// --- brick colours
-
-struct BrickColourInfo {
-    int index;
-    std::string_view name;
-    eng::Color drawn;
-    std::string_view tag;  // the tag of bricks and marbles of this colour
-    std::string_view ammunitionCounter;
-    std::string_view outOfAmmunitionLog;
-};
-
-inline constexpr int kBrickColourCount = 4;
-inline constexpr std::array<BrickColourInfo, kBrickColourCount> kBrickColours{{
-    {0, "red", {1, 0, 0, 1}, "RedSquare", "redClicked", "Red out of AMMO !!!"},
-    {1, "blue", {0, 1, 1, 1}, "BlueSquare", "blueClicked", "Blue out of AMMO !!!"},
-    {2,
-     "yellow",
-     {1, 0.92156863f, 0.015686275f, 1},
-     "YellowSquare",
-     "yellowClicked",
-     "yellow out of AMMO !!!"},
-    {3, "green", {0, 1, 0, 1}, "GreenSquare", "greenClicked", "Green out of AMMO !!!"},
-}};
-
-// Power-up marbles: their tags and their indices among the marble templates (after the four colours).
-inline constexpr std::string_view kRainbowTag = "Rainbow";
-inline constexpr std::string_view kBombTag = "Bomb";
-inline constexpr int kRainbowMarbleIndex = 4;
-inline constexpr int kBombMarbleIndex = 5;
-
-// The colour index of a brick or marble tag, or -1 for any other tag.
-int BrickColourOfTag(std::string_view tag);
 
 // --- level table records
 

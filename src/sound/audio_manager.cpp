@@ -1,4 +1,4 @@
-#include "progress/audio_manager.h"
+#include "sound/audio_manager.h"
 
 #include "platform/audio/audio_system.h"
 #include "platform/core/files.h"

@@ -1,46 +1,31 @@
-#include "field/gold_check_manager.h"
+#include "play/gold_check_manager.h"
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
-#include "field/block_count.h"
-#include "field/block_script.h"
-#include "field/hammer_script.h"
+#include "field/bricks_left.h"
+#include "field/velocity_grenade.h"
 #include "platform/anim/animator.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/physics2d.h"
-#include "play/cues.h"
 #include "play/game_manager.h"
 #include "play/trajectory_script.h"
-#include "play/velocity_grenade.h"
+#include "rules/colours.h"
+#include "rules/play_state.h"
+#include "rules/turn.h"
+#include "sound/cues.h"
 
 namespace ps {
 namespace {
-
-bool IsMarbleTag(const std::string& tag) {
-    constexpr std::string_view kTags[] = {"RedSquare",    "BlueSquare", "GreenSquare",
-                                          "YellowSquare", "Rainbow",    "Bomb"};
-    return std::find(std::begin(kTags), std::end(kTags), tag) != std::end(kTags);
-}
 
 void Show(const eng::Ref<eng::GameObject>& object, bool shown) {
     if (eng::GameObject* o = object.get()) o->SetActive(shown);
 }
 
 }  // namespace
-
-int GoldCheckManager::CountBricksLeft(const eng::World& world) {
-    int left = 0;
-    for (BlockCount* marker : world.FindObjectsOfType<BlockCount>()) {
-        auto* brick = marker->GetComponent<BlockScript>();
-        if (brick == nullptr || brick->remainingHits > 0) ++left;
-    }
-    return left;
-}
 
 void GoldCheckManager::SetTrigger(const char* name) {
     if (eng::Animator* a = anim.get()) a->SetTrigger(name);
@@ -56,10 +41,10 @@ void GoldCheckManager::Start() {
     PlayCue("Jet Pack");
 }
 
-void GoldCheckManager::EndWave() {
-    SetTrigger("LeftSideEnd");
-    SetTrigger("RightSideEnd");
-    GameManager::matchHasEnded = true;
+void GoldCheckManager::CloseTurn(bool spendsMove) {
+    PlayState& play = PlayState::Of(world());
+    if (spendsMove) SpendMove(play);
+    ps::CloseTurn(play, CountBricksLeft(world()), anim.get());
 }
 
 void GoldCheckManager::OnCollisionEnter2D(const eng::Collision2D& collision) {
@@ -82,61 +67,53 @@ void GoldCheckManager::Landed(eng::GameObject& o) {
         o.SetActive(false);
         return;
     }
-    if (o.CompareTag("Player") && HammerScript::isComingFromUp) {
-        HammerScript::isComingFromUp = false;
-        HammerScript::canStartHammerAnimatin = true;
-        GameManager::blockNum = CountBricksLeft(world());
-        if (GameManager::blockNum < 1)
-            EndWave();
-        else
-            TrajectoryScript::marbleState = MarbleState::idle;
+    PlayState& play = PlayState::Of(world());
+    if (o.CompareTag("Player") && play.isComingFromUp) {
+        play.isComingFromUp = false;
+        play.canStartHammerAnimatin = true;
+        CloseTurn(false);
         return;
     }
     if (!IsMarbleTag(o.tag)) return;
 
     marbleHitCount += 1;
-    GameManager::canGenerate = true;
+    play.canGenerate = true;
 
     GameManager* gm = gameManager.get();
     bool isLast = gm != nullptr && gm->lastMarbleTransform.get() == &o;
-    if (isLast || o.CompareTag("Bomb")) {
+    if (isLast || o.CompareTag(kBombTag)) {
         eng::Time::SetTimeScale(1);
         eng::Vec3 p = player ? player->transform().position() : eng::Vec3{};
         targetPos = {std::clamp(o.transform().position().x, -kRunLimit, kRunLimit), p.y, p.z};
         canStopMovingAnim = false;
         canStartMoving = true;
         if (gm != nullptr) gm->lastMarbleTransform = nullptr;
-        GameManager::canGenerate = false;
+        play.canGenerate = false;
         marbleHitCount = 0;
         Show(fastForwardButton, false);
     } else {
         bool lastChosen = gm != nullptr && gm->lastMarbleTransform;
-        if (marbleHitCount < GameManager::currentMarbleHitCount || lastChosen) {
+        if (marbleHitCount < play.currentMarbleHitCount || lastChosen) {
             world().Destroy(&o);
-            GameManager::blockNum = CountBricksLeft(world());
+            play.blockNum = CountBricksLeft(world());
             return;
         }
         // Every expected marble is in and none was chosen as last: the turn ends on the spot.
         eng::Time::SetTimeScale(1);
         canStartMoving = false;
-        GameManager::canGenerate = false;
+        play.canGenerate = false;
         marbleHitCount = 0;
-        GameManager::movesNum -= 1;
-        GameManager::blockNum = CountBricksLeft(world());
-        if (GameManager::blockNum < 1)
-            EndWave();
-        else
-            TrajectoryScript::marbleState = MarbleState::idle;
+        CloseTurn(true);
         canStopMovingAnim = true;
         eng::Debug::Log("Hello GOLD");
         Show(fastForwardButton, false);
     }
 
-    GameManager::currentMarbleHitCount = GameManager::projectedMarbleCount;
-    GameManager::projectedMarbleCount += GameManager::marblesToIncrease;
-    GameManager::marblesToIncrease = 0;
+    play.currentMarbleHitCount = play.projectedMarbleCount;
+    play.projectedMarbleCount += play.marblesToIncrease;
+    play.marblesToIncrease = 0;
     world().Destroy(&o);
-    GameManager::blockNum = CountBricksLeft(world());
+    play.blockNum = CountBricksLeft(world());
 }
 
 void GoldCheckManager::Update() {
@@ -160,16 +137,11 @@ void GoldCheckManager::LateUpdate() {
     GameManager* gm = gameManager.get();
     int marblesLeft = gm != nullptr ? gm->marbleCount : 0;
     if (gm != nullptr && gm->trajectMarble) marblesLeft += gm->trajectMarble->MarblesWaitingToLaunch();
-    MarbleState state = TrajectoryScript::marbleState;
+    MarbleState state = PlayState::Of(world()).marbleState;
     if (std::abs(p.position().x - targetPos.x) <= kArrivalDistance && marblesLeft <= 0 &&
         (state == MarbleState::wait || state == MarbleState::UiMode)) {
         canStartMoving = false;
-        GameManager::movesNum -= 1;
-        GameManager::blockNum = CountBricksLeft(world());
-        if (GameManager::blockNum <= 0)
-            EndWave();
-        else
-            TrajectoryScript::marbleState = MarbleState::idle;
+        CloseTurn(true);
         canStopMovingAnim = true;
         // Bomb doublers reset their own marble count here once they exist in the field.
         eng::Debug::Log("Hello GOLD");

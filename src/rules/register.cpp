@@ -1,0 +1,11 @@
+#include "rules/register.h"
+
+#include "rules/level_data.h"
+
+namespace ps {
+
+void RegisterRulesComponents(eng::ComponentRegistry& registry) {
+    registry.Add<LevelData>("LevelData");
+}
+
+}  // namespace ps
