@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "game/register_all.h"
+#include "game_content.h"
 #include "platform/anim/library.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/content.h"
@@ -13,20 +13,6 @@
 
 namespace ps {
 namespace {
-
-const std::filesystem::path kContent = PENTASHOT_SOURCE_CONTENT_DIR;
-
-class GameContent : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        RegisterAllComponents(registry);
-        content = std::make_unique<eng::Content>(registry, kContent);
-        eng::Paths::Configure(
-            {kContent, PENTASHOT_BUILD_STREAMING_DIR, std::filesystem::temp_directory_path()});
-    }
-    eng::ComponentRegistry registry;
-    std::unique_ptr<eng::Content> content;
-};
 
 TEST_F(GameContent, EveryTemplateAndSceneLoads) {
     int templates = 0;

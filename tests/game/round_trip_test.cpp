@@ -8,24 +8,13 @@
 #include <functional>
 #include <string>
 
-#include "game/register_all.h"
-#include "platform/core/content.h"
-#include "platform/core/files.h"
+#include "game_content.h"
 
 namespace ps {
 namespace {
 
-const std::filesystem::path kContent = PENTASHOT_SOURCE_CONTENT_DIR;
-
-class RoundTrip : public ::testing::Test {
+class RoundTrip : public GameContent {
   protected:
-    void SetUp() override {
-        RegisterAllComponents(registry);
-        content = std::make_unique<eng::Content>(registry, kContent);
-        eng::Paths::Configure(
-            {kContent, PENTASHOT_BUILD_STREAMING_DIR, std::filesystem::temp_directory_path()});
-    }
-
     // Whether two JSON values of one field read into equal components (a colour may be written "#ff0000"
     // in a file and as numbers by a save). References cannot be read without their tree: they compare as
     // written, which a save keeps (paths from the roots, template paths).
@@ -90,9 +79,6 @@ class RoundTrip : public ::testing::Test {
                            where + "/" + file["children"][i].value("name", std::to_string(i)));
         }
     }
-
-    eng::ComponentRegistry registry;
-    std::unique_ptr<eng::Content> content;
 };
 
 TEST_F(RoundTrip, EveryTemplateKeepsItsValuesThroughSaveAndReload) {
