@@ -21,15 +21,14 @@ GameApp::GameApp(eng::EngineOptions options) {
     // Rooms run in this order within each phase: the window's events reach Input before the user
     // interface dispatches the pointer; physics steps; animation after the per-frame step.
     eng::RendererOptions renderOptions;
-    renderOptions.window = !o.headless;
-    renderOptions.drawFrames = !o.headless;  // a screenshot draws its own frame
-    renderer_ = engine_->AddSystem(std::make_unique<eng::Renderer>(world, renderOptions));
+    renderOptions.drawFrames =
+        o.videoService() == eng::VideoService::Window;  // a screenshot draws its own frame
+    renderer_ = engine_->AddSystem(
+        std::make_unique<eng::Renderer>(world, engine_->MakeVideo(renderOptions), renderOptions));
     engine_->AddSystem(std::make_unique<eng::ui::UiSystem>(world));
     engine_->AddSystem(std::make_unique<eng::Physics2D>());
     engine_->AddSystem(std::make_unique<eng::AnimatorSystem>(world));
-    eng::AudioSystem::Options audioOptions;
-    audioOptions.silent = o.headless;
-    engine_->AddSystem(std::make_unique<eng::AudioSystem>(audioOptions));
+    engine_->AddSystem(std::make_unique<eng::AudioSystem>(engine_->MakeAudioOutput()));
     engine_->SetQuitCheck([this] { return renderer_->quitRequested(); });
 }
 

@@ -66,7 +66,7 @@ void PlayTest::SetUp() {
     engine_->AddSystem(std::make_unique<eng::ui::UiSystem>(w));
     engine_->AddSystem(std::make_unique<eng::Physics2D>());
     engine_->AddSystem(std::make_unique<eng::AnimatorSystem>(w));
-    engine_->AddSystem(std::make_unique<eng::AudioSystem>(eng::AudioSystem::Options{.silent = true}));
+    engine_->AddSystem(std::make_unique<eng::AudioSystem>());
 
     eng::Debug::SetPrintLevel(eng::LogLevel::Warning);
     log_ = std::make_unique<eng::LogCapture>();
