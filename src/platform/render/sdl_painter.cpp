@@ -102,17 +102,17 @@ bool SdlPainter::CopyToFrame(const TextureSource& s, const SDL_Rect& src, const 
     ClearIfPending();
     // Earlier commands must reach the frame first.
     SDL_RenderFlush(sdl_);
-    const Tint t{tint.r, tint.g, tint.b, tint.a};
-    for (int y = 0; y < r.h; ++y) {
-        const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels->pixels) +
-                                                           (src.y + r.y - out.y + y) * s.pixels->pitch) +
-                           (src.x + r.x - out.x);
-        auto* to =
-            reinterpret_cast<Uint32*>(static_cast<Uint8*>(frame_->pixels) + (r.y + y) * frame_->pitch) + r.x;
-        if (plain)
-            std::memcpy(to, from, std::size_t(r.w) * 4);
-        else
-            BlendTintedRow(from, to, r.w, t, settings_.blendPath);
+    const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels->pixels) +
+                                                       (src.y + r.y - out.y) * s.pixels->pitch) +
+                       (src.x + r.x - out.x);
+    auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(frame_->pixels) + r.y * frame_->pitch) + r.x;
+    if (plain) {
+        for (int y = 0; y < r.h; ++y)
+            std::memcpy(reinterpret_cast<Uint8*>(to) + y * frame_->pitch,
+                        reinterpret_cast<const Uint8*>(from) + y * s.pixels->pitch, std::size_t(r.w) * 4);
+    } else {
+        BlendTintedRows(from, s.pixels->pitch, to, frame_->pitch, r.w, r.h,
+                        Tint{tint.r, tint.g, tint.b, tint.a}, settings_.blendPath);
     }
     return true;
 }

@@ -11,6 +11,20 @@
 namespace eng {
 namespace {
 
+// One pixel; inlined into the rows' tails.
+inline std::uint32_t BlendPixel(std::uint32_t p, std::uint32_t d, Tint tint) {
+    unsigned sa = (p >> 24) * tint.a / 255;
+    unsigned sr = ((p >> 16) & 0xff) * tint.r / 255 * sa / 255;
+    unsigned sg = ((p >> 8) & 0xff) * tint.g / 255 * sa / 255;
+    unsigned sb = (p & 0xff) * tint.b / 255 * sa / 255;
+    unsigned keep = 255 - sa;
+    unsigned da = sa + keep * (d >> 24) / 255;
+    unsigned dr = sr + keep * ((d >> 16) & 0xff) / 255;
+    unsigned dg = sg + keep * ((d >> 8) & 0xff) / 255;
+    unsigned db = sb + keep * (d & 0xff) / 255;
+    return std::uint32_t(da << 24 | dr << 16 | dg << 8 | db);
+}
+
 #if defined(__SSE2__)
 // x / 255 rounded down, exact for every 16-bit x: (x * 0x8081) >> 23.
 inline __m128i Div255(__m128i x) {
@@ -128,29 +142,32 @@ bool BlendPathAvailable(BlendPath path) {
 }
 
 std::uint32_t BlendTintedPixel(std::uint32_t p, std::uint32_t d, Tint tint) {
-    unsigned sa = (p >> 24) * tint.a / 255;
-    unsigned sr = ((p >> 16) & 0xff) * tint.r / 255 * sa / 255;
-    unsigned sg = ((p >> 8) & 0xff) * tint.g / 255 * sa / 255;
-    unsigned sb = (p & 0xff) * tint.b / 255 * sa / 255;
-    unsigned keep = 255 - sa;
-    unsigned da = sa + keep * (d >> 24) / 255;
-    unsigned dr = sr + keep * ((d >> 16) & 0xff) / 255;
-    unsigned dg = sg + keep * ((d >> 8) & 0xff) / 255;
-    unsigned db = sb + keep * (d & 0xff) / 255;
-    return std::uint32_t(da << 24 | dr << 16 | dg << 8 | db);
+    return BlendPixel(p, d, tint);
+}
+
+void BlendTintedRows(const std::uint32_t* from, int fromPitch, std::uint32_t* to, int toPitch, int n,
+                     int rows, Tint tint, BlendPath path) {
+#if defined(PENTASHOT_BLEND_AVX2)
+    const bool avx2 = (path == BlendPath::Fastest || path == BlendPath::Avx2) && HasAvx2();
+#endif
+    for (int y = 0; y < rows; ++y) {
+        const auto* f =
+            reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const char*>(from) + y * fromPitch);
+        auto* t = reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(to) + y * toPitch);
+        int x = 0;
+#if defined(PENTASHOT_BLEND_AVX2)
+        if (avx2) x = BlendTintedRowAvx2(f, t, n, tint);
+#endif
+#if defined(__SSE2__)
+        if (path != BlendPath::Scalar) x += BlendTintedRowSse2(f + x, t + x, n - x, tint);
+#endif
+        for (; x < n; ++x)
+            t[x] = BlendPixel(f[x], t[x], tint);
+    }
 }
 
 void BlendTintedRow(const std::uint32_t* from, std::uint32_t* to, int n, Tint tint, BlendPath path) {
-    int x = 0;
-#if defined(PENTASHOT_BLEND_AVX2)
-    if ((path == BlendPath::Fastest || path == BlendPath::Avx2) && HasAvx2())
-        x = BlendTintedRowAvx2(from, to, n, tint);
-#endif
-#if defined(__SSE2__)
-    if (path != BlendPath::Scalar) x += BlendTintedRowSse2(from + x, to + x, n - x, tint);
-#endif
-    for (; x < n; ++x)
-        to[x] = BlendTintedPixel(from[x], to[x], tint);
+    BlendTintedRows(from, 0, to, 0, n, 1, tint, path);
 }
 
 }  // namespace eng

@@ -26,5 +26,8 @@ std::uint32_t BlendTintedPixel(std::uint32_t picture, std::uint32_t frame, Tint 
 // Blends n picture pixels over n frame pixels in place. An unavailable path falls back to a narrower one.
 void BlendTintedRow(const std::uint32_t* from, std::uint32_t* to, int n, Tint tint,
                     BlendPath path = BlendPath::Fastest);
+// `rows` rows of n pixels, each row `pitch` bytes after the one before.
+void BlendTintedRows(const std::uint32_t* from, int fromPitch, std::uint32_t* to, int toPitch, int n,
+                     int rows, Tint tint, BlendPath path = BlendPath::Fastest);
 
 }  // namespace eng
