@@ -50,7 +50,7 @@ class Engine {
         return raw;
     }
 
-    // One frame of `frameTime` (headless) or of the real time elapsed.
+    // One frame, as long as the clock says: `frameTime` (fixed) or the real time elapsed.
     void Step();
     void StepFrames(long long frames);
     // Runs until the frame count is reached or quit is asked for; returns the exit status.

@@ -17,7 +17,7 @@ enum class ClockService { Real, Fixed };
 struct EngineOptions {
     bool headless = false;
     long long frames = -1;         // frames to run; -1 runs until quit
-    float frameTime = 1.f / 60.f;  // fixed frame time when headless
+    float frameTime = 1.f / 60.f;  // of every frame with the fixed clock; of the first with the real one
     std::optional<std::uint64_t> seed;
     std::filesystem::path dataDir;       // empty: the default persistent data folder
     std::filesystem::path contentDir;    // empty: the content folder of the build
