@@ -20,7 +20,6 @@ Renderer::Renderer(World& world, std::unique_ptr<Video> video, RendererOptions o
     if (dir.empty()) dir = Paths::content() / "Sprites";
     SpriteLibrary& library = SpriteLibrary::Shared();
     if (!library.HasLoaded(dir) && std::filesystem::is_directory(dir)) library.LoadDirectory(dir);
-    box_ = video_->letterbox();
 }
 
 Renderer::Renderer(World& world, RendererOptions options)
@@ -64,7 +63,6 @@ void Renderer::DrawFrame() {
     ++frames_;
     Screen::SetSize(options_.logicalWidth, options_.logicalHeight);
     Collect();
-    box_ = video_->letterbox();
     FrameView view;
     Camera* camera = Camera::main();
     view.haveCamera = camera != nullptr && camera->orthographicSize > 0;

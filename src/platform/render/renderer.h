@@ -59,7 +59,8 @@ class Renderer : public EngineSystem {
     // The last drawn logical frame (empty from the null video).
     Image Capture() const { return video_->Capture(); }
     const DrawList& lastDrawList() const { return list_; }
-    const Letterbox& letterbox() const { return box_; }
+    // How the logical screen fits into the video's output now.
+    Letterbox letterbox() const { return video_->letterbox(); }
     long long framesDrawn() const { return frames_; }
 
   private:
@@ -68,7 +69,6 @@ class Renderer : public EngineSystem {
     World& world_;
     RendererOptions options_;
     std::unique_ptr<Video> video_;
-    Letterbox box_;
     DrawList list_;
     std::map<SourceId, DrawSource> sources_;
     SourceId nextSource_ = 1;
