@@ -52,8 +52,11 @@ TEST_F(GameContent, AnimationsLoadAndAnimateDeclaredFields) {
 }
 
 TEST_F(GameContent, TheCueTableSynthesizes) {
-    eng::AudioSystem audio(eng::AudioSystem::Options{.silent = true});
-    ASSERT_NO_THROW(audio.LoadCues(kContent / "Audio" / "cues.json"));
+    eng::AudioSystem audio;
+    std::vector<std::string> warnings;
+    ASSERT_NO_THROW(warnings = audio.LoadCues(kContent / "Audio" / "cues.json"));
+    for (const std::string& warning : warnings)
+        ADD_FAILURE() << warning;
     for (const char* cue : {"Shoot", "Jet Pack", "Box Blast", "Miss Bounce", "Victory Sound"})
         EXPECT_TRUE(audio.HasCue(cue)) << cue;
 }
