@@ -15,7 +15,9 @@ eng::Routine InternetChecking::Check() {
     NetworkTime& room = NetworkTime::Of(world());
     int before = room.timeScript.readings();
     std::shared_ptr<TimeReply> reply = room.timeScript.Refresh(room.source(), _url);
-    if (reply) co_await eng::WaitUntil{[reply] { return reply->done; }};
+    if (reply)
+        while (!reply->done)
+            co_await eng::NextFrame{};
     bool online = room.timeScript.readings() > before;
     eng::Debug::Log(online ? "got the php information" : "Error INTERNET ISSUE");
     Show(online);

@@ -19,7 +19,9 @@ eng::Routine DayChecker::Synchronize(bool showMessage) {
     NetworkTime& room = NetworkTime::Of(world());
     int before = room.publicTime.readings();
     std::shared_ptr<TimeReply> reply = room.publicTime.Refresh(room.source(), serverTimeEndpoint);
-    if (reply) co_await eng::WaitUntil{[reply] { return reply->done; }};
+    if (reply)
+        while (!reply->done)
+            co_await eng::NextFrame{};
     if (room.publicTime.readings() == before)
         eng::Debug::LogError("Failed to synchronize time with the server");
     LoadTarget();

@@ -29,7 +29,8 @@ eng::Routine TimeManager::getTime() {
     std::shared_ptr<TimeReply> reply = room.timeScript.Refresh(room.source(), _url);
     if (reply) {
         int before = room.timeScript.readings();
-        co_await eng::WaitUntil{[reply] { return reply->done; }};
+        while (!reply->done)
+            co_await eng::NextFrame{};
         if (room.timeScript.readings() > before) {
             eng::Debug::Log("got the php information");
             ShowClock();

@@ -37,7 +37,9 @@ eng::Routine TimeManger::getMyTime() {
     NetworkTime& room = NetworkTime::Of(world());
     std::shared_ptr<TimeReply> reply = room.publicTime.Refresh(room.source(), serverTimeEndpoint);
     int before = room.publicTime.readings();
-    if (reply) co_await eng::WaitUntil{[reply] { return reply->done; }};
+    if (reply)
+        while (!reply->done)
+            co_await eng::NextFrame{};
     if (room.publicTime.readings() == before)
         eng::Debug::LogError("Failed to synchronize time with the server");
     Rebuild();
