@@ -69,11 +69,20 @@ std::string AchievementManager::ClaimKey(const Achievements& goal, int index) {
     return std::string(kClaimKey) + std::to_string(goal.id >= 0 ? goal.id : index);
 }
 
+// Built at the first frame step after showing: a scene that brings the progress record along loads it in
+// its first Start, which runs after this object is shown.
 void AchievementManager::OnEnable() {
+    buildPending_ = true;
+}
+
+void AchievementManager::Update() {
+    if (!buildPending_) return;
+    buildPending_ = false;
     Build();
 }
 
 void AchievementManager::OnDisable() {
+    buildPending_ = false;
     for (eng::Transform* child : transform().children())
         world().Destroy(child->gameObject());
 }

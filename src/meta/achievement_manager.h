@@ -40,6 +40,7 @@ class AchievementManager : public eng::Behaviour {
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
     void LoadLevel();
     static constexpr auto operations =
@@ -54,6 +55,7 @@ class AchievementManager : public eng::Behaviour {
     void Evaluate(const Achievements& goal, int index, eng::GameObject& entry);
     // Goals that cannot be measured (a target of 0 or less) or share an id are left out with an error.
     void CheckGoals();
+    bool buildPending_ = false;
 };
 
 }  // namespace ps

@@ -48,7 +48,11 @@ class Purchases : public StoreTest, public ::testing::WithParamInterface<Purchas
 
 TEST_P(Purchases, PayTheTablePrice) {
     const PurchaseCase& c = GetParam();
-    Store({{"coinCount", c.coins}, {"timeBoosterCount", 1}, {"bombCount", 1}, {"xRayCount", 1}, {"heartCount", 1}});
+    Store({{"coinCount", c.coins},
+           {"timeBoosterCount", 1},
+           {"bombCount", 1},
+           {"xRayCount", 1},
+           {"heartCount", 1}});
     Open(kStoreScene);
     (store().*c.buy)(c.offer);
     EXPECT_EQ(Record("coinCount"), c.coinsAfter);
@@ -57,22 +61,26 @@ TEST_P(Purchases, PayTheTablePrice) {
 }
 
 // Prices from content/Store/StorePrices.json.
-INSTANTIATE_TEST_SUITE_P(
-    Offers, Purchases,
-    ::testing::Values(
-        PurchaseCase{"Hearts", &StoreScript::ExtraHeartsBuyButton, 1, 250, 0, &MainGameData::heartCount, 4},
-        PurchaseCase{"HeartsShort", &StoreScript::ExtraHeartsBuyButton, 1, 249, 249, &MainGameData::heartCount, 1},
-        PurchaseCase{"Boosters", &StoreScript::TimeBoosterBuyButton, 0, 200, 50, &MainGameData::timeBoosterCount,
-                     6},
-        PurchaseCase{"BoostersShort", &StoreScript::TimeBoosterBuyButton, 1, 599, 599,
-                     &MainGameData::timeBoosterCount, 1},
-        PurchaseCase{"Package", &StoreScript::PackagesBuyButton, 1, 1000, 0, &MainGameData::bombCount, 5},
-        PurchaseCase{"PackageXRay", &StoreScript::PackagesBuyButton, 0, 300, 0, &MainGameData::xRayCount, 2},
-        PurchaseCase{"PackageShort", &StoreScript::PackagesBuyButton, 0, 299, 299, &MainGameData::bombCount, 1},
-        PurchaseCase{"PastTheTable", &StoreScript::PackagesBuyButton, 2, 5000, 5000, &MainGameData::bombCount, 1},
-        PurchaseCase{"NegativeIndex", &StoreScript::ExtraHeartsBuyButton, -1, 5000, 5000,
-                     &MainGameData::heartCount, 1}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Offers, Purchases,
+                         ::testing::Values(PurchaseCase{"Hearts", &StoreScript::ExtraHeartsBuyButton, 1, 250,
+                                                        0, &MainGameData::heartCount, 4},
+                                           PurchaseCase{"HeartsShort", &StoreScript::ExtraHeartsBuyButton, 1,
+                                                        249, 249, &MainGameData::heartCount, 1},
+                                           PurchaseCase{"Boosters", &StoreScript::TimeBoosterBuyButton, 0,
+                                                        200, 50, &MainGameData::timeBoosterCount, 6},
+                                           PurchaseCase{"BoostersShort", &StoreScript::TimeBoosterBuyButton,
+                                                        1, 599, 599, &MainGameData::timeBoosterCount, 1},
+                                           PurchaseCase{"Package", &StoreScript::PackagesBuyButton, 1, 1000,
+                                                        0, &MainGameData::bombCount, 5},
+                                           PurchaseCase{"PackageXRay", &StoreScript::PackagesBuyButton, 0,
+                                                        300, 0, &MainGameData::xRayCount, 2},
+                                           PurchaseCase{"PackageShort", &StoreScript::PackagesBuyButton, 0,
+                                                        299, 299, &MainGameData::bombCount, 1},
+                                           PurchaseCase{"PastTheTable", &StoreScript::PackagesBuyButton, 2,
+                                                        5000, 5000, &MainGameData::bombCount, 1},
+                                           PurchaseCase{"NegativeIndex", &StoreScript::ExtraHeartsBuyButton,
+                                                        -1, 5000, 5000, &MainGameData::heartCount, 1}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(StoreTest, PacksGrantAndAreSavedAtOnce) {
     Store({{"coinCount", 10}, {"heartCount", 3}});
