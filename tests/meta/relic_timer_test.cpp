@@ -1,6 +1,7 @@
 // The relic collection screen (scene 4) on a scripted network clock: drops on the upgrade slot, the
 // cycle's countdown, boosters, finished cycles and their reward.
 #include "meta/draggable_relic.h"
+#include "platform/anim/animator.h"
 #include "meta/on_container_drop.h"
 #include "meta/timer_and_reward_script.h"
 #include "meta_fixture.h"
@@ -66,6 +67,7 @@ TEST_F(RelicTimerTest, DroppingACompleteRelicStartsItsCycleOnce) {
     EXPECT_EQ(StoredString("TimeNow"), "10:00:00");
     EXPECT_EQ(StoredString("TimeNowDate"), "2024-03-15");
     EXPECT_TRUE(Shown(kSlot + "/RelicImage"));
+    EXPECT_TRUE(Get<eng::Animator>(kContent + "/Timer")->GetBool("isRelicStarted"));
     EXPECT_EQ(Find(Item(1))->transform().parent()->gameObject()->name, "Panel0");  // back in its list
 
     ServerAdvance(600);
@@ -182,6 +184,7 @@ TEST_P(RelicCycles, FinishedCycleCountsAndOwesTheFirstReward) {
     EXPECT_EQ(TextAt(kTimerText), "Ready!");
     EXPECT_FALSE(Shown(kSlot + "/RelicImage"));
     EXPECT_FALSE(Find(kSlot)->GetComponent<OnContainerDrop>()->isContainerInUse);
+    EXPECT_FALSE(Get<eng::Animator>(kContent + "/Timer")->GetBool("isRelicStarted"));
     EXPECT_TRUE(Shown(Item(c.relic)));  // back in the list
 }
 
