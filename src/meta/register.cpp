@@ -6,6 +6,7 @@
 #include "meta/heart_reset.h"
 #include "meta/internet_checking.h"
 #include "meta/on_container_drop.h"
+#include "meta/pentamino_creature_level_xml_manager.h"
 #include "meta/relic_creator.h"
 #include "meta/store_script.h"
 #include "meta/timer_and_reward_script.h"
@@ -18,6 +19,7 @@ void RegisterMetaComponents(eng::ComponentRegistry& registry) {
     registry.Add<DraggableRelic>("DraggableRelic");
     registry.Add<OnContainerDrop>("OnContainerDrop");
     registry.Add<TimerAndRewardScript>("TimerAndRewardScript");
+    registry.Add<PentaminoCreatureLevelXMLManager>("PentaminoCreatureLevelXMLManager");
     registry.Add<InternetChecking>("InternetChecking");
     registry.Add<StoreScript>("StoreScript");
     registry.Add<HeartReset>("HeartReset");

@@ -1,10 +1,10 @@
 // The relic collection screen (scene 4) on a scripted network clock: drops on the upgrade slot, the
 // cycle's countdown, boosters, finished cycles and their reward.
 #include "meta/draggable_relic.h"
-#include "platform/anim/animator.h"
 #include "meta/on_container_drop.h"
 #include "meta/timer_and_reward_script.h"
 #include "meta_fixture.h"
+#include "platform/anim/animator.h"
 #include "platform/store/key_value_store.h"
 #include "progress/relic_level_database.h"
 #include "timekeeping/network_time.h"
@@ -77,6 +77,28 @@ TEST_F(RelicTimerTest, DroppingACompleteRelicStartsItsCycleOnce) {
     Drag(Item(3), kSlot);
     EXPECT_EQ(Record("currentRelicUpgrading"), 1);
     EXPECT_EQ(TextAt(kTimerText), "03 : 50");
+}
+
+TEST_F(RelicTimerTest, TabsAndTheDetailImage) {
+    time().SetServerTime(Day15(10, 0, 0));
+    Store({{"currentActiveRelic", 3}});
+    Open(kRelicScene);
+    const std::string detail = kContent + "/Detail/RelicImage";
+    EXPECT_FALSE(Shown(detail));
+    Tap(Item(3));  // locked
+    EXPECT_FALSE(Shown(detail));
+    Tap(Item(2));
+    ASSERT_TRUE(Shown(detail));
+    EXPECT_EQ(Get<eng::ui::Image>(detail)->sprite.name(), "Relic2");
+    EXPECT_TRUE(Get<eng::ui::Image>(detail)->sprite.valid());
+    Tap(kContent + "/Tab1");
+    EXPECT_TRUE(Shown(Item(41)));
+    EXPECT_FALSE(Shown(Item(1)));
+    EXPECT_EQ(Get<eng::ui::ScrollRect>(kContent + "/Scroll")->content->gameObject()->name, "Panel1");
+    // Leaving the screen clears the detail image.
+    Find("Canvas/Collection")->SetActive(false);
+    Step();
+    EXPECT_FALSE(Find(detail)->activeSelf());
 }
 
 TEST_F(RelicTimerTest, ADropBeforeTheClockHasATimeIsIgnored) {
