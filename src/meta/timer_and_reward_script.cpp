@@ -59,7 +59,8 @@ bool TimerAndRewardScript::IsRewardReady() {
     NetworkTime& room = NetworkTime::Of(world());
     if (auto now = TimeManager::Now(world())) timer = float(SecondsOfDay(*now));
     std::optional<long long> left = Remaining();
-    if (left) eng::Debug::Log("Seconds left : " + std::to_string(*left));
+    // The developer log hears of each second once, not of every frame.
+    if (left && *left != *lastLogged_) eng::Debug::Log("Seconds left : " + std::to_string(*left));
     if ((left && *left <= 0) || room.isNewDay) {
         room.isNewDay = false;
         SetText("Ready!");
@@ -71,7 +72,8 @@ bool TimerAndRewardScript::IsRewardReady() {
 void TimerAndRewardScript::Update() {
     MainGameData* record = Record();
     if (record == nullptr || record->currentRelicUpgrading == 0) return;
-    eng::Debug::Log("Timer On");
+    if (!*announced_) eng::Debug::Log("Timer On");
+    *announced_ = true;
     if (IsRewardReady()) {
         FinishCycle(record->currentRelicUpgrading);
         return;
@@ -81,7 +83,8 @@ void TimerAndRewardScript::Update() {
     SetText(HoursMinutesText(*left));
     float fill = cycleSeconds() > 0 ? float(cycleSeconds() - *left) / float(cycleSeconds()) : 1.f;
     SetFill(fill);
-    eng::Debug::Log("timer fillamount = " + std::to_string(fill));
+    if (*left != *lastLogged_) eng::Debug::Log("timer fillamount = " + std::to_string(fill));
+    *lastLogged_ = left;
 }
 
 void TimerAndRewardScript::FinishCycle(int n) {
@@ -112,6 +115,8 @@ void TimerAndRewardScript::FinishCycle(int n) {
         if (rewardPanel) rewardPanel->SetActive(true);
     }
     record.currentRelicUpgrading = 0;
+    lastLogged_->reset();
+    *announced_ = false;
     SaveRecord();
     SetFill(1);
     if (slot != nullptr) slot->HideCurrentRelic();

@@ -4,6 +4,7 @@
 // move the running cycle 30 minutes on. Without a time from the network nothing advances.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -70,6 +71,8 @@ class TimerAndRewardScript : public eng::Behaviour {
     void ShowBoosters();
     void SetText(const std::string& text);
     void SetFill(float fill);
+    eng::NotCopied<std::optional<long long>> lastLogged_;
+    eng::NotCopied<bool> announced_;
 };
 
 }  // namespace ps

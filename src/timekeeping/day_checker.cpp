@@ -58,7 +58,10 @@ void DayChecker::CheckDay() {
         targetDate = *now + std::chrono::seconds(std::lround(dayDurationInSeconds));
         PlayerPrefs::SetString(kTargetDateKey, FixedDateTimeText(*targetDate));
     }
-    eng::Debug::Log(FixedDateTimeText(*now) + " / " + FixedDateTimeText(*targetDate));
+    // Once a second, not every frame.
+    if (*now != *lastLogged_)
+        eng::Debug::Log(FixedDateTimeText(*now) + " / " + FixedDateTimeText(*targetDate));
+    *lastLogged_ = *now;
     if (*now >= *targetDate) {
         DayOver();
         return;

@@ -48,6 +48,7 @@ class DayChecker : public eng::Behaviour {
     void LoadTarget();
     void DayOver();
     void Show(const std::string& text);
+    eng::NotCopied<UtcTime> lastLogged_;
 };
 
 }  // namespace ps
