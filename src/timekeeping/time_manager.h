@@ -46,6 +46,7 @@ class TimeManager : public eng::Behaviour {
     // one when the scene has no TimeManager).
     static NetworkClock& Clock(const eng::World& world);
     static std::optional<UtcTime> Now(const eng::World& world);
+    static bool HasTime(const eng::World& world) { return Now(world).has_value(); }
     static void Refresh(const eng::World& world);
 
   private:
