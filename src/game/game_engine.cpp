@@ -7,6 +7,7 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_system.h"
 #include "rules/play_state.h"
+#include "timekeeping/network_time.h"
 
 namespace ps {
 
@@ -26,6 +27,8 @@ std::unique_ptr<eng::Engine> BuildGameEngine(eng::EngineOptions options) {
     engine->AddSystem(std::make_unique<eng::AudioSystem>(engine->MakeAudioOutput()));
     // The shared play state takes no part in the frame; it lives as long as the engine.
     engine->AddSystem(std::make_unique<PlayState>());
+    // The network clocks, offline until a time source is set; its frame step delivers replies.
+    engine->AddSystem(std::make_unique<NetworkTime>());
     engine->SetQuitCheck([renderer] { return renderer->quitRequested(); });
     return engine;
 }

@@ -47,17 +47,25 @@ class RoundTrip : public GameContent {
     }
 
     // Every component field the file entry sets is in the saved entry with the same value, or is the
-    // field's default; children likewise, in order.
+    // field's default; children likewise, in order. An entry that copies a template sets only what it
+    // changes, on the template's components and children: those are found by type and by name.
     void ExpectKept(const eng::Json& file, const eng::Json& saved, const std::string& where) {
+        bool copiesTemplate = file.contains("template");
         if (file.contains("components")) {
             const eng::Json& fileComponents = file["components"];
             ASSERT_TRUE(saved.contains("components")) << where << ": the save lost every component";
             const eng::Json& savedComponents = saved["components"];
-            ASSERT_EQ(savedComponents.size(), fileComponents.size()) << where;
+            if (!copiesTemplate) {
+                ASSERT_EQ(savedComponents.size(), fileComponents.size()) << where;
+            }
             for (std::size_t i = 0; i < fileComponents.size(); ++i) {
                 const eng::Json& f = fileComponents[i];
-                const eng::Json& s = savedComponents[i];
                 std::string type = f.value("type", "");
+                const eng::Json* match = copiesTemplate ? nullptr : &savedComponents[i];
+                for (const eng::Json& c : savedComponents)
+                    if (match == nullptr && c.value("type", "") == type) match = &c;
+                ASSERT_NE(match, nullptr) << where << ": no " << type << " in the save";
+                const eng::Json& s = *match;
                 ASSERT_EQ(s.value("type", ""), type) << where;
                 for (const auto& [key, value] : f.items()) {
                     if (key == "type") continue;
@@ -73,10 +81,19 @@ class RoundTrip : public GameContent {
         }
         if (file.contains("children")) {
             ASSERT_TRUE(saved.contains("children")) << where << ": the save lost the children";
-            ASSERT_EQ(saved["children"].size(), file["children"].size()) << where;
-            for (std::size_t i = 0; i < file["children"].size(); ++i)
-                ExpectKept(file["children"][i], saved["children"][i],
-                           where + "/" + file["children"][i].value("name", std::to_string(i)));
+            const eng::Json& savedChildren = saved["children"];
+            if (!copiesTemplate) {
+                ASSERT_EQ(savedChildren.size(), file["children"].size()) << where;
+            }
+            for (std::size_t i = 0; i < file["children"].size(); ++i) {
+                const eng::Json& f = file["children"][i];
+                std::string name = f.value("name", std::to_string(i));
+                const eng::Json* match = copiesTemplate ? nullptr : &savedChildren[i];
+                for (const eng::Json& c : savedChildren)
+                    if (match == nullptr && c.value("name", "") == name) match = &c;
+                ASSERT_NE(match, nullptr) << where << ": no child " << name << " in the save";
+                ExpectKept(f, *match, where + "/" + name);
+            }
         }
     }
 };

@@ -433,17 +433,19 @@ class TreeSaver : public SaveContext {
         : content_(content), root_(root), sceneRoots_(std::move(sceneRoots)) {}
     Json ReferenceTo(const GameObject* object) override {
         if (object == nullptr) return nullptr;
-        std::string templatePath = content_.TemplatePathOf(object);
-        if (!templatePath.empty()) return Json{{"template", templatePath}};
+        // Within the saved objects a reference is a path, even when they are a template themselves (a
+        // template's root referring to itself); outside them, only a template can be named.
         for (const GameObject* sceneRoot : sceneRoots_)
             if (object == sceneRoot || object->transform().IsChildOf(&sceneRoot->transform()))
                 return PathFrom(*sceneRoot, *object, sceneRoot->name);
-        if (object == &root_) return ".";
-        if (!object->transform().IsChildOf(&root_.transform())) {
-            Debug::LogWarning("Save: reference to '" + object->name + "' outside the saved tree is dropped");
-            return nullptr;
+        if (sceneRoots_.empty()) {
+            if (object == &root_) return ".";
+            if (object->transform().IsChildOf(&root_.transform())) return PathFrom(root_, *object, "");
         }
-        return PathFrom(root_, *object, "");
+        std::string templatePath = content_.TemplatePathOf(object);
+        if (!templatePath.empty()) return Json{{"template", templatePath}};
+        Debug::LogWarning("Save: reference to '" + object->name + "' outside the saved tree is dropped");
+        return nullptr;
     }
     static std::string PathFrom(const GameObject& root, const GameObject& object, std::string path) {
         std::string below;
