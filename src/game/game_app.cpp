@@ -22,6 +22,7 @@ bool GameApp::OpenLevel(int levelNumber) {
     // The long-lived services, as the splash scene makes them; the level scene's own copies remove
     // themselves.
     if (world.Instantiate("Services/Services", {}, {}) == nullptr || !LevelData::Instance) return false;
+    world.Instantiate("Services/Ads", {}, {});
     // What the level map does when a level button is pressed.
     LevelData& data = *LevelData::Instance;
     auto parameters = data.Resolve(levelNumber);

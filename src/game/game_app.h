@@ -1,4 +1,5 @@
-// Puts the game together: the engine, its rooms, the component list, and the start-up flags.
+// Puts the game together: the engine, its rooms, the component list, and the start-up flags. With no
+// flag the game opens the splash (scene 0), which leads to the menu; `--level N` opens a level at once.
 #pragma once
 
 #include <memory>

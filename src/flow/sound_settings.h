@@ -1,0 +1,25 @@
+// The sound and music settings ("SoundInt", "MusicInt": 1 on, 0 off, default 1) and the one place they
+// act on the audio room: the sound service's output group for sound, `kMusicGroup` for music. A group the
+// audio room does not have is left alone (music has no group of its own yet).
+#pragma once
+
+#include <string_view>
+
+namespace eng {
+class World;
+}
+
+namespace ps {
+
+inline constexpr std::string_view kSoundKey = "SoundInt";
+inline constexpr std::string_view kMusicKey = "MusicInt";
+inline constexpr std::string_view kMusicGroup = "Music";
+
+bool SoundOn();
+bool MusicOn();
+// Mutes or unmutes the groups as the stored settings say.
+void ApplySoundSettings(const eng::World& world);
+// Flips a stored setting (absent reads 1) and applies it; returns the new value.
+int ToggleSetting(std::string_view key, const eng::World& world);
+
+}  // namespace ps
