@@ -22,6 +22,8 @@ class GameApp {
     int Run();
     // Fills the chosen level's parameters as the level map does and opens the level scene.
     bool OpenLevel(int levelNumber);
+    // The same for any game world (tests build their own engine).
+    static bool OpenLevelIn(eng::World& world, int levelNumber);
 
   private:
     // Plays the level through the pointer to its end and prints the result as one JSON line.

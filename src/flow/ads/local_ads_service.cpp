@@ -19,8 +19,9 @@ LocalAdsService::LocalAdsService(eng::World& world, LocalAdSettings settings)
 
 LocalAdsService::~LocalAdsService() = default;
 
-void LocalAdsService::ScriptLoads(std::vector<LoadOutcome> outcomes) {
-    scriptedLoads_.insert(scriptedLoads_.end(), outcomes.begin(), outcomes.end());
+void LocalAdsService::ScriptLoads(const std::string& unitId, std::vector<LoadOutcome> outcomes) {
+    auto& queue = scriptedLoads_[unitId];
+    queue.insert(queue.end(), outcomes.begin(), outcomes.end());
 }
 
 void LocalAdsService::ScriptShows(std::vector<ShowOutcome> outcomes) {
@@ -56,9 +57,9 @@ void LocalAdsService::Load(const std::string& unitId) {
     unit.loads += 1;
     if (unit.state == Unit::State::Loading || unit.state == Unit::State::Showing) return;
     bool fills;
-    if (!scriptedLoads_.empty()) {
-        fills = scriptedLoads_.front() == LoadOutcome::Fill;
-        scriptedLoads_.pop_front();
+    if (auto& script = scriptedLoads_[unitId]; !script.empty()) {
+        fills = script.front() == LoadOutcome::Fill;
+        script.pop_front();
     } else if (loadsFailed_ < settings_.failFirstLoads) {
         fills = false;
         ++loadsFailed_;

@@ -45,8 +45,9 @@ class LocalAdsService : public AdsService {
     ~LocalAdsService() override;
 
     LocalAdSettings& settings() { return settings_; }
-    // The next loads and shows take these outcomes, in order, before the settings decide again.
-    void ScriptLoads(std::vector<LoadOutcome> outcomes);
+    // The unit's next loads, and the next shows, take these outcomes in order before the settings decide
+    // again.
+    void ScriptLoads(const std::string& unitId, std::vector<LoadOutcome> outcomes);
     void ScriptShows(std::vector<ShowOutcome> outcomes);
     // Every load asked for, by unit, and the shown panel (null when none shows).
     int loadsAsked(const std::string& unitId) const;
@@ -89,7 +90,7 @@ class LocalAdsService : public AdsService {
     Listener listener_;
     std::map<std::string, Unit> units_;
     std::map<std::string, bool> views_;
-    std::deque<LoadOutcome> scriptedLoads_;
+    std::map<std::string, std::deque<LoadOutcome>> scriptedLoads_;
     std::deque<ShowOutcome> scriptedShows_;
     std::deque<AdEvent> events_;
     int loadsFailed_ = 0;
