@@ -69,6 +69,7 @@ void LevelUnlockSystem::Start() {
     }
     if (eng::ui::Button* reached = ButtonOf(currentActiveLevel))
         if (eng::GameObject* indicator = currentLevelIndicator.get()) {
+            indicator->SetActive(true);
             indicator->transform().SetParent(&reached->transform(), false);
             if (auto* rect = indicator->GetComponent<eng::ui::RectTransform>())
                 rect->SetAnchoredPosition({0, 0});
