@@ -48,7 +48,29 @@ void LevelLoading::Start() {
 }
 
 void LevelLoading::Update() {
-    if (eng::Input::GetKey(eng::KeyCode::Escape)) Show(quitPanel, true);
+    // The edge of the key as this component saw it: scripted keys and window keys alike.
+    const bool held = eng::Input::GetKey(eng::KeyCode::Escape);
+    const bool pressed = held && !backHeld_;
+    backHeld_ = held;
+    if (pressed) {
+        backClosedAPanel_ = false;
+        for (auto& panel : backClosesPanels) {
+            if (eng::GameObject* p = panel.get(); p != nullptr && p->activeInHierarchy()) {
+                p->SetActive(false);
+                Show(backdrop, false);
+                backClosedAPanel_ = true;
+                break;
+            }
+        }
+        // Back from the map is the map's own back control: the start screen again.
+        if (eng::GameObject* map = levelPanel.get();
+            !backClosedAPanel_ && map != nullptr && map->activeSelf()) {
+            map->SetActive(false);
+            if (eng::ui::Image* b = startButton.get()) b->gameObject()->SetActive(true);
+            backClosedAPanel_ = true;
+        }
+    }
+    if (held && !backClosedAPanel_) Show(quitPanel, true);
 }
 
 void LevelLoading::StartButton() {

@@ -46,6 +46,10 @@ class LevelLoading : public eng::Component {
     std::vector<eng::Ref<eng::GameObject>> objectsToDisable;
     std::vector<eng::Ref<eng::GameObject>> objectsToEnable;
     float buttonAnimationSeconds = 0.5f;
+    // The back key closes the first of these that is open (and the backdrop behind it), else leaves the
+    // map for the start screen, else asks to quit.
+    std::vector<eng::Ref<eng::GameObject>> backClosesPanels;
+    eng::Ref<eng::GameObject> backdrop;
     static constexpr auto fields =
         std::tuple{eng::Field{"startButton", &LevelLoading::startButton},
                    eng::Field{"heartResetPanel", &LevelLoading::heartResetPanel},
@@ -63,7 +67,9 @@ class LevelLoading : public eng::Component {
                    eng::Field{"topPanelAnims", &LevelLoading::topPanelAnims},
                    eng::Field{"objectsToDisable", &LevelLoading::objectsToDisable},
                    eng::Field{"objectsToEnable", &LevelLoading::objectsToEnable},
-                   eng::Field{"buttonAnimationSeconds", &LevelLoading::buttonAnimationSeconds}};
+                   eng::Field{"buttonAnimationSeconds", &LevelLoading::buttonAnimationSeconds},
+                   eng::Field{"backClosesPanels", &LevelLoading::backClosesPanels},
+                   eng::Field{"backdrop", &LevelLoading::backdrop}};
 
     void Awake() override;
     void Start() override;
@@ -104,6 +110,8 @@ class LevelLoading : public eng::Component {
     eng::Routine LoadAfterButtonAnimation();
     SceneChange change_;
     bool levelChosen_ = false;
+    bool backHeld_ = false;
+    bool backClosedAPanel_ = false;  // until the back key is let go
 };
 
 }  // namespace ps

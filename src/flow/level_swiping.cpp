@@ -49,10 +49,14 @@ void LevelSwiping::Update() {
         canLoad = true;
         waitTime = waitTimeDefault_;
     }
-    if (targetCount == 0) {
-        if (eng::Input::GetKeyDown(eng::KeyCode::RightArrow)) SwipeLeft();
-        if (eng::Input::GetKeyDown(eng::KeyCode::LeftArrow)) SwipeRight();
+    const bool right = eng::Input::GetKey(eng::KeyCode::RightArrow);
+    const bool left = eng::Input::GetKey(eng::KeyCode::LeftArrow);
+    if (targetCount == 0 && gameObject()->activeInHierarchy()) {
+        if (right && !rightHeld_) SwipeLeft();
+        if (left && !leftHeld_) SwipeRight();
     }
+    rightHeld_ = right;
+    leftHeld_ = left;
 }
 
 void LevelSwiping::Fire(int panel, const char* trigger) {

@@ -57,6 +57,7 @@ class LevelSwiping : public eng::Component {
     void Fire(int panel, const char* trigger);
     void SetArrowMaterial();
     float waitTimeDefault_ = 0.9f;
+    bool leftHeld_ = false, rightHeld_ = false;
 };
 
 }  // namespace ps

@@ -159,12 +159,39 @@ TEST_F(Ads, BothLevelFlagsRaisedPayOnlyTheMovesAndTheInterstitialShowsAndHides) 
     home().ShowInterstitial();
     ASSERT_NE(ads().shownPanel(), nullptr);
     auto* panel = ads().shownPanel()->GetComponent<HouseAdPanel>();
-    EXPECT_FALSE(Shown("HouseAd(Clone)/Frame/CloseButton")) << "an interstitial closes after its countdown";
+    const std::string close = ads().shownPanel()->name + "/Frame/CloseButton";
+    ASSERT_NE(Find(close), nullptr);
+    EXPECT_FALSE(Shown(close)) << "an interstitial closes after its countdown";
     EXPECT_GT(panel->secondsLeft(), 0.f);
     ASSERT_TRUE(StepUntil([&] { return ads().shownPanel() == nullptr; }, 400));
     Step();
     EXPECT_TRUE(Logged("Interstitial dismissed"));
     EXPECT_EQ(ads().loadsAsked(interstitial()), 2) << "and is loaded again";
+}
+
+TEST_F(Ads, APersonClosingARewardedAdBeforeItsEndGetsNothingAndTheGameGoesOn) {
+    ads().settings().autoClose = false;
+    OutOfMoves();
+    Tap("Canvas/GameOverPanel/WatchVideoButton");
+    ASSERT_NE(ads().shownPanel(), nullptr);
+    const std::string close = ads().shownPanel()->name + "/Frame/CloseButton";
+    StepSeconds(1.0f);
+    ASSERT_TRUE(Shown(close)) << "a rewarded ad may be closed at any time";
+    Tap(close);
+    Step();
+    EXPECT_EQ(ads().shownPanel(), nullptr);
+    EXPECT_EQ(play().movesNum, 0);
+    EXPECT_EQ(eng::Time::timeScale(), 1.f);
+    EXPECT_TRUE(Shown("Canvas/GameOverPanel/NoVideoText"));
+
+    // Watched to its end, the same control closes it after the reward.
+    ASSERT_TRUE(StepUntil([&] { return ads().IsReady(rewarded()); }, 120));
+    Tap("Canvas/GameOverPanel/WatchVideoButton");
+    StepSeconds(5.2f);
+    EXPECT_EQ(play().movesNum, 0) << "the reward comes with the close";
+    Tap(ads().shownPanel()->name + "/Frame/CloseButton");
+    Step();
+    EXPECT_EQ(play().movesNum, 5);
 }
 
 TEST_F(Ads, ASecondAdsComponentRemovesItselfAndDoesNotInitialiseAgain) {

@@ -86,6 +86,13 @@ TEST_F(Map, TheSlideToTheLastPanelTakesOnePanelAtOnceThenOneEvery0_9Seconds) {
     EXPECT_FALSE(right->interactable) << "no panel after the last";
     Tap("Canvas/LevelPanel/LeftArrow");
     EXPECT_EQ(Swiping().currentActiveLevelPanelNum, 4);
+    for (eng::KeyCode key : {eng::KeyCode::LeftArrow, eng::KeyCode::LeftArrow, eng::KeyCode::RightArrow}) {
+        eng::Input::SetKey(key, true);
+        Step(3);
+        eng::Input::SetKey(key, false);
+        Step();
+    }
+    EXPECT_EQ(Swiping().currentActiveLevelPanelNum, 3) << "the arrow keys move the map a panel a press";
 }
 
 struct ScrollCase {
@@ -150,17 +157,30 @@ TEST_F(Map, ADailyLevelPastTheTablesOpensThroughTheLevelResolution) {
     EXPECT_TRUE(LevelData::Instance->isDailyChallenge);
 }
 
-TEST_F(Map, TheBackKeyOpensTheQuitPanelWhoseQuitEndsTheRun) {
+TEST_F(Map, TheBackKeyClosesTheTopPanelThenLeavesTheMapThenOpensTheQuitPanel) {
     OpenMap({});
-    eng::Input::SetKey(eng::KeyCode::Escape, true);
-    Step();
-    eng::Input::SetKey(eng::KeyCode::Escape, false);
-    ASSERT_TRUE(Shown("Canvas/QuitPanel"));
-    Tap("Canvas/QuitPanel/NoButton");
+    auto back = [&] {
+        eng::Input::SetKey(eng::KeyCode::Escape, true);
+        Step(2);
+        eng::Input::SetKey(eng::KeyCode::Escape, false);
+        Step();
+    };
+    Tap("Canvas/Header/SettingsButton");
+    ASSERT_TRUE(Shown("Canvas/SettingsPanel"));
+    back();
+    EXPECT_FALSE(Shown("Canvas/SettingsPanel"));
+    EXPECT_FALSE(Shown("Canvas/Backdrop"));
+    EXPECT_FALSE(Shown("Canvas/QuitPanel")) << "one press, one step back";
+    EXPECT_TRUE(Shown("Canvas/LevelPanel"));
+    back();
+    EXPECT_FALSE(Shown("Canvas/LevelPanel"));
+    EXPECT_TRUE(Shown("Canvas/StartButton"));
     EXPECT_FALSE(Shown("Canvas/QuitPanel"));
-    eng::Input::SetKey(eng::KeyCode::Escape, true);
-    Step();
-    eng::Input::SetKey(eng::KeyCode::Escape, false);
+    back();
+    ASSERT_TRUE(Shown("Canvas/QuitPanel"));
+    back();
+    EXPECT_FALSE(Shown("Canvas/QuitPanel")) << "the back key closes the quit panel too";
+    back();
     Tap("Canvas/QuitPanel/YesButton");
     EXPECT_TRUE(FlowServices::Of(world()).quitRequested());
 }

@@ -157,7 +157,10 @@ def menu():
     manager = node(m, [{"type": "LevelLoading", "startButton": "Canvas/StartButton", "heartResetPanel": "Canvas/HeartResetPanel",
                         "levelPanel": "Canvas/LevelPanel", "npcPanel": "Canvas/NpcPanel", "coinText": "Canvas/Header/CoinText",
                         "timeBoosterText": "Canvas/Header/TimeBoosterText", "heartText": "Canvas/Header/HeartText",
-                        "loadScreenAnim": "Canvas/Curtain", "quitPanel": "Canvas/QuitPanel"}])
+                        "loadScreenAnim": "Canvas/Curtain", "quitPanel": "Canvas/QuitPanel",
+                        "backClosesPanels": ["Canvas/QuitPanel", "Canvas/NpcPanel", "Canvas/HeartResetPanel",
+                                             "Canvas/SettingsPanel"],
+                        "backdrop": "Canvas/Backdrop"}])
     return {"format": 1, "objects": services() + [camera(), canvas, manager]}
 
 
