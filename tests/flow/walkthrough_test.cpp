@@ -28,6 +28,10 @@ TEST_F(Walkthrough, SplashMenuMapLevelWinEndPanelAndTheNextLevel) {
     ASSERT_TRUE(ReachScene(kMenuScene, 120)) << "the curtain's 0.6 s and the load";
     Step();
     EXPECT_GE(Played("Curtain Close"), 1) << "the menu's curtain opens";
+    ASSERT_TRUE(Shown("Canvas/NpcPanel")) << "the guide greets a new player";
+    Tap("Canvas/NpcPanel/ContinueButton");
+    Tap("Canvas/NpcPanel/SkipButton");
+    EXPECT_FALSE(Shown("Canvas/NpcPanel"));
 
     Tap("Canvas/StartButton");
     ASSERT_TRUE(Shown("Canvas/LevelPanel"));

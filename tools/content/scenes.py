@@ -39,7 +39,10 @@ def splash():
         dict(curtain("Canvas/Curtain"), active=False),
     ])
     splash_object = node("Splash", [{"type": "SplashScreen", "loadingScreen": "Canvas/Curtain"}])
-    return {"format": 1, "objects": services() + [camera(), canvas, splash_object]}
+    # The sound service and the ads only: the progress store makes its first run in the menu, whose guide
+    # greets a new player (see src/progress/game_data.h).
+    sound = node("AudioManager", [{"type": "AudioManager"}])
+    return {"format": 1, "objects": [sound, {"template": "Services/Ads"}, camera(), canvas, splash_object]}
 
 
 def map_panel(index, first, last):
