@@ -74,6 +74,8 @@ void LevelExits::NextLevel() {
     if (leaving()) return;
     LevelData* data = LevelData::Instance.get();
     if (data == nullptr) return;
+    // The daily challenge is one level a day: its next is the menu.
+    if (data->isDailyChallenge) return MenuScene();
     int next = data->currentSelectedLevel + 1;
     auto parameters = data->Resolve(next);
     if (!parameters) {
@@ -84,7 +86,7 @@ void LevelExits::NextLevel() {
     if (!HeartForLevel()) return;
     data->Apply(*parameters);
     data->currentSelectedLevel = next;
-    data->isDailyChallenge = next >= kFirstDailyLevel;
+    data->isDailyChallenge = false;
     eng::Time::SetTimeScale(1);
     SpendHeart();
     LoadAsynchronously(kLevelScene);

@@ -34,7 +34,7 @@ class LevelExits : public eng::Component {
     void LoadLevel();
     void ResetLevel();
     void TransitionToRelicScene();
-    // On to the level after the one just played (a heart, as a replay).
+    // On to the level after the one just played (a heart, as a replay); from the daily challenge, the menu.
     void NextLevel();
     void LoadAsynchronously(std::int32_t targetLevel);
     bool leaving() const { return change_.underWay(); }

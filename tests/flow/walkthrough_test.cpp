@@ -1,6 +1,7 @@
 // The whole way a player goes: splash, menu, map, a level with its start panel, the win, the level-end
 // panel and on to the next level, all by the pointer.
 #include "bot/autoplayer.h"
+#include "field/level_loader.h"
 #include "flow/ads/local_ads_service.h"
 #include "flow/level_end_panel.h"
 #include "flow/level_unlock_system.h"
@@ -43,6 +44,11 @@ TEST_F(Walkthrough, SplashMenuMapLevelWinEndPanelAndTheNextLevel) {
     Step();
     ASSERT_TRUE(Shown("Canvas/StartPanel"));
     EXPECT_EQ(play().marbleState, MarbleState::UiMode);
+    auto firstWaveFile = [&] {
+        const std::string& file = world().FindObjectOfType<LevelLoader>()->lastLoad().file;
+        return file.substr(file.rfind('/') + 1);
+    };
+    EXPECT_EQ(firstWaveFile(), "savefile1.xml");
     int hearts = GameData::gameInstance->mainGameDB.heartCount;
 
     // The level's first wave is loaded from the map's wave number, and the player plays it out.
@@ -68,8 +74,10 @@ TEST_F(Walkthrough, SplashMenuMapLevelWinEndPanelAndTheNextLevel) {
                    gm() != nullptr && gm()->currentLevel == LevelData::Instance->level;
         },
         200));
+    Step();  // the new scene's first frame builds its first wave
     auto level2 = LevelData::Instance->Resolve(2);
     EXPECT_EQ(LevelData::Instance->level, level2->firstWave);
+    EXPECT_EQ(firstWaveFile(), "savefile" + std::to_string(level2->firstWave) + ".xml") << "level 2's first wave";
     EXPECT_EQ(GameData::gameInstance->mainGameDB.heartCount, hearts - 1) << "one heart for one next level";
 }
 
