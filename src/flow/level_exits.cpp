@@ -75,8 +75,8 @@ void LevelExits::NextLevel() {
     LevelData* data = LevelData::Instance.get();
     if (data == nullptr) return;
     // The daily challenge is one level a day: its next is the menu.
-    if (data->isDailyChallenge) return MenuScene();
     int next = data->currentSelectedLevel + 1;
+    if (data->isDailyChallenge || next > kLastMapLevel) return MenuScene();
     auto parameters = data->Resolve(next);
     if (!parameters) {
         eng::Debug::LogWarning("LevelExits: level " + std::to_string(next) + " is in no level table");

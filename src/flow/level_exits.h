@@ -34,7 +34,8 @@ class LevelExits : public eng::Component {
     void LoadLevel();
     void ResetLevel();
     void TransitionToRelicScene();
-    // On to the level after the one just played (a heart, as a replay); from the daily challenge, the menu.
+    // On to the level after the one just played (a heart, as a replay); from the daily challenge and
+    // the map's last level, the menu.
     void NextLevel();
     void LoadAsynchronously(std::int32_t targetLevel);
     bool leaving() const { return change_.underWay(); }
