@@ -199,3 +199,34 @@ TEST_F(LevelFlow, ALevelOfSixWavesShowsSixIndicators) {
 
 }  // namespace
 }  // namespace ps::test
+
+namespace ps::test {
+namespace {
+
+TEST_F(LevelFlow, NextGoesToTheFollowingMapLevelAndToTheMenuAfterTheMapOrADailyLevel) {
+    struct NextCase {
+        int level;
+        int scene, selectedAfter;
+    };
+    const NextCase cases[] = {{2, kLevelScene, 3}, {145, kMenuScene, 145}, {150, kMenuScene, 150}};
+    for (const NextCase& c : cases) {
+        SCOPED_TRACE(c.level);
+        TearDown();
+        SetUp();
+        Store({{"heartCount", 2}});
+        OpenLevel(c.level);
+        exits().NextLevel();
+        if (c.scene == kMenuScene) {
+            ASSERT_TRUE(ReachScene(kMenuScene, 120));
+        } else {
+            ASSERT_TRUE(
+                StepUntil([&] { return !Find("LevelFlow")->GetComponent<LevelExits>()->leaving(); }, 120));
+            EXPECT_EQ(LevelData::Instance->level, LevelData::Instance->Resolve(3)->firstWave);
+        }
+        EXPECT_EQ(LevelData::Instance->currentSelectedLevel, c.selectedAfter);
+        EXPECT_EQ(stored().heartCount, 1);
+    }
+}
+
+}  // namespace
+}  // namespace ps::test
