@@ -167,6 +167,13 @@ TEST_F(Map, TheBackKeyClosesTheTopPanelThenLeavesTheMapThenOpensTheQuitPanel) {
     };
     Tap("Canvas/Header/SettingsButton");
     ASSERT_TRUE(Shown("Canvas/SettingsPanel"));
+    engine().PressAt({20, 300});  // the backdrop beside the panel
+    Step();
+    engine().Release();
+    Step();
+    EXPECT_FALSE(Shown("Canvas/SettingsPanel")) << "a press beside the panel closes it";
+    EXPECT_FALSE(Shown("Canvas/Backdrop"));
+    Tap("Canvas/Header/SettingsButton");
     back();
     EXPECT_FALSE(Shown("Canvas/SettingsPanel"));
     EXPECT_FALSE(Shown("Canvas/Backdrop"));

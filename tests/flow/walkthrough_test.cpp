@@ -77,7 +77,8 @@ TEST_F(Walkthrough, SplashMenuMapLevelWinEndPanelAndTheNextLevel) {
     Step();  // the new scene's first frame builds its first wave
     auto level2 = LevelData::Instance->Resolve(2);
     EXPECT_EQ(LevelData::Instance->level, level2->firstWave);
-    EXPECT_EQ(firstWaveFile(), "savefile" + std::to_string(level2->firstWave) + ".xml") << "level 2's first wave";
+    EXPECT_EQ(firstWaveFile(), "savefile" + std::to_string(level2->firstWave) + ".xml")
+        << "level 2's first wave";
     EXPECT_EQ(GameData::gameInstance->mainGameDB.heartCount, hearts - 1) << "one heart for one next level";
 }
 

@@ -89,7 +89,9 @@ def menu():
         node("BoosterIcon", [rect((30, 0), (40, 40)), image("#ffd36e", "Sparkle", raycast=False)]),
         label("TimeBoosterText", "0", (80, 0), (60, 40), 26, "#ffffff"),
         button("SettingsButton", "\u2699", (220, 0), (64, 56), [click, show("Canvas/Backdrop", True),
-                                                                show("Canvas/SettingsPanel", True)],
+                                                                show("Canvas/SettingsPanel", True),
+                                                                call("Canvas/Backdrop", "BlackPanel", "SetActivePanel",
+                                                                     "Canvas/SettingsPanel")],
                color="#c8d0e0", font=30),
     ])
     arrows = [
@@ -153,7 +155,7 @@ def menu():
         button("StartButton", "PLAY", (0, 0), (260, 90), [click, call(m, "LevelLoading", "LevelButtonClicked"),
                                                          call(m, "LevelLoading", "StartButton")], font=34),
         level_panel,
-        backdrop("Backdrop", calls=[]),
+        backdrop("Backdrop", calls=[call("Canvas/Backdrop", "BlackPanel", "CloseActivePanel")]),
         settings, hearts, quit_panel, guide,
         curtain("Canvas/Curtain"),
     ])

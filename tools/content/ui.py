@@ -58,7 +58,7 @@ def panel(name, title, size=(440, 420), children=(), active=False, pos=(0, 40)):
 def backdrop(name, color="#000000b0", active=False, calls=None):
     comps = [stretch(), image(color)]
     if calls is not None:
-        comps.append({"type": "Button", "onClick": list(calls)})
+        comps += [{"type": "Button", "onClick": list(calls)}, {"type": "BlackPanel"}]
     return node(name, comps, active=active)
 
 
