@@ -16,7 +16,7 @@ run() {
         exit 1
     fi
 }
-run splash --scene 0
+run splash  # no flag: the start command of the README
 run menu --scene 1
 run level --level 1
 echo "window smoke: $(ls "$out"/*.png | wc -l) screenshots in $out"
