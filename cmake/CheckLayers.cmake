@@ -12,6 +12,7 @@ set(PENTASHOT_ROOMS
     "ps_meta:src/meta:meta"
     "ps_field:src/field:field"
     "ps_play:src/play:play"
+    "ps_flow:src/flow:flow"
     "ps_authoring:src/authoring:authoring"
     "ps_bot:tools/bot:bot"
     "ps_game:src/game:game")

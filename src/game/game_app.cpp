@@ -18,10 +18,14 @@ GameApp::GameApp(eng::EngineOptions options) {
 GameApp::~GameApp() = default;
 
 bool GameApp::OpenLevel(int levelNumber) {
-    eng::World& world = engine_->world();
+    return OpenLevelIn(engine_->world(), levelNumber);
+}
+
+bool GameApp::OpenLevelIn(eng::World& world, int levelNumber) {
     // The long-lived services, as the splash scene makes them; the level scene's own copies remove
     // themselves.
     if (world.Instantiate("Services/Services", {}, {}) == nullptr || !LevelData::Instance) return false;
+    world.Instantiate("Services/Ads", {}, {});
     // What the level map does when a level button is pressed.
     LevelData& data = *LevelData::Instance;
     auto parameters = data.Resolve(levelNumber);

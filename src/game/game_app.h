@@ -1,4 +1,5 @@
-// Puts the game together: the engine, its rooms, the component list, and the start-up flags.
+// Puts the game together: the engine, its rooms, the component list, and the start-up flags. With no
+// flag the game opens the splash (scene 0), which leads to the menu; `--level N` opens a level at once.
 #pragma once
 
 #include <memory>
@@ -21,6 +22,8 @@ class GameApp {
     int Run();
     // Fills the chosen level's parameters as the level map does and opens the level scene.
     bool OpenLevel(int levelNumber);
+    // The same for any game world (tests build their own engine).
+    static bool OpenLevelIn(eng::World& world, int levelNumber);
 
   private:
     // Plays the level through the pointer to its end and prints the result as one JSON line.

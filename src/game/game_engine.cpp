@@ -1,8 +1,12 @@
 #include "game/game_engine.h"
 
+#include "flow/ads/local_ads_service.h"
+#include "flow/deployment_settings.h"
+#include "flow/flow_services.h"
 #include "game/register_all.h"
 #include "platform/anim/animator_system.h"
 #include "platform/audio/audio_system.h"
+#include "platform/core/files.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_system.h"
@@ -29,7 +33,12 @@ std::unique_ptr<eng::Engine> BuildGameEngine(eng::EngineOptions options) {
     engine->AddSystem(std::make_unique<PlayState>());
     // The network clocks, offline until a time source is set; its frame step delivers replies.
     engine->AddSystem(std::make_unique<NetworkTime>());
-    engine->SetQuitCheck([renderer] { return renderer->quitRequested(); });
+    // The ads service and the deployment settings; its events reach the game after the per-frame step.
+    DeploymentSettings settings = LoadDeploymentSettings(eng::Paths::persistentData());
+    auto ads = std::make_unique<LocalAdsService>(world, settings.LocalAds(o.headless, o.seed.value_or(1)));
+    FlowServices* flow =
+        engine->AddSystem(std::make_unique<FlowServices>(std::move(ads), std::move(settings)));
+    engine->SetQuitCheck([renderer, flow] { return renderer->quitRequested() || flow->quitRequested(); });
     return engine;
 }
 

@@ -3,6 +3,7 @@
 #include "authoring/grid_manager.h"
 #include "bot/autoplayer.h"
 #include "field/register.h"
+#include "flow/register.h"
 #include "game/demo/contact_counter.h"
 #include "game/demo/demo_marble.h"
 #include "game/demo/drag_item.h"
@@ -36,6 +37,7 @@ void RegisterAllComponents(eng::ComponentRegistry& registry) {
     RegisterMetaComponents(registry);
     RegisterFieldComponents(registry);
     RegisterPlayComponents(registry);
+    RegisterFlowComponents(registry);
     registry.Add<GridManager>("GridManager");
     registry.Add<Autoplayer>("Autoplayer");
     registry.Add<LifecycleLogger>("LifecycleLogger");

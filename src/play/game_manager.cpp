@@ -140,16 +140,13 @@ void GameManager::Start() {
             SetText(powerCountTexts[i], counts[i]);
     }
 
-    for (std::size_t i = 1; i < weavesArrows.size() && i <= 4; ++i)
+    for (std::size_t i = 1; i < weavesArrows.size(); ++i)
         if (int(i) >= sublevelCount)
             if (eng::ui::Image* arrow = weavesArrows[i].get()) arrow->gameObject()->SetActive(false);
     if (!weavesArrows.empty())
         if (eng::ui::Image* first = weavesArrows[0].get()) first->sprite = activeWeaveSprite;
 
-    // Rewarded videos arrive with the advertisements; until then the button only books the request.
-    if (eng::ui::Button* b = watchVideoButton.get()) {
-        b->onClick.Replace([this] { EnableMovesVideo(); });
-    }
+    // The video buttons are bound by the level's video offers, which reach the ads component.
 }
 
 std::int32_t GameManager::MovesCalulation() {
@@ -215,10 +212,63 @@ void GameManager::LoadEndPanels() {
     Show(blackScreen_UnTouch, true);
 }
 
-void GameManager::StartUpFunctioning(std::int32_t) {
-    // The booster offers come with the level-start panel's own behaviour; refreshing the coins is common
-    // to every outcome.
-    if (MainGameData* stored = Stored()) play().coinNum = stored->coinCount;
+std::optional<GameManager::Offer> GameManager::BoosterOffer(int n) {
+    const StartUpPanelValues& v = startUpPanelValues;
+    PlayState& p = play();
+    switch (n) {
+        case 0:
+            return Offer{v.marblesOneCost, v.marblesOneValue, &p.projectedMarbleCount, 1};
+        case 1:
+            return Offer{v.marblesTwoCost, v.marblesTwoValue, &p.projectedMarbleCount, 0};
+        case 2:
+            return Offer{v.movesOneCost, v.movesOneValue, &p.movesNum, 3};
+        case 3:
+            return Offer{v.movesTwoCost, v.movesTwoValue, &p.movesNum, 2};
+        default:
+            return std::nullopt;
+    }
+}
+
+void GameManager::SetBoosterButton(int n, bool taken) {
+    eng::ui::Button* b =
+        startUpPanelButtons.size() > std::size_t(n) ? startUpPanelButtons[std::size_t(n)].get() : nullptr;
+    if (b != nullptr) {
+        if (auto* label = b->GetComponentInChildren<eng::ui::Text>())
+            label->text = taken ? "Remove" : "Equip";
+        if (taken)
+            b->onClick.Replace([this, n] { RemoveStartUpFunctioning(n); });
+        else
+            b->onClick.Replace([this, n] { StartUpFunctioning(n); });
+    }
+    int paired = BoosterOffer(n)->paired;
+    if (startUpPanelButtons.size() > std::size_t(paired))
+        if (eng::ui::Button* other = startUpPanelButtons[std::size_t(paired)].get())
+            other->interactable = !taken;
+}
+
+void GameManager::StartUpFunctioning(std::int32_t buttonValue) {
+    MainGameData* stored = Stored();
+    if (auto offer = BoosterOffer(buttonValue); offer && stored != nullptr) {
+        if (stored->coinCount >= offer->cost) {
+            stored->coinCount -= offer->cost;
+            *offer->counter += offer->gain;
+            SetBoosterButton(buttonValue, true);
+        } else {
+            Show(notEnoughCoinPanel, true);
+        }
+    }
+    if (stored != nullptr) play().coinNum = stored->coinCount;
+    SaveStored();
+}
+
+void GameManager::RemoveStartUpFunctioning(std::int32_t buttonValue) {
+    MainGameData* stored = Stored();
+    auto offer = BoosterOffer(buttonValue);
+    if (!offer || stored == nullptr) return;
+    stored->coinCount += offer->cost;
+    *offer->counter -= offer->gain;
+    SetBoosterButton(buttonValue, false);
+    play().coinNum = stored->coinCount;
     SaveStored();
 }
 

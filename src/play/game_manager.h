@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "platform/core/ref.h"
 #include "platform/render/sprite.h"
 #include "rules/effects.h"
+#include "rules/level_tables.h"
 
 namespace eng {
 class Animator;
@@ -82,6 +84,9 @@ class GameManager : public FxSpawner {
     // Level end (shown now; its count-up comes with the level-end panel's own behaviour).
     eng::Ref<eng::GameObject> NextLevelPanel;
     eng::Ref<eng::GameObject> angryProImage;
+    // Level-start boosters.
+    StartUpPanelValues startUpPanelValues;
+    eng::Ref<eng::GameObject> notEnoughCoinPanel;
 
     static constexpr auto fields =
         std::tuple{eng::Field{"minGrenades", &GameManager::minGrenades},
@@ -113,7 +118,9 @@ class GameManager : public FxSpawner {
                    eng::Field{"_DoubleCoinButton", &GameManager::_DoubleCoinButton},
                    eng::Field{"fxGO", &GameManager::fxGO},
                    eng::Field{"NextLevelPanel", &GameManager::NextLevelPanel},
-                   eng::Field{"angryProImage", &GameManager::angryProImage}};
+                   eng::Field{"angryProImage", &GameManager::angryProImage},
+                   eng::Field{"startUpPanelValues", &GameManager::startUpPanelValues},
+                   eng::Field{"notEnoughCoinPanel", &GameManager::notEnoughCoinPanel}};
 
     // --- run state (fresh with every level run)
     float waitTimeDeduction = 0;
@@ -146,10 +153,13 @@ class GameManager : public FxSpawner {
     eng::GameObject* SpawnFxGO(std::int32_t fxID, eng::Vec3 blockPos) override;
     void AssignAchievementInfo();
 
-    // Level end and the video offers, as far as this room has them: the panels open; the count-up, the
-    // advertisements and the boosters' purchases come with their own behaviour.
+    // Level end and the video offers, as far as this room has them: the panels open; the count-up and the
+    // advertisements come with the level-end panel's and the ads component's own behaviour.
     void LoadEndPanels();
+    // Level-start boosters: button n (0 to 3) takes or gives back its offer; other values only refresh the
+    // coins.
     void StartUpFunctioning(std::int32_t buttonValue);
+    void RemoveStartUpFunctioning(std::int32_t buttonValue);
     void EnableMovesVideo();
     void EnableDoubleCoinVideo();
 
@@ -163,6 +173,7 @@ class GameManager : public FxSpawner {
                    eng::Operation{"FastForwardButton", &GameManager::FastForwardButton},
                    eng::Operation{"LoadEndPanels", &GameManager::LoadEndPanels},
                    eng::Operation{"StartUpFunctioning", &GameManager::StartUpFunctioning},
+                   eng::Operation{"RemoveStartUpFunctioning", &GameManager::RemoveStartUpFunctioning},
                    eng::Operation{"EnableMovesVideo", &GameManager::EnableMovesVideo},
                    eng::Operation{"EnableDoubleCoinVideo", &GameManager::EnableDoubleCoinVideo},
                    eng::Operation{"RandomAssignedGrenades", &GameManager::RandomAssignedGrenades},
@@ -189,6 +200,14 @@ class GameManager : public FxSpawner {
     // Adds earned pieces to a relic's stored progress, with the fills the end panels show.
     void BookPieces(std::int32_t& progress, std::int32_t& activeRelic, DataBase& relic, int pieces);
     void SkipEmptyWave();
+    // The booster offer of button n, or null outside 0 to 3.
+    struct Offer {
+        int cost, gain;
+        std::int32_t* counter;
+        int paired;
+    };
+    std::optional<Offer> BoosterOffer(int n);
+    void SetBoosterButton(int n, bool taken);
     std::string skippedWaveFile_;  // the empty wave already counted as cleared
     int endPanelsLoaded_ = 0;
 };

@@ -1,6 +1,6 @@
 // The game's one sound service: every cue is played and stopped by its exact name through `instance`.
-// The cue table (clips, volumes, variances, pitch, loop, group) is the content file `cueFile`; the
-// engine's audio room owns the voices, so a looping cue keeps sounding across scene loads.
+// The cue table (clips, volumes, variances, pitch, loop; sound cues and music apart) is the content file
+// `cueFile`; the engine's audio room owns the voices, so a looping cue keeps sounding across scene loads.
 #pragma once
 
 #include <string>
@@ -20,9 +20,7 @@ class AudioManager : public eng::Component {
     static inline eng::Ref<AudioManager> instance;
 
     std::string cueFile = "Audio/cues.json";  // relative to the content folder
-    std::string mixerGroup = "SFX";
-    static constexpr auto fields = std::tuple{eng::Field{"cueFile", &AudioManager::cueFile},
-                                              eng::Field{"mixerGroup", &AudioManager::mixerGroup}};
+    static constexpr auto fields = std::tuple{eng::Field{"cueFile", &AudioManager::cueFile}};
 
     void Awake() override;
     void Play(std::string_view sound);

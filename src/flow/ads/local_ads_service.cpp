@@ -1,0 +1,169 @@
+#include "flow/ads/local_ads_service.h"
+
+#include "flow/ads/house_ad_panel.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+
+namespace ps {
+namespace {
+
+// The error codes a real network would give: no fill, and a display that failed.
+constexpr int kNoFill = 204;
+constexpr int kDisplayFailed = -23;
+
+}  // namespace
+
+LocalAdsService::LocalAdsService(eng::World& world, LocalAdSettings settings)
+    : world_(world), settings_(std::move(settings)), random_(settings_.seed) {}
+
+LocalAdsService::~LocalAdsService() = default;
+
+void LocalAdsService::ScriptLoads(const std::string& unitId, std::vector<LoadOutcome> outcomes) {
+    auto& queue = scriptedLoads_[unitId];
+    queue.insert(queue.end(), outcomes.begin(), outcomes.end());
+}
+
+void LocalAdsService::ScriptShows(std::vector<ShowOutcome> outcomes) {
+    scriptedShows_.insert(scriptedShows_.end(), outcomes.begin(), outcomes.end());
+}
+
+int LocalAdsService::loadsAsked(const std::string& unitId) const {
+    auto it = units_.find(unitId);
+    return it == units_.end() ? 0 : it->second.loads;
+}
+
+eng::GameObject* LocalAdsService::shownPanel() const {
+    return panel_.get();
+}
+
+bool LocalAdsService::Chance(float rate) {
+    if (rate <= 0) return false;
+    if (rate >= 1) return true;
+    return std::uniform_real_distribution<float>(0, 1)(random_) < rate;
+}
+
+void LocalAdsService::Emit(AdEventKind kind, const std::string& unitId, int errorCode) {
+    events_.push_back({kind, unitId, errorCode});
+}
+
+void LocalAdsService::Initialize(std::function<void()> onInitialized) {
+    onInitialized_ = std::move(onInitialized);
+    initPending_ = true;
+}
+
+void LocalAdsService::Load(const std::string& unitId) {
+    Unit& unit = units_[unitId];
+    unit.loads += 1;
+    if (unit.state == Unit::State::Loading || unit.state == Unit::State::Showing) return;
+    bool fills;
+    if (auto& script = scriptedLoads_[unitId]; !script.empty()) {
+        fills = script.front() == LoadOutcome::Fill;
+        script.pop_front();
+    } else if (loadsFailed_ < settings_.failFirstLoads) {
+        fills = false;
+        ++loadsFailed_;
+    } else {
+        fills = Chance(settings_.fillRate);
+    }
+    unit.state = Unit::State::Loading;
+    unit.willFill = fills;
+    unit.loadDoneAt = eng::Time::unscaledTime() + settings_.loadSeconds;
+}
+
+bool LocalAdsService::IsReady(const std::string& unitId) const {
+    auto it = units_.find(unitId);
+    return it != units_.end() && it->second.state == Unit::State::Ready;
+}
+
+void LocalAdsService::Show(const std::string& unitId, AdFormat format) {
+    auto it = units_.find(unitId);
+    if (it == units_.end() || it->second.state != Unit::State::Ready || !showing_.empty()) return;
+    ShowOutcome outcome = ShowOutcome::Watch;
+    if (!scriptedShows_.empty()) {
+        outcome = scriptedShows_.front();
+        scriptedShows_.pop_front();
+    } else if (Chance(settings_.displayFailureRate)) {
+        outcome = ShowOutcome::DisplayFail;
+    } else if (Chance(settings_.earlyCloseRate)) {
+        outcome = ShowOutcome::CloseEarly;
+    }
+    if (outcome == ShowOutcome::DisplayFail) {
+        it->second.state = Unit::State::Idle;
+        Emit(AdEventKind::DisplayFailed, unitId, kDisplayFailed);
+        return;
+    }
+    it->second.state = Unit::State::Showing;
+    showing_ = unitId;
+    showingFormat_ = format;
+    OpenPanel(format, outcome == ShowOutcome::CloseEarly);
+    Emit(AdEventKind::Displayed, unitId);
+}
+
+void LocalAdsService::OpenPanel(AdFormat format, bool closesEarly) {
+    eng::GameObject* panel = world_.Instantiate(settings_.panelTemplate, {}, eng::Quat::identity());
+    HouseAdPanel* ad = panel ? panel->GetComponent<HouseAdPanel>() : nullptr;
+    if (ad == nullptr) {
+        // Without its panel the ad cannot be seen: it counts as watched at once.
+        eng::Debug::LogWarning("LocalAdsService: no house ad panel at " + settings_.panelTemplate);
+        if (panel != nullptr) world_.Destroy(panel);
+        PanelClosed(true);
+        return;
+    }
+    world_.DontDestroyOnLoad(panel);
+    panel_ = panel;
+    float closeAfter = closesEarly ? settings_.adSeconds / 2 : -1;
+    ad->Begin(settings_.adSeconds, format != AdFormat::Interstitial, closeAfter, settings_.autoClose,
+              [this](bool over) { PanelClosed(over); });
+}
+
+void LocalAdsService::PanelClosed(bool countdownOver) {
+    if (showing_.empty()) return;
+    std::string unitId = std::exchange(showing_, {});
+    units_[unitId].state = Unit::State::Idle;
+    panel_ = nullptr;
+    if (countdownOver && showingFormat_ != AdFormat::Interstitial) Emit(AdEventKind::RewardReceived, unitId);
+    Emit(AdEventKind::RevenuePaid, unitId);
+    Emit(AdEventKind::Hidden, unitId);
+}
+
+void LocalAdsService::CreateView(const std::string& unitId) {
+    views_.emplace(unitId, false);
+    // A view's content comes with it; units that never fill (placeholder identifiers) report it.
+    if (unitId.rfind("ENTER_", 0) == 0)
+        Emit(AdEventKind::LoadFailed, unitId, kNoFill);
+    else
+        Emit(AdEventKind::Loaded, unitId);
+}
+
+void LocalAdsService::SetViewShown(const std::string& unitId, bool shown) {
+    if (auto it = views_.find(unitId); it != views_.end()) it->second = shown;
+}
+
+bool LocalAdsService::IsViewShown(const std::string& unitId) const {
+    auto it = views_.find(unitId);
+    return it != views_.end() && it->second;
+}
+
+void LocalAdsService::Poll() {
+    if (initPending_) {
+        initPending_ = false;
+        initialized_ = true;
+        if (onInitialized_) onInitialized_();
+    }
+    double now = eng::Time::unscaledTime();
+    for (auto& [id, unit] : units_) {
+        if (unit.state != Unit::State::Loading || now < unit.loadDoneAt) continue;
+        // Placeholder identifiers never fill.
+        bool fills = unit.willFill && id.rfind("ENTER_", 0) != 0;
+        unit.state = fills ? Unit::State::Ready : Unit::State::Idle;
+        Emit(fills ? AdEventKind::Loaded : AdEventKind::LoadFailed, id, fills ? 0 : kNoFill);
+    }
+    while (!events_.empty()) {
+        AdEvent event = std::move(events_.front());
+        events_.pop_front();
+        if (listener_) listener_(event);
+    }
+}
+
+}  // namespace ps

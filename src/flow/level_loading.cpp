@@ -1,0 +1,163 @@
+#include "flow/level_loading.h"
+
+#include "flow/flow_services.h"
+#include "flow/hearts.h"
+#include "flow/scenes.h"
+#include "platform/anim/animator.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/store/key_value_store.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/ui_system.h"
+#include "progress/game_data.h"
+#include "rules/level_data.h"
+#include "rules/main_game_data.h"
+#include "sound/cues.h"
+
+namespace ps {
+namespace {
+
+void Show(const eng::Ref<eng::GameObject>& object, bool shown) {
+    if (eng::GameObject* o = object.get()) o->SetActive(shown);
+}
+
+void Trigger(eng::Animator* anim, const char* name) {
+    if (anim != nullptr) anim->SetTrigger(name);
+}
+
+}  // namespace
+
+void LevelLoading::Awake() {
+    instance = this;
+    if (eng::PlayerPrefs::GetInt(GameData::kFirstSaveKey, 0) == 0) Show(npcPanel, true);
+}
+
+void LevelLoading::Start() {
+    LevelData* data = LevelData::Instance.get();
+    if (data != nullptr) data->isDailyChallenge = false;
+    UpdateText();
+    if (data != nullptr && data->currentScene == CurrentScene::RelicScene) {
+        for (auto& o : objectsToDisable)
+            Show(o, false);
+        for (auto& o : objectsToEnable)
+            Show(o, true);
+    } else if (data != nullptr) {
+        data->currentScene = CurrentScene::LevelScene;
+    }
+}
+
+void LevelLoading::Update() {
+    // The edge of the key as this component saw it: scripted keys and window keys alike.
+    const bool held = eng::Input::GetKey(eng::KeyCode::Escape);
+    const bool pressed = held && !backHeld_;
+    backHeld_ = held;
+    if (pressed) {
+        backClosedAPanel_ = false;
+        for (auto& panel : backClosesPanels) {
+            if (eng::GameObject* p = panel.get(); p != nullptr && p->activeInHierarchy()) {
+                p->SetActive(false);
+                Show(backdrop, false);
+                backClosedAPanel_ = true;
+                break;
+            }
+        }
+        // Back from the map is the map's own back control: the start screen again.
+        if (eng::GameObject* map = levelPanel.get();
+            !backClosedAPanel_ && map != nullptr && map->activeSelf()) {
+            map->SetActive(false);
+            if (eng::ui::Image* b = startButton.get()) b->gameObject()->SetActive(true);
+            backClosedAPanel_ = true;
+        }
+    }
+    if (held && !backClosedAPanel_) Show(quitPanel, true);
+}
+
+void LevelLoading::StartButton() {
+    if (eng::ui::Image* b = startButton.get()) b->gameObject()->SetActive(false);
+    Show(levelPanel, true);
+    Show(relicButton, true);
+}
+
+void LevelLoading::DetermineLevel(std::int32_t buttonLevel) {
+    if (levelChosen_) return;
+    LevelData* data = LevelData::Instance.get();
+    if (data == nullptr) return;
+    auto parameters = data->Resolve(buttonLevel);
+    if (!parameters) {
+        eng::Debug::LogWarning("LevelLoading: level " + std::to_string(buttonLevel) +
+                               " is in no level table");
+        return;
+    }
+    if (HeartsLeft() <= 0) {
+        Show(heartResetPanel, true);
+        return;
+    }
+    levelChosen_ = true;
+    data->Apply(*parameters);
+
+    if (auto* ui = world().GetSystem<eng::ui::UiSystem>())
+        if (eng::GameObject* pressed = ui->currentSelected())
+            Trigger(pressed->GetComponent<eng::Animator>(), "OnClick");
+    if (eng::GameObject* indicator = currentLevelIndicator.get())
+        Trigger(indicator->GetComponent<eng::Animator>(), "OnClick");
+    for (auto& a : bottomButtonAnims)
+        Trigger(a.get(), "OnRemove");
+    for (auto& a : topPanelAnims)
+        Trigger(a.get(), "OnRemove");
+    StartCoroutine(LoadAfterButtonAnimation());
+}
+
+eng::Routine LevelLoading::LoadAfterButtonAnimation() {
+    co_await eng::WaitForSecondsRealtime{buttonAnimationSeconds};
+    DelayLevelLoading();
+}
+
+void LevelLoading::DelayLevelLoading() {
+    change_.Begin(*this, loadScreenAnim.get(), kLevelScene);
+}
+
+void LevelLoading::LoadSubLevelCount(std::int32_t sceneSubLevelCount) {
+    if (HeartsLeft() > 0)
+        if (LevelData* data = LevelData::Instance.get()) data->subLevelCount = sceneSubLevelCount;
+}
+
+void LevelLoading::LoadScene(std::int32_t level) {
+    world().LoadScene(level);
+}
+
+void LevelLoading::DailyChallengeClicked() {
+    if (eng::GameObject* b = dailyChallengeButton.get()) Trigger(b->GetComponent<eng::Animator>(), "OnClick");
+    if (LevelData* data = LevelData::Instance.get()) data->isDailyChallenge = true;
+}
+
+void LevelLoading::LevelButtonClicked() {
+    if (LevelData* d = LevelData::Instance.get()) d->currentScene = CurrentScene::LevelScene;
+}
+void LevelLoading::AchievementButtonClicked() {
+    if (LevelData* d = LevelData::Instance.get()) d->currentScene = CurrentScene::AchievementScene;
+}
+void LevelLoading::StoreButtonClicked() {
+    if (LevelData* d = LevelData::Instance.get()) d->currentScene = CurrentScene::StoreScene;
+}
+void LevelLoading::RelicButtonClicked() {
+    if (LevelData* d = LevelData::Instance.get()) d->currentScene = CurrentScene::RelicScene;
+}
+
+void LevelLoading::ButtonClickSound() {
+    PlayCue("UI Sound 2");
+}
+
+void LevelLoading::UpdateText() {
+    MainGameData* stored = StoredProgress();
+    if (stored == nullptr) return;
+    if (eng::ui::Text* t = coinText.get()) t->text = std::to_string(stored->coinCount);
+    if (eng::ui::Text* t = timeBoosterText.get()) t->text = std::to_string(stored->timeBoosterCount);
+    if (eng::ui::Text* t = heartText.get()) t->text = std::to_string(stored->heartCount);
+}
+
+void LevelLoading::QuitButton() {
+    if (FlowServices* services = FlowServices::Find(world())) services->RequestQuit();
+}
+
+}  // namespace ps
