@@ -32,7 +32,7 @@ std::optional<LevelParameters> ResolveLevel(int level, const LevelTablesView& ta
     for (const SubLevelCountDB& band : tables.subLevelCountDB) {
         if (band.Contains(t)) {
             holder = &band;
-            before += (long long)band.sublevel * (t - band.minLevel);
+            before += (long long)band.sublevel * ((long long)t - band.minLevel);
             break;
         }
         before += (long long)band.sublevel * ((long long)band.maxLevel - band.minLevel + 1);
@@ -74,7 +74,7 @@ std::vector<std::string> CheckLevelTables(const LevelTablesView& tables) {
     };
     const auto& waves = tables.subLevelCountDB;
     if (waves.empty()) problems.push_back("subLevelCountDB: no bands");
-    int expectedStart = 1;
+    long long expectedStart = 1;  // a band may end at the largest int
     for (std::size_t i = 0; i < waves.size(); ++i) {
         const SubLevelCountDB& b = waves[i];
         if (b.minLevel != expectedStart)
@@ -82,7 +82,7 @@ std::vector<std::string> CheckLevelTables(const LevelTablesView& tables) {
                                ", expected " + std::to_string(expectedStart));
         if (b.maxLevel < b.minLevel) problems.push_back(band("subLevelCountDB", i) + "ends before it starts");
         if (b.sublevel < 1) problems.push_back(band("subLevelCountDB", i) + "has no waves");
-        expectedStart = std::max(b.maxLevel, b.minLevel) + 1;
+        expectedStart = (long long)std::max(b.maxLevel, b.minLevel) + 1;
     }
     int last = LastTableLevel(waves);
     for (std::size_t i = 0; i < tables.levelDB.size(); ++i) {
@@ -93,14 +93,19 @@ std::vector<std::string> CheckLevelTables(const LevelTablesView& tables) {
                                " to " + std::to_string(b.maxBlockNum) +
                                " are not a range of positive numbers");
     }
-    for (int level = 1; level <= last; ++level) {
-        bool held = std::any_of(tables.levelDB.begin(), tables.levelDB.end(),
-                                [&](const LevelDataBase& b) { return b.Contains(level); });
-        if (!held) {
-            problems.push_back("levelDB: no band holds level " + std::to_string(level));
-            break;
-        }
+    // The first level no brick band holds, found over the bands sorted by start rather than level by
+    // level: the tables may reach the largest int.
+    std::vector<const LevelDataBase*> sorted;
+    for (const LevelDataBase& b : tables.levelDB)
+        if (b.minLevel <= b.maxLevel) sorted.push_back(&b);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const LevelDataBase* a, const LevelDataBase* b) { return a->minLevel < b->minLevel; });
+    long long covered = 0;  // levels 1 to `covered` are held
+    for (const LevelDataBase* b : sorted) {
+        if (b->minLevel > covered + 1) break;
+        covered = std::max<long long>(covered, b->maxLevel);
     }
+    if (covered < last) problems.push_back("levelDB: no band holds level " + std::to_string(covered + 1));
     const auto& moves = tables.movesDB.moves;
     if (moves.size() < std::size_t(std::max(last, 0)))
         problems.push_back("movesDB: " + std::to_string(moves.size()) + " entries for " +
