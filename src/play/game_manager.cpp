@@ -3,6 +3,7 @@
 #include <string>
 
 #include "field/block_count.h"
+#include "field/bricks_left.h"
 #include "field/level_loader.h"
 #include "field/velocity_grenade.h"
 #include "platform/anim/animator.h"
@@ -267,9 +268,9 @@ void GameManager::Update() {
         }
     }
 
-    // 6, 7. Counting a newly loaded wave.
+    // 6, 7. Counting a newly loaded wave, without a broken brick of the last one still playing out.
     if (p.blockNum < 1 && !p.isMatchStarted) {
-        p.blockNum = world().CountObjectsOfType<BlockCount>();
+        p.blockNum = CountBricksLeft(world());
         p._brokenBricksCount = p.blockNum;
         eng::Debug::Log("block num :- " + std::to_string(p.blockNum));
         if (p.blockNum < 1) SkipEmptyWave();
