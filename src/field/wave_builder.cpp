@@ -172,7 +172,7 @@ SnapshotLoadResult Logged(SnapshotLoadResult result, std::string_view who) {
         for (const SnapshotProblem& p : result.problems)
             eng::Debug::LogError(std::string(who) + ": " + p.Text());
         eng::Debug::LogError(std::string(who) + ": " + result.file +
-                             ": no object built, the wave counts as empty");
+                             ": no object built");
     }
     return result;
 }

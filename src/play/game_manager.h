@@ -82,6 +82,9 @@ class GameManager : public FxSpawner {
     // Level end (shown now; its count-up comes with the level-end panel's own behaviour).
     eng::Ref<eng::GameObject> NextLevelPanel;
     eng::Ref<eng::GameObject> angryProImage;
+    // Shown when a wave cannot be played; its button leaves the level.
+    eng::Ref<eng::GameObject> waveErrorPanel;
+    eng::Ref<eng::ui::Text> waveErrorText;
 
     static constexpr auto fields =
         std::tuple{eng::Field{"minGrenades", &GameManager::minGrenades},
@@ -113,7 +116,9 @@ class GameManager : public FxSpawner {
                    eng::Field{"_DoubleCoinButton", &GameManager::_DoubleCoinButton},
                    eng::Field{"fxGO", &GameManager::fxGO},
                    eng::Field{"NextLevelPanel", &GameManager::NextLevelPanel},
-                   eng::Field{"angryProImage", &GameManager::angryProImage}};
+                   eng::Field{"angryProImage", &GameManager::angryProImage},
+                   eng::Field{"waveErrorPanel", &GameManager::waveErrorPanel},
+                   eng::Field{"waveErrorText", &GameManager::waveErrorText}};
 
     // --- run state (fresh with every level run)
     float waitTimeDeduction = 0;
@@ -156,6 +161,13 @@ class GameManager : public FxSpawner {
     // How often the level-end panels were opened in this run (read by the autoplayer and tests).
     int endPanelsLoaded() const { return endPanelsLoaded_; }
 
+    // A wave whose file is missing, refused or without a brick stops the level: nothing is counted as
+    // cleared or booked, and this names the file and the reason ("" while the level plays on).
+    const std::string& waveError() const { return waveError_; }
+    // The stopped level's way out: back to the menu scene, where the level map lives.
+    void LeaveStoppedLevel();
+    static constexpr int kMenuScene = 1;
+
     static constexpr auto operations =
         std::tuple{eng::Operation{"UiMode", &GameManager::UiMode},
                    eng::Operation{"UiModeCloser", &GameManager::UiModeCloser},
@@ -167,7 +179,8 @@ class GameManager : public FxSpawner {
                    eng::Operation{"EnableDoubleCoinVideo", &GameManager::EnableDoubleCoinVideo},
                    eng::Operation{"RandomAssignedGrenades", &GameManager::RandomAssignedGrenades},
                    eng::Operation{"ResetSublevel", &GameManager::ResetSublevel},
-                   eng::Operation{"AssignAchievementInfo", &GameManager::AssignAchievementInfo}};
+                   eng::Operation{"AssignAchievementInfo", &GameManager::AssignAchievementInfo},
+                   eng::Operation{"LeaveStoppedLevel", &GameManager::LeaveStoppedLevel}};
 
   private:
     void OutOfMoves();
@@ -188,8 +201,8 @@ class GameManager : public FxSpawner {
     static DataBase* ActiveRelic(int relicNumber);
     // Adds earned pieces to a relic's stored progress, with the fills the end panels show.
     void BookPieces(std::int32_t& progress, std::int32_t& activeRelic, DataBase& relic, int pieces);
-    void SkipEmptyWave();
-    std::string skippedWaveFile_;  // the empty wave already counted as cleared
+    void StopOnUnplayableWave();
+    std::string waveError_;
     int endPanelsLoaded_ = 0;
 };
 
