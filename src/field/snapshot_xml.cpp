@@ -123,10 +123,6 @@ namespace {
 
 constexpr std::size_t kMaxProblems = 20;
 
-std::string Shown(std::string_view s) {
-    return ShownText(s);
-}
-
 // A reason the text cannot be an object name or tag, or null.
 const char* BadName(std::string_view s) {
     std::size_t i = 0;
@@ -258,11 +254,11 @@ class Reader {
         out = std::move(*text);
         if (out.size() > kMaxSnapshotName) {
             Problem(entry + "/" + name,
-                    "'" + Shown(out) + "' is longer than " + std::to_string(kMaxSnapshotName) + " bytes");
+                    "'" + ShownText(out) + "' is longer than " + std::to_string(kMaxSnapshotName) + " bytes");
             return false;
         }
         if (const char* bad = BadName(out)) {
-            Problem(entry + "/" + name, std::string("'") + Shown(out) + "' " + bad);
+            Problem(entry + "/" + name, std::string("'") + ShownText(out) + "' " + bad);
             return false;
         }
         return true;
@@ -289,10 +285,10 @@ class Reader {
             const std::string& text = *read;
             std::optional<float> f = ParseFloat(text);
             if (!f) {
-                Problem(where + "/" + part, "not a float: '" + Shown(text) + "'");
+                Problem(where + "/" + part, "not a float: '" + ShownText(text) + "'");
                 ok = false;
             } else if (!std::isfinite(*f)) {
-                Problem(where + "/" + part, "not a finite number: '" + Shown(Trim(text)) + "'");
+                Problem(where + "/" + part, "not a finite number: '" + ShownText(Trim(text)) + "'");
                 ok = false;
             } else if (std::abs(*f) > limit) {
                 Problem(where + "/" + part,
@@ -347,7 +343,7 @@ class Reader {
             return;
         }
         if (std::string_view(root.name()) != "BuildingInfo") {
-            Problem("", "the root element is <" + Shown(root.name()) + ">, expected <BuildingInfo>");
+            Problem("", "the root element is <" + ShownText(root.name()) + ">, expected <BuildingInfo>");
             return;
         }
         pugi::xml_node list = Single(root, "cubeList", "BuildingInfo");
