@@ -44,6 +44,24 @@ TEST_F(FieldTest, TheFolderCheckFindsMissingWavesWavesWithoutABrickAndFilesThatA
         << "only the waves of the tables are missing ones";
 }
 
+// A record made in memory can carry names of any length; the problem lines show only their start.
+TEST_F(FieldTest, ProblemLinesCutLongNamesShort) {
+    const std::string huge(1 << 20, 'Q');
+    BuildingInfo info;
+    info.cubeList = {{huge, {}, {}, huge}, {"../" + huge, {}, {}, "Gold"}, {huge, {}, {}, "Gold"}};
+    ContentCatalog catalog(*content);
+    WavePlan plan;
+    std::vector<SnapshotProblem> problems = PlanWave(info, "w.xml", TemplateRule::ByTag, true, catalog, plan);
+    ASSERT_EQ(problems.size(), 4u);
+    const std::string tag = std::string(40, 'Q') + "... (1048576 bytes)";
+    const std::string path = "Prefabs/" + std::string(32, 'Q') + "... (1048584 bytes)";
+    EXPECT_EQ(problems[0].Text(), "w.xml: CubeInfo 1/tag: unknown tag '" + tag + "'");
+    EXPECT_EQ(problems[1].Text(), "w.xml: CubeInfo 1: no template '" + path + "'");
+    EXPECT_EQ(problems[2].Text(), "w.xml: CubeInfo 2/prefabName: '../" + std::string(37, 'Q') +
+                                      "... (1048579 bytes)' is not a template name");
+    EXPECT_EQ(problems[3].Text(), "w.xml: CubeInfo 3: no template '" + path + "'");
+}
+
 TEST_F(FieldTest, TheFolderCheckGivesOneLinePerProblemInWaveOrder) {
     ContentCatalog catalog(*content);
     author::FolderCheck good = author::CheckSnapshotFolder(FIELD_TEST_SNAPSHOTS_DIR "/good", catalog);

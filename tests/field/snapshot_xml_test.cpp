@@ -270,16 +270,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "savefile9.xml: CubeInfo 2/position: missing <y>"}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(SnapshotXml, ReferencesAreReplacedAndLongNamesCutShortInTheLine) {
+TEST(SnapshotXml, CharacterAndEntityReferencesAreReplaced) {
     SnapshotReadResult read =
         ReadSnapshotXml(Entry(Cube("Gold&#x20;&lt;&#233;&gt;&amp;&quot;&apos;", "Blue&#83;quare")), "w.xml");
     ASSERT_TRUE(read.ok()) << read.problems.front().Text();
     EXPECT_EQ(read.info.cubeList[0].prefabName, "Gold <\u00e9>&\"'");
     EXPECT_EQ(read.info.cubeList[0].tag, "BlueSquare");
-
-    read = ReadSnapshotXml(Entry(Cube("A", std::string(1 << 20, '\x01'))), "w.xml");
-    ASSERT_FALSE(read.ok());
-    EXPECT_LT(read.problems.front().Text().size(), 120u);
 }
 
 // A rotation of another length than one would scale the object and the children of its template.
