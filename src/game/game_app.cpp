@@ -58,6 +58,7 @@ int GameApp::Run() {
     int status = engine_->Run();
     if (!options.screenshot.empty() && !renderer_->SaveScreenshot(options.screenshot)) status = 1;
     if (!ProgressSaved()) status = 1;
+    if (GameManager* gm = LevelController(); gm != nullptr && !gm->waveError().empty()) status = 1;
     return status;
 }
 

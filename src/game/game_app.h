@@ -14,8 +14,8 @@ namespace ps {
 class GameManager;
 
 // A run fails (status 1) when the player's store still holds writes it could not save at its end; the
-// autoplay line then says "saved":false. A level stopped by a wave that cannot be played fails the
-// autoplay run too, with "result":"stopped" and the error.
+// autoplay line then says "saved":false. A run that ends on a level stopped by a wave that cannot be
+// played fails too; the autoplay line then says "result":"stopped" with the error.
 class GameApp {
   public:
     static constexpr int kLevelScene = 2;

@@ -106,7 +106,8 @@ TEST(SaveFailure, AnAutoplayRunOverMissingWavesStopsAndBooksNothing) {
     std::filesystem::create_directories(dir / "waves");
     const std::string flags = "--headless --level 1 --seed 7 --waves " + (dir / "waves").string() +
                               " --data-dir " + (dir / "data").string();
-    Pentashot(flags + " --frames 5");  // the first-run progress record, to compare with
+    // The first-run progress record, to compare with; a plain run that ends on the stopped level fails.
+    EXPECT_EQ(Pentashot(flags + " --frames 5").status, 1);
     auto stored = [&] {
         auto store = eng::KeyValueStore::Open(dir / "data" / "store.sqlite3");
         return std::array{store->GetInt("currentLevel", -1), store->GetInt("ReachedLevel", -1),
