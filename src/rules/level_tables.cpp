@@ -36,6 +36,8 @@ std::optional<LevelParameters> ResolveLevel(int level, const LevelTablesView& ta
             break;
         }
         before += (long long)band.sublevel * ((long long)band.maxLevel - band.minLevel + 1);
+        // No wave number for it (or a band of negative waves before it); stop before the sum overflows.
+        if (before >= INT_MAX || before < 0) return std::nullopt;
     }
     if (holder == nullptr || holder->sublevel < 1 || before < 0 || before >= INT_MAX) return std::nullopt;
 
@@ -59,10 +61,14 @@ std::optional<LevelParameters> ResolveLevel(int level, const LevelTablesView& ta
 }
 
 long long WavesThrough(int lastLevel, const std::vector<SubLevelCountDB>& subLevelCountDB) {
+    constexpr long long kWavesCap = LLONG_MAX / 2;
     long long waves = 0;
     for (const SubLevelCountDB& band : subLevelCountDB) {
         int to = std::min(band.maxLevel, lastLevel);
-        if (to >= band.minLevel) waves += (long long)band.sublevel * ((long long)to - band.minLevel + 1);
+        if (to < band.minLevel) continue;
+        // Each term fits; their sum saturates rather than overflow.
+        long long term = (long long)std::max(band.sublevel, 0) * ((long long)to - band.minLevel + 1);
+        waves = term > kWavesCap - waves ? kWavesCap : waves + term;
     }
     return waves;
 }

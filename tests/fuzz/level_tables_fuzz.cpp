@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider in(data, size);
     std::vector<ps::SubLevelCountDB> waves(in.ConsumeIntegralInRange(0, 6));
     for (auto& b : waves)
-        b = {Level(in), Level(in), in.ConsumeIntegralInRange(-1, 1000)};
+        b = {Level(in), Level(in),
+             in.ConsumeBool() ? in.ConsumeIntegral<int>() : in.ConsumeIntegralInRange(-1, 20)};
     std::vector<ps::LevelDataBase> bricks(in.ConsumeIntegralInRange(0, 6));
     for (auto& b : bricks)
         b = {Level(in), Level(in), in.ConsumeIntegral<int>(), in.ConsumeIntegral<int>()};

@@ -107,6 +107,12 @@ TEST(CheckLevelTables, TablesUpToTheLargestIntAreCheckedAtOnce) {
     EXPECT_EQ(CheckLevelTables({bricks, waves, moves}),
               std::vector<std::string>{"movesDB: 1 entries for 2147483647 levels"});
     EXPECT_EQ(ResolveLevel(INT_MAX, {bricks, waves, moves})->firstWave, INT_MAX);
+
+    // Three bands of about 2^62 waves each: the count saturates instead of wrapping round, and a band of
+    // negative waves counts none.
+    std::vector<SubLevelCountDB> absurd(3, {INT_MIN, -1, INT_MAX});
+    EXPECT_EQ(WavesThrough(INT_MAX, absurd), LLONG_MAX / 2);
+    EXPECT_EQ(WavesThrough(10, {{1, 5, 2}, {6, 10, -7}}), 10);
 }
 
 TEST(ResolveLevel, ALevelInABandWithoutWavesIsNotPlayable) {
