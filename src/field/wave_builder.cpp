@@ -171,8 +171,7 @@ SnapshotLoadResult Logged(SnapshotLoadResult result, std::string_view who) {
     if (!result.ok) {
         for (const SnapshotProblem& p : result.problems)
             eng::Debug::LogError(std::string(who) + ": " + p.Text());
-        eng::Debug::LogError(std::string(who) + ": " + result.file +
-                             ": no object built");
+        eng::Debug::LogError(std::string(who) + ": " + result.file + ": no object built");
     }
     return result;
 }
