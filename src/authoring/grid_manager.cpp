@@ -1,5 +1,7 @@
 #include "authoring/grid_manager.h"
 
+#include "authoring/layout_file.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -49,19 +51,12 @@ std::vector<std::vector<std::string>> GridManager::ReadFile(const std::string& f
     std::string path = ResolvePath(file);
     auto text = eng::Files::ReadText(path);
     if (!text) throw std::runtime_error(path + ": the layout file cannot be read");
-    auto split = [](const std::string& s, std::string_view sep) {
-        std::vector<std::string> parts;
-        std::size_t from = 0;
-        for (;;) {
-            std::size_t at = s.find(sep, from);
-            parts.push_back(s.substr(from, at == std::string::npos ? std::string::npos : at - from));
-            if (at == std::string::npos) return parts;
-            from = at + sep.size();
-        }
-    };
-    std::vector<std::vector<std::string>> variants;
-    for (const std::string& line : split(*text, "\r\n"))
-        variants.push_back(split(line, " "));
+    std::vector<LayoutVariant> variants = ParseLayout(*text);
+    if (variants.empty())
+        throw std::runtime_error(path + ": no layout in the file (it has no line with cells)");
+    for (std::size_t i = 0; i < variants.size(); ++i)
+        if (auto problem = LayoutVariantProblem(variants[i]))
+            throw std::runtime_error(path + ": layout " + std::to_string(i + 1) + ": " + *problem);
     return variants;
 }
 
@@ -80,8 +75,14 @@ void GridManager::AssignListsAndArrays() {
 }
 
 void GridManager::AddSpecialBrickPos(int _mapX, int _mapY) {
+    long long cells = (long long)_mapX * _mapY;
+    if (_mapX < 0 || _mapY < 0 || _mapX > kMaxLayoutWidth || _mapY > kMaxLayoutHeight)
+        throw std::length_error("a layout of " + std::to_string(_mapX) + " by " + std::to_string(_mapY) +
+                                " cells is outside " + std::to_string(kMaxLayoutWidth) + " by " +
+                                std::to_string(kMaxLayoutHeight));
     blockID.clear();
-    for (int i = 0; i < _mapX * _mapY; ++i)
+    blockID.reserve(std::size_t(cells));
+    for (int i = 0; i < int(cells); ++i)
         blockID.push_back(i);
     eng::Debug::Log("blockID length: " + std::to_string(blockID.size()));
     auto draw = [&](int count, std::array<int, 3>& into, const char* log) {

@@ -55,11 +55,15 @@ class GridManager : public eng::Component {
     void AssignBrickNumAndBool(int goldBlockNum, int bombBlockNum, int coinMultiBlockNum, bool useGoldBlock,
                                bool useBombBlock, bool useCoinMultiBlock);
     // Builds one formation from layout file number `LevelNum`. Throws std::runtime_error naming the file
-    // when it cannot be read or the number is outside `textFilePath`; nothing is built then.
+    // when it cannot be read or holds no usable layout, std::out_of_range when the number is outside
+    // `textFilePath`; nothing is built then.
     void CreateLevel(int LevelNum);
     void ResetLevelBlocks() { CreateLevel(level); }
+    // The variants of a layout file (layout_file.h); throws std::runtime_error naming the file when it
+    // cannot be read, has no variant, or a variant is larger than kMaxLayoutWidth by kMaxLayoutHeight.
     static std::vector<std::vector<std::string>> ReadFile(const std::string& file);
 
+    // Throws std::length_error for a size outside the layout bounds.
     void AddSpecialBrickPos(int _mapX, int _mapY);
     void AssignListsAndArrays();
     void PlaceTiles(char blockType, int x, int y, eng::Vec3 worldStart);

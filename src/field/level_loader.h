@@ -2,9 +2,8 @@
 //
 // A file that is missing, unreadable, not well-formed, names an unknown tag or a template that does not
 // exist (or cannot be loaded) builds nothing at all: the problems are logged as errors naming the file and
-// the entry, and lastLoad() reports the load as not ok with nothing created. Such a wave counts as empty.
-// An empty wave has no brick to clear: the level controller then counts it as cleared at once (logging
-// it), so the run goes on with the next wave or ends as won after the last one.
+// the entry, and lastLoad() reports the load as not ok with nothing created. Such a wave, like one with no
+// brick, cannot be played: the level controller stops the level there and books nothing.
 #pragma once
 
 #include <optional>

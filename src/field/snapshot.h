@@ -16,6 +16,11 @@
 // the locale, and INF, -INF and NaN for the special values (the XML Schema float form). The reader ignores
 // attributes and elements it does not know, and takes the known ones in any order.
 //
+// Limits: a file of more than kMaxSnapshotBytes or a list of more than kMaxSnapshotEntries entries is refused
+// whole, as is a name or tag longer than kMaxSnapshotName bytes and a position component outside
+// ±kMaxSnapshotCoordinate (the play field is a few units across). A rotation that is not of unit length
+// (within kUnitRotationTolerance of its square) is normalised, and a zero one reads as no rotation.
+//
 // A file is read and checked whole before anything is built from it; every problem names the file and the
 // entry ("CubeInfo 3/position/x"), so that a bad file is reported in one pass and never half-built.
 #pragma once
@@ -32,6 +37,12 @@ class GameObject;
 }
 
 namespace ps {
+
+inline constexpr std::size_t kMaxSnapshotBytes = 4 << 20;
+inline constexpr std::size_t kMaxSnapshotEntries = 10000;
+inline constexpr std::size_t kMaxSnapshotName = 200;
+inline constexpr float kMaxSnapshotCoordinate = 100;
+inline constexpr double kUnitRotationTolerance = 1e-5;
 
 struct CubeInfo {
     std::string prefabName;  // the template name: the object's name without "(Clone)"
@@ -84,6 +95,14 @@ struct SnapshotReadResult {
 SnapshotReadResult ReadSnapshotXml(std::string_view bytes, std::string_view file);
 // The file text of a snapshot, UTF-8 with an XML declaration.
 std::string WriteSnapshotXml(const BuildingInfo& info);
+
+// Text fit for a log line: control characters and bytes past ASCII as '?', cut after 40 bytes with the
+// whole length noted.
+std::string ShownText(std::string_view text);
+
+// A rotation of unit length as it is, any other normalised; a zero one becomes the identity.
+bool IsUnitRotation(const eng::Quat& q);
+eng::Quat NormalisedRotation(const eng::Quat& q);
 
 // Float text in the XML Schema float form, shortest round trip.
 std::string FormatFloat(float value);

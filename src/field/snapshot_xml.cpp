@@ -97,18 +97,31 @@ std::optional<float> ParseFloat(std::string_view text) {
 
 // --- reading
 
+std::string ShownText(std::string_view s) {
+    static constexpr std::size_t kShown = 40;
+    std::string out;
+    for (char c : s.substr(0, kShown))
+        out += (unsigned char)c < 0x20 || (unsigned char)c >= 0x7f ? '?' : c;
+    if (s.size() > kShown) out += "... (" + std::to_string(s.size()) + " bytes)";
+    return out;
+}
+
+bool IsUnitRotation(const eng::Quat& q) {
+    double n = double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w;
+    return std::abs(n - 1) <= kUnitRotationTolerance;
+}
+
+eng::Quat NormalisedRotation(const eng::Quat& q) {
+    if (IsUnitRotation(q)) return q;
+    double n = std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
+    // A zero (or vanishing) rotation has no direction to keep.
+    if (!(n > 1e-6)) return eng::Quat::identity();
+    return {float(q.x / n), float(q.y / n), float(q.z / n), float(q.w / n)};
+}
+
 namespace {
 
 constexpr std::size_t kMaxProblems = 20;
-
-// Bytes fit for a log line: control characters and anything past ASCII shown as '?', long text cut.
-std::string Shown(std::string_view s) {
-    std::string out;
-    for (char c : s.substr(0, 40))
-        out += (unsigned char)c < 0x20 || (unsigned char)c >= 0x7f ? '?' : c;
-    if (s.size() > 40) out += "...";
-    return out;
-}
 
 // A reason the text cannot be an object name or tag, or null.
 const char* BadName(std::string_view s) {
@@ -165,26 +178,94 @@ class Reader {
         return found;
     }
 
-    static std::string TextOf(pugi::xml_node node) {
+    // The element's text with its character and entity references replaced (the document is parsed
+    // without pugixml's own replacement, which cuts the text short at a reference to U+0000); a problem
+    // named at `where` and nullopt for a reference that no XML text may hold.
+    std::optional<std::string> TextOf(pugi::xml_node node, const std::string& where) {
         std::string text;
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+            if (child.type() == pugi::node_cdata) text += child.value();
+            if (child.type() != pugi::node_pcdata) continue;
+            if (const char* bad = Unescape(child.value(), text)) {
+                Problem(where, bad);
+                return std::nullopt;
+            }
+        }
         return text;
+    }
+
+    static const char* Unescape(std::string_view raw, std::string& out) {
+        static constexpr std::pair<std::string_view, char> kNamed[] = {
+            {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
+        while (!raw.empty()) {
+            std::size_t amp = raw.find('&');
+            out.append(raw.substr(0, amp));
+            if (amp == std::string_view::npos) break;
+            raw.remove_prefix(amp + 1);
+            std::size_t semi = raw.find(';');
+            if (semi == std::string_view::npos || semi > 12) return "a '&' that starts no reference";
+            std::string_view ref = raw.substr(0, semi);
+            raw.remove_prefix(semi + 1);
+            if (!ref.starts_with('#')) {
+                auto it = std::find_if(std::begin(kNamed), std::end(kNamed),
+                                       [&](const auto& n) { return n.first == ref; });
+                if (it == std::end(kNamed)) return "an unknown entity reference";
+                out += it->second;
+                continue;
+            }
+            ref.remove_prefix(1);
+            int base = 10;
+            if (!ref.empty() && ref.front() == 'x') base = 16, ref.remove_prefix(1);
+            unsigned long code = 0;
+            auto [end, ec] = std::from_chars(ref.data(), ref.data() + ref.size(), code, base);
+            if (ref.empty() || ec != std::errc() || end != ref.data() + ref.size())
+                return "a malformed character reference";
+            if (code == 0) return "a character reference to U+0000, which XML text cannot hold";
+            if (code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+                return "a character reference outside Unicode";
+            AppendUtf8(unsigned(code), out);
+        }
+        return nullptr;
+    }
+
+    static void AppendUtf8(unsigned code, std::string& out) {
+        if (code < 0x80) {
+            out += char(code);
+        } else if (code < 0x800) {
+            out += char(0xc0 | (code >> 6));
+            out += char(0x80 | (code & 0x3f));
+        } else if (code < 0x10000) {
+            out += char(0xe0 | (code >> 12));
+            out += char(0x80 | ((code >> 6) & 0x3f));
+            out += char(0x80 | (code & 0x3f));
+        } else {
+            out += char(0xf0 | (code >> 18));
+            out += char(0x80 | ((code >> 12) & 0x3f));
+            out += char(0x80 | ((code >> 6) & 0x3f));
+            out += char(0x80 | (code & 0x3f));
+        }
     }
 
     bool Name(pugi::xml_node parent, const char* name, const std::string& entry, std::string& out) {
         pugi::xml_node node = Single(parent, name, entry);
         if (!node) return false;
-        out = TextOf(node);
+        std::optional<std::string> text = TextOf(node, entry + "/" + name);
+        if (!text) return false;
+        out = std::move(*text);
+        if (out.size() > kMaxSnapshotName) {
+            Problem(entry + "/" + name,
+                    "'" + ShownText(out) + "' is longer than " + std::to_string(kMaxSnapshotName) + " bytes");
+            return false;
+        }
         if (const char* bad = BadName(out)) {
-            Problem(entry + "/" + name, std::string("'") + Shown(out) + "' " + bad);
+            Problem(entry + "/" + name, std::string("'") + ShownText(out) + "' " + bad);
             return false;
         }
         return true;
     }
 
     bool Floats(pugi::xml_node parent, const char* name, const std::string& entry, float* out,
-                const char* components) {
+                const char* components, float limit) {
         pugi::xml_node node = Single(parent, name, entry);
         if (!node) return false;
         bool ok = true;
@@ -196,13 +277,22 @@ class Reader {
                 ok = false;
                 continue;
             }
-            std::string text = TextOf(value);
+            std::optional<std::string> read = TextOf(value, where + "/" + part);
+            if (!read) {
+                ok = false;
+                continue;
+            }
+            const std::string& text = *read;
             std::optional<float> f = ParseFloat(text);
             if (!f) {
-                Problem(where + "/" + part, "not a float: '" + Shown(text) + "'");
+                Problem(where + "/" + part, "not a float: '" + ShownText(text) + "'");
                 ok = false;
             } else if (!std::isfinite(*f)) {
-                Problem(where + "/" + part, "not a finite number: '" + Shown(Trim(text)) + "'");
+                Problem(where + "/" + part, "not a finite number: '" + ShownText(Trim(text)) + "'");
+                ok = false;
+            } else if (std::abs(*f) > limit) {
+                Problem(where + "/" + part,
+                        FormatFloat(*f) + " is outside -" + FormatFloat(limit) + " to " + FormatFloat(limit));
                 ok = false;
             } else {
                 out[i] = *f;
@@ -216,20 +306,26 @@ class Reader {
         CubeInfo cube;
         float p[3]{}, q[4]{};
         bool ok = Name(node, "prefabName", entry, cube.prefabName);
-        ok = Floats(node, "position", entry, p, "xyz") && ok;
-        ok = Floats(node, "rotation", entry, q, "xyzw") && ok;
+        ok = Floats(node, "position", entry, p, "xyz", kMaxSnapshotCoordinate) && ok;
+        ok = Floats(node, "rotation", entry, q, "xyzw", HUGE_VALF) && ok;
         ok = Name(node, "tag", entry, cube.tag) && ok;
         if (!ok) return;
         cube.position = {p[0], p[1], p[2]};
-        cube.rotation = {q[0], q[1], q[2], q[3]};
+        // A rotation of another length would scale the object and its children.
+        cube.rotation = NormalisedRotation({q[0], q[1], q[2], q[3]});
         out_.info.cubeList.push_back(std::move(cube));
     }
 
     void Document(std::string_view bytes) {
+        if (bytes.size() > kMaxSnapshotBytes) {
+            Problem("", "is " + std::to_string(bytes.size()) + " bytes long, more than the " +
+                            std::to_string(kMaxSnapshotBytes) + " a snapshot file may have");
+            return;
+        }
         pugi::xml_document doc;
-        pugi::xml_parse_result parsed =
-            doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
-                            pugi::encoding_auto);
+        pugi::xml_parse_result parsed = doc.load_buffer(
+            bytes.data(), bytes.size(),
+            (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_escapes, pugi::encoding_auto);
         if (!parsed) {
             std::size_t offset =
                 std::min(std::size_t(std::max<std::ptrdiff_t>(parsed.offset, 0)), bytes.size());
@@ -247,11 +343,20 @@ class Reader {
             return;
         }
         if (std::string_view(root.name()) != "BuildingInfo") {
-            Problem("", "the root element is <" + Shown(root.name()) + ">, expected <BuildingInfo>");
+            Problem("", "the root element is <" + ShownText(root.name()) + ">, expected <BuildingInfo>");
             return;
         }
         pugi::xml_node list = Single(root, "cubeList", "BuildingInfo");
         if (!list) return;
+        std::size_t entries = 0;
+        for (pugi::xml_node cube = list.child("CubeInfo"); cube; cube = cube.next_sibling("CubeInfo"))
+            ++entries;
+        if (entries > kMaxSnapshotEntries) {
+            Problem("BuildingInfo/cubeList", std::to_string(entries) + " entries, more than the " +
+                                                 std::to_string(kMaxSnapshotEntries) + " a wave may have");
+            return;
+        }
+        out_.info.cubeList.reserve(entries);
         int number = 0;
         for (pugi::xml_node cube = list.child("CubeInfo"); cube; cube = cube.next_sibling("CubeInfo"))
             Entry(cube, ++number);

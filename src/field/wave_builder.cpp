@@ -1,6 +1,11 @@
 #include "field/wave_builder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 
@@ -39,7 +44,7 @@ std::optional<std::string> TemplatePathFor(const CubeInfo& cube, TemplateRule ru
     if (!IsTemplateName(cube.prefabName)) {
         if (why != nullptr)
             *why = cube.prefabName.empty() ? "no template name"
-                                           : "'" + cube.prefabName + "' is not a template name";
+                                           : "'" + ShownText(cube.prefabName) + "' is not a template name";
         return std::nullopt;
     }
     return "Prefabs/" + cube.prefabName;
@@ -51,13 +56,13 @@ bool ContentCatalog::IsKnownTag(std::string_view tag) const {
 
 const eng::GameObject* ContentCatalog::Find(std::string_view resourcePath, std::string& error) {
     if (!content_.TemplateExists(resourcePath)) {
-        error = "no template '" + std::string(resourcePath) + "'";
+        error = "no template '" + ShownText(resourcePath) + "'";
         return nullptr;
     }
     try {
         return &content_.Template(resourcePath);
     } catch (const eng::ContentError& e) {
-        error = "template '" + std::string(resourcePath) + "' cannot be loaded: " + e.what();
+        error = "template '" + ShownText(resourcePath) + "' cannot be loaded: " + e.what();
         return nullptr;
     }
 }
@@ -77,7 +82,8 @@ std::vector<SnapshotProblem> PlanWave(const BuildingInfo& info, std::string_view
     for (std::size_t i = 0; i < info.cubeList.size(); ++i) {
         const CubeInfo& cube = info.cubeList[i];
         std::string entry = "CubeInfo " + std::to_string(i + 1);
-        if (!catalog.IsKnownTag(cube.tag)) problem(entry + "/tag", "unknown tag '" + cube.tag + "'");
+        if (!catalog.IsKnownTag(cube.tag))
+            problem(entry + "/tag", "unknown tag '" + ShownText(cube.tag) + "'");
         std::string why;
         std::optional<std::string> path = TemplatePathFor(cube, rule, &why);
         if (!path) {
@@ -118,13 +124,54 @@ std::vector<eng::GameObject*> BuildWave(const WavePlan& plan, eng::GameObject& r
     return created;
 }
 
+std::optional<std::string> ReadSnapshotFile(const std::string& path, std::string& why) {
+    // Opened without blocking, so that a FIFO does not wait for a writer; the type is taken from the open
+    // file itself.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = errno == ENOENT ? "no such file" : "cannot be opened";
+        return std::nullopt;
+    }
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = "not a regular file";
+        return std::nullopt;
+    }
+    if (std::uintmax_t(info.st_size) > kMaxSnapshotBytes) {
+        why = "is " + std::to_string(info.st_size) + " bytes long, more than the " +
+              std::to_string(kMaxSnapshotBytes) + " a snapshot file may have";
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = "cannot be read";
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, std::size_t(n));
+        if (bytes.size() > kMaxSnapshotBytes) {
+            why =
+                "is longer than the " + std::to_string(kMaxSnapshotBytes) + " bytes a snapshot file may have";
+            return std::nullopt;
+        }
+    }
+    return bytes;
+}
+
 namespace {
 SnapshotLoadResult Logged(SnapshotLoadResult result, std::string_view who) {
     if (!result.ok) {
         for (const SnapshotProblem& p : result.problems)
             eng::Debug::LogError(std::string(who) + ": " + p.Text());
-        eng::Debug::LogError(std::string(who) + ": " + result.file +
-                             ": no object built, the wave counts as empty");
+        eng::Debug::LogError(std::string(who) + ": " + result.file + ": no object built");
     }
     return result;
 }
@@ -158,13 +205,12 @@ SnapshotLoadResult BuildSnapshot(const BuildingInfo& info, const std::string& fi
 
 SnapshotLoadResult LoadSnapshotFile(const std::string& path, eng::GameObject& rootObject, TemplateRule rule,
                                     bool withCoins, std::string_view who) {
-    std::optional<std::string> text = eng::Files::ReadText(path);
+    std::string why;
+    std::optional<std::string> text = ReadSnapshotFile(path, why);
     if (!text) {
         SnapshotLoadResult result;
         result.file = path;
-        std::error_code ec;
-        result.problems.push_back(
-            {path, "", std::filesystem::exists(path, ec) ? "cannot be read" : "no such file"});
+        result.problems.push_back({path, "", why});
         return Logged(std::move(result), who);
     }
     SnapshotReadResult read = ReadSnapshotXml(*text, path);

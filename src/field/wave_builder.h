@@ -70,6 +70,10 @@ std::vector<SnapshotProblem> PlanWave(const BuildingInfo& info, std::string_view
 // saved tags; returns them in file order.
 std::vector<eng::GameObject*> BuildWave(const WavePlan& plan, eng::GameObject& rootObject);
 
+// The bytes of a snapshot file, or nullopt with `why` set: not there, not a regular file (a FIFO or a device
+// would block the reader), longer than kMaxSnapshotBytes, or unreadable. Reads no more than the limit.
+std::optional<std::string> ReadSnapshotFile(const std::string& path, std::string& why);
+
 // The outcome of one load, kept by the loaders for whoever asked for the wave.
 struct SnapshotLoadResult {
     std::string file;

@@ -1,11 +1,15 @@
 #include "game/game_app.h"
 
 #include <cstdio>
+#include <string>
 
 #include "bot/autoplayer.h"
 #include "game/game_engine.h"
+#include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
+#include "platform/store/key_value_store.h"
+#include "play/game_manager.h"
 #include "rules/level_data.h"
 
 namespace ps {
@@ -44,6 +48,7 @@ bool GameApp::OpenLevelIn(eng::World& world, int levelNumber) {
 int GameApp::Run() {
     const auto& options = engine_->options();
     try {
+        PlaceSaveWarning();
         if (options.level) {
             if (!OpenLevel(*options.level)) return 1;
         } else {
@@ -56,7 +61,30 @@ int GameApp::Run() {
     if (options.autoplay) return RunAutoplay();
     int status = engine_->Run();
     if (!options.screenshot.empty() && !renderer_->SaveScreenshot(options.screenshot)) status = 1;
+    if (!ProgressSaved()) status = 1;
+    if (GameManager* gm = LevelController(); gm != nullptr && !gm->waveError().empty()) status = 1;
     return status;
+}
+
+void GameApp::PlaceSaveWarning() {
+    eng::World& world = engine_->world();
+    if (eng::GameObject* warning = world.Instantiate("Services/SaveWarning", {}, {}))
+        world.DontDestroyOnLoad(warning);
+}
+
+bool GameApp::ProgressSaved() {
+    eng::KeyValueStore& store = engine_->store();
+    // A failed write is retried every few commits; give it the chance of one last retry now.
+    for (int i = 0; i < 64 && store.hasUnsavedWrites(); ++i)
+        store.Commit();
+    if (!store.hasUnsavedWrites()) return true;
+    eng::Debug::LogError("pentashot: progress of this run could not be saved to " + store.path().string() +
+                         "; the run fails");
+    return false;
+}
+
+GameManager* GameApp::LevelController() const {
+    return engine_->world().FindObjectOfType<GameManager>();
 }
 
 int GameApp::RunAutoplay() {
@@ -68,16 +96,32 @@ int GameApp::RunAutoplay() {
     auto* player = engine_->world().CreateObject("Autoplayer")->AddComponent<Autoplayer>();
     player->Drive(*engine_);
     eng::Ref<Autoplayer> ref = player;
-    engine_->SetQuitCheck([this, ref] { return !ref || ref->finished() || renderer_->quitRequested(); });
+    auto stopped = [this] {
+        GameManager* gm = LevelController();
+        return gm != nullptr && !gm->waveError().empty();
+    };
+    engine_->SetQuitCheck(
+        [this, ref, stopped] { return !ref || ref->finished() || stopped() || renderer_->quitRequested(); });
     engine_->Run();
-    bool saved = options.screenshot.empty() || renderer_->SaveScreenshot(options.screenshot);
-    if (!ref || !ref->finished()) {
+    bool shot = options.screenshot.empty() || renderer_->SaveScreenshot(options.screenshot);
+    bool saved = ProgressSaved();
+    std::string line;
+    bool stoppedOnWave = false;
+    if (GameManager* gm = LevelController(); gm != nullptr && !gm->waveError().empty()) {
+        // A wave that cannot be played ends the run without a result to report.
+        stoppedOnWave = true;
+        line = "{\"level\":" + std::to_string(*options.level) +
+               ",\"result\":\"stopped\",\"error\":" + eng::Json(gm->waveError()).dump() + "}";
+    } else if (ref && ref->finished()) {
+        line = ref->result()->Json();
+    } else {
         eng::Debug::LogError("pentashot: the autoplay run stopped before the level ended");
         return 1;
     }
-    std::printf("%s\n", ref->result()->Json().c_str());
+    line.insert(line.size() - 1, std::string(",\"saved\":") + (saved ? "true" : "false"));
+    std::printf("%s\n", line.c_str());
     std::fflush(stdout);
-    return saved ? 0 : 1;
+    return shot && saved && !stoppedOnWave ? 0 : 1;
 }
 
 }  // namespace ps

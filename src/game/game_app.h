@@ -12,6 +12,11 @@ class Renderer;
 
 namespace ps {
 
+class GameManager;
+
+// A run fails (status 1) when the player's store still holds writes it could not save at its end; the
+// autoplay line then says "saved":false. A run that ends on a level stopped by a wave that cannot be
+// played fails too; the autoplay line then says "result":"stopped" with the error.
 class GameApp {
   public:
     static constexpr int kLevelScene = 2;
@@ -28,6 +33,11 @@ class GameApp {
   private:
     // Plays the level through the pointer to its end and prints the result as one JSON line.
     int RunAutoplay();
+    // The banner that tells the player progress is not being saved, over every scene.
+    void PlaceSaveWarning();
+    // Whether every write of the run reached the file; logs the loss when not.
+    bool ProgressSaved();
+    GameManager* LevelController() const;
 
     std::unique_ptr<eng::Engine> engine_;
     eng::Renderer* renderer_ = nullptr;

@@ -10,6 +10,7 @@
 #include "game/demo/drop_slot.h"
 #include "game/demo/lifecycle_logger.h"
 #include "game/demo/pause_toggle.h"
+#include "game/save_warning.h"
 #include "meta/register.h"
 #include "platform/anim/register.h"
 #include "platform/physics/register.h"
@@ -40,6 +41,7 @@ void RegisterAllComponents(eng::ComponentRegistry& registry) {
     RegisterFlowComponents(registry);
     registry.Add<GridManager>("GridManager");
     registry.Add<Autoplayer>("Autoplayer");
+    registry.Add<SaveWarning>("SaveWarning");
     registry.Add<LifecycleLogger>("LifecycleLogger");
     registry.Add<ContactCounter>("ContactCounter");
     registry.Add<DemoMarble>("DemoMarble");

@@ -1,8 +1,10 @@
 #include "play/game_manager.h"
 
+#include <filesystem>
 #include <string>
 
 #include "field/block_count.h"
+#include "field/bricks_left.h"
 #include "field/level_loader.h"
 #include "field/velocity_grenade.h"
 #include "platform/anim/animator.h"
@@ -64,20 +66,30 @@ PlayState& GameManager::play() const {
     return PlayState::Of(world());
 }
 
-void GameManager::SkipEmptyWave() {
-    // A wave whose snapshot could not be built (or held no brick) could never be cleared and would hold
-    // the level for ever. It counts as cleared at once, so the run goes on with the next wave, or ends
-    // as won after the last one; the loader has logged what was wrong with the file.
+void GameManager::StopOnUnplayableWave() {
+    // A wave whose snapshot could not be built (or held no brick) can never be cleared, and counting it
+    // as cleared would book progress for nothing: the level stops here, books nothing, and says why.
     LevelLoader* loader = levelLoader.get();
     if (loader == nullptr || sublevelCount < 1 || canStopUpdating) return;  // no wave is being played
     const SnapshotLoadResult& load = loader->lastLoad();
-    if (load.file.empty() || load.file == skippedWaveFile_) return;
+    if (load.file.empty() || !waveError_.empty()) return;
     if (load.ok && world().CountObjectsOfType<BlockCount>(true) > 0) return;  // its bricks are only hidden
-    skippedWaveFile_ = load.file;
-    eng::Debug::LogError("GameManager: " + skippedWaveFile_ +
-                         " gave no brick to clear; the wave counts as cleared");
-    play().isMatchStarted = true;
-    play().matchHasEnded = true;
+    std::string why = load.ok                 ? "holds no brick to clear"
+                      : load.problems.empty() ? "cannot be loaded"
+                                              : load.problems.front().message;
+    waveError_ = load.file + ": " + why;
+    eng::Debug::LogError("GameManager: the wave " + waveError_ + "; the level stops and nothing is booked");
+    canStopUpdating = true;
+    play().marbleState = MarbleState::UiMode;
+    if (eng::ui::Text* t = waveErrorText.get())
+        t->text = "This wave cannot be played (" + std::filesystem::path(load.file).filename().string() +
+                  ": " + why + "). The level stops here.";
+    Show(waveErrorPanel, true);
+    Show(blackScreen_UnTouch, true);
+}
+
+void GameManager::LeaveStoppedLevel() {
+    world().LoadScene(kMenuScene);
 }
 
 void GameManager::BookPieces(std::int32_t& progress, std::int32_t& activeRelic, DataBase& relic, int pieces) {
@@ -283,6 +295,10 @@ void GameManager::EnableDoubleCoinVideo() {
 
 void GameManager::Update() {
     PlayState& p = play();
+    if (!waveError_.empty()) {  // the level has stopped: no aiming, no counting, until the player leaves
+        p.marbleState = MarbleState::UiMode;
+        return;
+    }
     // 1. The back key holds the pause panel open.
     if (eng::Input::GetKey(eng::KeyCode::Escape)) {
         UiMode();
@@ -317,12 +333,12 @@ void GameManager::Update() {
         }
     }
 
-    // 6, 7. Counting a newly loaded wave.
+    // 6, 7. Counting a newly loaded wave, without a broken brick of the last one still playing out.
     if (p.blockNum < 1 && !p.isMatchStarted) {
-        p.blockNum = world().CountObjectsOfType<BlockCount>();
+        p.blockNum = CountBricksLeft(world());
         p._brokenBricksCount = p.blockNum;
         eng::Debug::Log("block num :- " + std::to_string(p.blockNum));
-        if (p.blockNum < 1) SkipEmptyWave();
+        if (p.blockNum < 1) StopOnUnplayableWave();
     }
     if (p.blockNum > 0) p.isMatchStarted = true;
 

@@ -87,6 +87,9 @@ class GameManager : public FxSpawner {
     // Level-start boosters.
     StartUpPanelValues startUpPanelValues;
     eng::Ref<eng::GameObject> notEnoughCoinPanel;
+    // Shown when a wave cannot be played; its button leaves the level.
+    eng::Ref<eng::GameObject> waveErrorPanel;
+    eng::Ref<eng::ui::Text> waveErrorText;
 
     static constexpr auto fields =
         std::tuple{eng::Field{"minGrenades", &GameManager::minGrenades},
@@ -120,7 +123,9 @@ class GameManager : public FxSpawner {
                    eng::Field{"NextLevelPanel", &GameManager::NextLevelPanel},
                    eng::Field{"angryProImage", &GameManager::angryProImage},
                    eng::Field{"startUpPanelValues", &GameManager::startUpPanelValues},
-                   eng::Field{"notEnoughCoinPanel", &GameManager::notEnoughCoinPanel}};
+                   eng::Field{"notEnoughCoinPanel", &GameManager::notEnoughCoinPanel},
+                   eng::Field{"waveErrorPanel", &GameManager::waveErrorPanel},
+                   eng::Field{"waveErrorText", &GameManager::waveErrorText}};
 
     // --- run state (fresh with every level run)
     float waitTimeDeduction = 0;
@@ -166,6 +171,13 @@ class GameManager : public FxSpawner {
     // How often the level-end panels were opened in this run (read by the autoplayer and tests).
     int endPanelsLoaded() const { return endPanelsLoaded_; }
 
+    // A wave whose file is missing, refused or without a brick stops the level: nothing is counted as
+    // cleared or booked, and this names the file and the reason ("" while the level plays on).
+    const std::string& waveError() const { return waveError_; }
+    // The stopped level's way out: back to the menu scene, where the level map lives.
+    void LeaveStoppedLevel();
+    static constexpr int kMenuScene = 1;
+
     static constexpr auto operations =
         std::tuple{eng::Operation{"UiMode", &GameManager::UiMode},
                    eng::Operation{"UiModeCloser", &GameManager::UiModeCloser},
@@ -178,7 +190,8 @@ class GameManager : public FxSpawner {
                    eng::Operation{"EnableDoubleCoinVideo", &GameManager::EnableDoubleCoinVideo},
                    eng::Operation{"RandomAssignedGrenades", &GameManager::RandomAssignedGrenades},
                    eng::Operation{"ResetSublevel", &GameManager::ResetSublevel},
-                   eng::Operation{"AssignAchievementInfo", &GameManager::AssignAchievementInfo}};
+                   eng::Operation{"AssignAchievementInfo", &GameManager::AssignAchievementInfo},
+                   eng::Operation{"LeaveStoppedLevel", &GameManager::LeaveStoppedLevel}};
 
   private:
     void OutOfMoves();
@@ -199,7 +212,6 @@ class GameManager : public FxSpawner {
     static DataBase* ActiveRelic(int relicNumber);
     // Adds earned pieces to a relic's stored progress, with the fills the end panels show.
     void BookPieces(std::int32_t& progress, std::int32_t& activeRelic, DataBase& relic, int pieces);
-    void SkipEmptyWave();
     // The booster offer of button n, or null outside 0 to 3.
     struct Offer {
         int cost, gain;
@@ -208,7 +220,8 @@ class GameManager : public FxSpawner {
     };
     std::optional<Offer> BoosterOffer(int n);
     void SetBoosterButton(int n, bool taken);
-    std::string skippedWaveFile_;  // the empty wave already counted as cleared
+    void StopOnUnplayableWave();
+    std::string waveError_;
     int endPanelsLoaded_ = 0;
 };
 

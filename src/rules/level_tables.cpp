@@ -32,10 +32,12 @@ std::optional<LevelParameters> ResolveLevel(int level, const LevelTablesView& ta
     for (const SubLevelCountDB& band : tables.subLevelCountDB) {
         if (band.Contains(t)) {
             holder = &band;
-            before += (long long)band.sublevel * (t - band.minLevel);
+            before += (long long)band.sublevel * ((long long)t - band.minLevel);
             break;
         }
         before += (long long)band.sublevel * ((long long)band.maxLevel - band.minLevel + 1);
+        // No wave number for it (or a band of negative waves before it); stop before the sum overflows.
+        if (before >= INT_MAX || before < 0) return std::nullopt;
     }
     if (holder == nullptr || holder->sublevel < 1 || before < 0 || before >= INT_MAX) return std::nullopt;
 
@@ -59,10 +61,14 @@ std::optional<LevelParameters> ResolveLevel(int level, const LevelTablesView& ta
 }
 
 long long WavesThrough(int lastLevel, const std::vector<SubLevelCountDB>& subLevelCountDB) {
+    constexpr long long kWavesCap = LLONG_MAX / 2;
     long long waves = 0;
     for (const SubLevelCountDB& band : subLevelCountDB) {
         int to = std::min(band.maxLevel, lastLevel);
-        if (to >= band.minLevel) waves += (long long)band.sublevel * ((long long)to - band.minLevel + 1);
+        if (to < band.minLevel) continue;
+        // Each term fits; their sum saturates rather than overflow.
+        long long term = (long long)std::max(band.sublevel, 0) * ((long long)to - band.minLevel + 1);
+        waves = term > kWavesCap - waves ? kWavesCap : waves + term;
     }
     return waves;
 }
@@ -74,7 +80,7 @@ std::vector<std::string> CheckLevelTables(const LevelTablesView& tables) {
     };
     const auto& waves = tables.subLevelCountDB;
     if (waves.empty()) problems.push_back("subLevelCountDB: no bands");
-    int expectedStart = 1;
+    long long expectedStart = 1;  // a band may end at the largest int
     for (std::size_t i = 0; i < waves.size(); ++i) {
         const SubLevelCountDB& b = waves[i];
         if (b.minLevel != expectedStart)
@@ -82,7 +88,7 @@ std::vector<std::string> CheckLevelTables(const LevelTablesView& tables) {
                                ", expected " + std::to_string(expectedStart));
         if (b.maxLevel < b.minLevel) problems.push_back(band("subLevelCountDB", i) + "ends before it starts");
         if (b.sublevel < 1) problems.push_back(band("subLevelCountDB", i) + "has no waves");
-        expectedStart = std::max(b.maxLevel, b.minLevel) + 1;
+        expectedStart = (long long)std::max(b.maxLevel, b.minLevel) + 1;
     }
     int last = LastTableLevel(waves);
     for (std::size_t i = 0; i < tables.levelDB.size(); ++i) {
@@ -93,14 +99,19 @@ std::vector<std::string> CheckLevelTables(const LevelTablesView& tables) {
                                " to " + std::to_string(b.maxBlockNum) +
                                " are not a range of positive numbers");
     }
-    for (int level = 1; level <= last; ++level) {
-        bool held = std::any_of(tables.levelDB.begin(), tables.levelDB.end(),
-                                [&](const LevelDataBase& b) { return b.Contains(level); });
-        if (!held) {
-            problems.push_back("levelDB: no band holds level " + std::to_string(level));
-            break;
-        }
+    // The first level no brick band holds, found over the bands sorted by start rather than level by
+    // level: the tables may reach the largest int.
+    std::vector<const LevelDataBase*> sorted;
+    for (const LevelDataBase& b : tables.levelDB)
+        if (b.minLevel <= b.maxLevel) sorted.push_back(&b);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const LevelDataBase* a, const LevelDataBase* b) { return a->minLevel < b->minLevel; });
+    long long covered = 0;  // levels 1 to `covered` are held
+    for (const LevelDataBase* b : sorted) {
+        if (b->minLevel > covered + 1) break;
+        covered = std::max<long long>(covered, b->maxLevel);
     }
+    if (covered < last) problems.push_back("levelDB: no band holds level " + std::to_string(covered + 1));
     const auto& moves = tables.movesDB.moves;
     if (moves.size() < std::size_t(std::max(last, 0)))
         problems.push_back("movesDB: " + std::to_string(moves.size()) + " entries for " +

@@ -112,7 +112,8 @@ int LastTableLevel(const std::vector<SubLevelCountDB>& subLevelCountDB);
 std::optional<int> TableLevelFor(int level, const std::vector<SubLevelCountDB>& subLevelCountDB);
 // The whole lookup for a chosen level; nullopt when it resolves to nothing.
 std::optional<LevelParameters> ResolveLevel(int level, const LevelTablesView& tables);
-// The number of waves of all levels 1 to `lastLevel`.
+// The number of waves of all levels 1 to `lastLevel`; a band of negative waves counts none, and the sum
+// saturates at LLONG_MAX / 2 for absurd tables.
 long long WavesThrough(int lastLevel, const std::vector<SubLevelCountDB>& subLevelCountDB);
 
 // Problems that would make the tables unfit for the rule above: bands out of order, gaps or overlaps,

@@ -154,18 +154,50 @@ TEST_F(GridManagerTest, OnlyTheTwelveUpperCaseLettersAreBricks) {
     EXPECT_EQ(GridManager::LetterNumber('f'), -1);
 }
 
-TEST_F(GridManagerTest, AVariantIsPickedFromTheFileAndAnEmptyOneBuildsNothing) {
-    Layout({"FF", "II", ""});
-    std::map<std::string, int> seen;
+TEST_F(GridManagerTest, ALineBreakAtTheEndOrAnEmptyLineIsNoVariant) {
+    Layout({"FF", "", "II", ""});  // "FF\r\n\r\nII\r\n"
+    std::map<std::size_t, int> seen;
     for (int run = 0; run < 60; ++run) {
         eng::Random::InitState(std::uint64_t(run));
         grid->CreateLevel(0);
-        seen[std::to_string(Built().size())]++;
+        seen[Built().size()]++;
         for (eng::Transform* t : std::vector(gridObject->transform().children()))
             world.DestroyImmediate(t->gameObject());
     }
-    EXPECT_GT(seen["2"], 0);
-    EXPECT_GT(seen["0"], 0) << "the empty last variant is one of the choices";
+    EXPECT_EQ(seen[2], 60) << "every build draws one of the two layouts";
+    EXPECT_EQ(GridManager::ReadFile(grid->textFilePath[0]).size(), 2u);
+}
+
+TEST_F(GridManagerTest, AFileWithoutALayoutOrWithAnOversizedOneStopsTheBuild) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> variants;
+        const char* message;
+    };
+    const std::string wide(50000, 'F');
+    const std::string tall = [] {
+        std::string rows = "F";
+        for (int k = 0; k < 300; ++k)
+            rows += " F";
+        return rows;
+    }();
+    for (const Case& c : {Case{"empty", {}, "no layout"}, Case{"only line breaks", {"", "", ""}, "no layout"},
+                          Case{"50000 wide", {"FF", wide}, "layout 2: a first row of 50000 cells"},
+                          Case{"301 rows", {tall}, "layout 1: 301 rows"}}) {
+        SCOPED_TRACE(c.name);
+        Layout(c.variants);
+        try {
+            grid->CreateLevel(0);
+            ADD_FAILURE() << "built";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("layout.txt"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(Built().empty());
+    }
+    // The cell count of a size past the bounds would not fit an int.
+    EXPECT_THROW(grid->AddSpecialBrickPos(50000, 50000), std::length_error);
+    EXPECT_THROW(grid->AddSpecialBrickPos(-1, 4), std::length_error);
 }
 
 TEST_F(GridManagerTest, AMissingFileOrNumberStopsTheBuild) {

@@ -180,7 +180,7 @@ TEST_P(BrokenWaveTest, BuildsNothingAndLogsTheFileAndEntry) {
                                                                            l.push_back(line.text);
                                                                        return l;
                                                                    }());
-    EXPECT_TRUE(log.Contains("LevelLoader: " + path + ": no object built, the wave counts as empty"));
+    EXPECT_TRUE(log.Contains("LevelLoader: " + path + ": no object built"));
     EXPECT_FALSE(log.Contains("Objects loaded from XML file"));
 }
 

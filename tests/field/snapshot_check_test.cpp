@@ -1,6 +1,8 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
 
 #include "field_fixture.h"
 #include "game/register_all.h"
@@ -10,6 +12,55 @@
 
 namespace ps {
 namespace {
+
+// Waves the level tables number with no file, a wave with nothing to clear, and a name that is no regular
+// file (a FIFO would block the reader for ever).
+TEST_F(FieldTest, TheFolderCheckFindsMissingWavesWavesWithoutABrickAndFilesThatAreNot) {
+    std::filesystem::path folder = temp / "waves";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path good = FIELD_TEST_SNAPSHOTS_DIR "/good/savefile1.xml";
+    std::filesystem::copy_file(good, folder / "savefile1.xml");
+    std::filesystem::copy_file(good, folder / "savefile7.xml");
+    BuildingInfo coinsOnly;
+    coinsOnly.cubeList = {{"Coin1", {0, 1, 0}, {}, "Coin"}};
+    ASSERT_TRUE(eng::Files::WriteText(folder / "savefile2.xml", WriteSnapshotXml(coinsOnly)));
+    ASSERT_TRUE(eng::Files::WriteText(folder / "savefile6.xml", WriteSnapshotXml(BuildingInfo{})));
+    ASSERT_EQ(::mkfifo((folder / "savefile4.xml").c_str(), 0600), 0);
+
+    ContentCatalog catalog(*content);
+    author::FolderCheck check = author::CheckSnapshotFolder(folder, catalog, 10);
+    std::vector<std::string> lines;
+    for (const SnapshotProblem& p : check.problems)
+        lines.push_back(p.Text());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "savefile2.xml: no brick: the wave could never be cleared",
+                         "savefile4.xml: not a regular file",
+                         "savefile6.xml: no brick: the wave could never be cleared",
+                         "savefile3.xml: missing: the level tables number this wave",
+                         "savefile5.xml: missing: the level tables number this wave",
+                         "savefile8.xml: missing, and every wave file up to savefile10.xml: the level "
+                         "tables number them"}));
+    EXPECT_TRUE(author::CheckSnapshotFolder(folder, catalog, 1).problems.size() == 3u)
+        << "only the waves of the tables are missing ones";
+}
+
+// A record made in memory can carry names of any length; the problem lines show only their start.
+TEST_F(FieldTest, ProblemLinesCutLongNamesShort) {
+    const std::string huge(1 << 20, 'Q');
+    BuildingInfo info;
+    info.cubeList = {{huge, {}, {}, huge}, {"../" + huge, {}, {}, "Gold"}, {huge, {}, {}, "Gold"}};
+    ContentCatalog catalog(*content);
+    WavePlan plan;
+    std::vector<SnapshotProblem> problems = PlanWave(info, "w.xml", TemplateRule::ByTag, true, catalog, plan);
+    ASSERT_EQ(problems.size(), 4u);
+    const std::string tag = std::string(40, 'Q') + "... (1048576 bytes)";
+    const std::string path = "Prefabs/" + std::string(32, 'Q') + "... (1048584 bytes)";
+    EXPECT_EQ(problems[0].Text(), "w.xml: CubeInfo 1/tag: unknown tag '" + tag + "'");
+    EXPECT_EQ(problems[1].Text(), "w.xml: CubeInfo 1: no template '" + path + "'");
+    EXPECT_EQ(problems[2].Text(), "w.xml: CubeInfo 2/prefabName: '../" + std::string(37, 'Q') +
+                                      "... (1048579 bytes)' is not a template name");
+    EXPECT_EQ(problems[3].Text(), "w.xml: CubeInfo 3: no template '" + path + "'");
+}
 
 TEST_F(FieldTest, TheFolderCheckGivesOneLinePerProblemInWaveOrder) {
     ContentCatalog catalog(*content);
@@ -47,16 +98,30 @@ ToolRun RunTool(const std::string& arguments) {
 }
 
 TEST(AuthorTool, SnapshotCheckPrintsProblemsAndFailsOnlyWhenThereAreSome) {
-    ToolRun good = RunTool("snapshot --check " FIELD_TEST_SNAPSHOTS_DIR "/good");
+    ToolRun good = RunTool("snapshot --no-tables --check " FIELD_TEST_SNAPSHOTS_DIR "/good");
     EXPECT_EQ(good.status, 0);
     EXPECT_EQ(good.out, "");
-    ToolRun bad = RunTool("snapshot --check " FIELD_TEST_SNAPSHOTS_DIR "/bad");
+    ToolRun bad = RunTool("snapshot --no-tables --check " FIELD_TEST_SNAPSHOTS_DIR "/bad");
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.out,
               "savefile1.xml: CubeInfo 2: no template 'Prefabs/Dragon'\n"
               "savefile2.xml: line 4: not well-formed XML: Start-end tags mismatch\n"
               "savefile10.xml: CubeInfo 1/tag: unknown tag 'Treasure'\n");
     EXPECT_EQ(RunTool("snapshot --check /no/such/folder").status, 2);
+
+    // The level tables say which waves there must be.
+    std::filesystem::path tables =
+        std::filesystem::temp_directory_path() / ("pentashot-tables-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(tables) << R"({"format": 1, "LevelData": {"subLevelCountDB": )"
+                          << R"([{"minLevel": 1, "maxLevel": 3, "sublevel": 1}]}})";
+    ToolRun short_ =
+        RunTool("snapshot --check " FIELD_TEST_SNAPSHOTS_DIR "/good --tables " + tables.string());
+    EXPECT_EQ(short_.status, 1);
+    EXPECT_EQ(short_.out, "savefile3.xml: missing: the level tables number this wave\n");
+    std::ofstream(tables) << "{";
+    EXPECT_EQ(
+        RunTool("snapshot --check " FIELD_TEST_SNAPSHOTS_DIR "/good --tables " + tables.string()).status, 2);
+    std::filesystem::remove(tables);
     EXPECT_EQ(RunTool("snapshot").status, 2);
     EXPECT_EQ(RunTool("nonsense").status, 2);
 }

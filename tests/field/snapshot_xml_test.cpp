@@ -95,7 +95,10 @@ BuildingInfo SampleWave() {
     BuildingInfo info;
     info.cubeList = {{"RedBlock", {-1.5f, 2.f, 0.f}, {0.f, 0.f, 0.38268343f, 0.9238795f}, "RedSquare"},
                      {"Coin1", {0.1f, -0.f, 1e-7f}, {}, "Coin"},
-                     {"Gold & <Piggy> \"é\"", {FLT_MAX, -FLT_MAX, 3.f}, {1.f, 0.f, 0.f, 0.f}, "Gold"},
+                     {"Gold & <Piggy> \"é\"",
+                      {kMaxSnapshotCoordinate, -kMaxSnapshotCoordinate, 3.f},
+                      {1.f, 0.f, 0.f, 0.f},
+                      "Gold"},
                      {" spaced ", {}, {}, " "}};
     return info;
 }
@@ -232,12 +235,70 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"OverlongUtf8", Entry(Cube("\xC0\xAF", "RedSquare")),
                 "savefile9.xml: CubeInfo 1/prefabName: '?"
                 "?' is not valid UTF-8"},
+        BadFile{"FarOutside", Entry(Cube("A", "Gold", "<position><x>0</x><y>-100.5</y><z>0</z></position>")),
+                "savefile9.xml: CubeInfo 1/position/y: -100.5 is outside -100 to 100"},
+        // pugixml's own replacement would cut the text short at U+0000 and give "Red".
+        BadFile{"NulReference", Entry(Cube("RedBlock", "Red&#0;Square")),
+                "savefile9.xml: CubeInfo 1/tag: a character reference to U+0000, which XML text cannot hold"},
+        BadFile{"NulHexReference", Entry(Cube("Red&#x000;Block", "RedSquare")),
+                "savefile9.xml: CubeInfo 1/prefabName: a character reference to U+0000, which XML text "
+                "cannot hold"},
+        BadFile{
+            "NulInAFloat", Entry(Cube("A", "Gold", "<position><x>1&#0;5</x><y>0</y><z>0</z></position>")),
+            "savefile9.xml: CubeInfo 1/position/x: a character reference to U+0000, which XML text cannot "
+            "hold"},
+        BadFile{"UnknownEntity", Entry(Cube("Red&nbsp;Block", "RedSquare")),
+                "savefile9.xml: CubeInfo 1/prefabName: an unknown entity reference"},
+        BadFile{"LongName", Entry(Cube(std::string(1 << 20, 'A'), "Gold")),
+                "savefile9.xml: CubeInfo 1/prefabName: '" + std::string(40, 'A') +
+                    "... (1048576 bytes)' is longer than 200 bytes"},
+        BadFile{"TooManyEntries",
+                [] {
+                    std::string text = "<BuildingInfo><cubeList>";
+                    for (std::size_t i = 0; i <= kMaxSnapshotEntries; ++i)
+                        text += "<CubeInfo/>";
+                    return text + "</cubeList></BuildingInfo>";
+                }(),
+                "savefile9.xml: BuildingInfo/cubeList: 10001 entries, more than the 10000 a wave may have"},
+        BadFile{"TooLong",
+                "<BuildingInfo><cubeList/></BuildingInfo><!--" + std::string(kMaxSnapshotBytes, ' ') + "-->",
+                "savefile9.xml: is 4194351 bytes long, more than the 4194304 a snapshot file may have"},
         BadFile{"SecondEntry",
                 "<BuildingInfo><cubeList><CubeInfo>" + Cube("A", "Gold") + "</CubeInfo><CubeInfo>" +
                     Cube("B", "Gold", "<position><x>1</x><z>0</z></position>") +
                     "</CubeInfo></cubeList></BuildingInfo>",
                 "savefile9.xml: CubeInfo 2/position: missing <y>"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST(SnapshotXml, CharacterAndEntityReferencesAreReplaced) {
+    SnapshotReadResult read =
+        ReadSnapshotXml(Entry(Cube("Gold&#x20;&lt;&#233;&gt;&amp;&quot;&apos;", "Blue&#83;quare")), "w.xml");
+    ASSERT_TRUE(read.ok()) << read.problems.front().Text();
+    EXPECT_EQ(read.info.cubeList[0].prefabName, "Gold <\u00e9>&\"'");
+    EXPECT_EQ(read.info.cubeList[0].tag, "BlueSquare");
+}
+
+// A rotation of another length than one would scale the object and the children of its template.
+TEST(SnapshotXml, RotationsAreReadOfUnitLength) {
+    struct Case {
+        eng::Quat saved, read;
+    };
+    for (const Case& c :
+         {Case{{0, 0, 0, 0}, eng::Quat::identity()}, Case{{0, 0, 2, 0}, {0, 0, 1, 0}},
+          Case{{0, 0, 3, 4}, {0, 0, 0.6f, 0.8f}}, Case{{0, 0, 1e-30f, 0}, eng::Quat::identity()},
+          Case{{0, 0, 3e38f, 3e38f}, {0, 0, 0.70710677f, 0.70710677f}},
+          Case{{0.f, 0.f, 0.38268343f, 0.9238795f}, {0.f, 0.f, 0.38268343f, 0.9238795f}}}) {
+        BuildingInfo info;
+        info.cubeList = {{"A", {}, c.saved, "Gold"}};
+        SnapshotReadResult read = ReadSnapshotXml(WriteSnapshotXml(info), "w.xml");
+        ASSERT_TRUE(read.ok()) << read.problems.front().Text();
+        const eng::Quat& q = read.info.cubeList[0].rotation;
+        EXPECT_NEAR(q.x, c.read.x, 1e-6f);
+        EXPECT_NEAR(q.y, c.read.y, 1e-6f);
+        EXPECT_NEAR(q.z, c.read.z, 1e-6f);
+        EXPECT_NEAR(q.w, c.read.w, 1e-6f);
+    }
+}
 
 TEST(SnapshotXml, ReportsEveryBadEntryUpToALimit) {
     std::string text = "<BuildingInfo><cubeList>";

@@ -283,30 +283,6 @@ TEST_F(Level, EveryDailyWaveShowsAPieceSilentlyAndTheWinAdvancesTheDailyRelic) {
 namespace ps::test {
 namespace {
 
-// A wave file that cannot be built gives no brick: the wave counts as cleared and play goes on.
-TEST_F(Level, AWaveThatCannotBeLoadedCountsAsClearedAndPlayGoesOn) {
-    WriteWave(2, {BrickAt("RedSquare", {0, 1})});
-    std::ofstream(dir_ / "streaming" / "savefile1.xml") << "<BuildingInfo><cubeList><CubeInfo>";
-    LevelSetup setup;
-    setup.firstWave = 1;
-    setup.waves = 2;
-    setup.stored = {{"currentLevel", 1}};
-    OpenLevel(setup);
-    StartPlay();
-    EXPECT_TRUE(log().ContainsAt(eng::LogLevel::Error, "savefile1.xml"));
-    ASSERT_TRUE(StepUntil([&] { return play().blockNum == 1; })) << "the second wave came in";
-    EXPECT_EQ(gm().activeWaveCount, 1);
-    EXPECT_EQ(log().Count("the wave counts as cleared"), 1);
-    PlayThrough();
-    EXPECT_GT(gm().endPanelsLoaded(), 0) << "the level still ends";
-}
-
-}  // namespace
-}  // namespace ps::test
-
-namespace ps::test {
-namespace {
-
 // A relic completes during play on exactly its size: it becomes ready to activate, the next relic starts
 // at 0 and takes the following pieces. One stored past its size (as a record from elsewhere may be)
 // never completes, however many pieces it gets.

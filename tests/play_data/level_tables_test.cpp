@@ -99,6 +99,22 @@ TEST(ResolveLevel, WithoutADailyPoolLevelsPastTheEndCycleThroughAll) {
     }
 }
 
+// Tables that reach the largest level number are checked band by band, not level by level.
+TEST(CheckLevelTables, TablesUpToTheLargestIntAreCheckedAtOnce) {
+    std::vector<LevelDataBase> bricks{{1, INT_MAX, 1, 2}};
+    std::vector<SubLevelCountDB> waves{{1, INT_MAX, 1}};
+    MovesDB moves{{5}};
+    EXPECT_EQ(CheckLevelTables({bricks, waves, moves}),
+              std::vector<std::string>{"movesDB: 1 entries for 2147483647 levels"});
+    EXPECT_EQ(ResolveLevel(INT_MAX, {bricks, waves, moves})->firstWave, INT_MAX);
+
+    // Three bands of about 2^62 waves each: the count saturates instead of wrapping round, and a band of
+    // negative waves counts none.
+    std::vector<SubLevelCountDB> absurd(3, {INT_MIN, -1, INT_MAX});
+    EXPECT_EQ(WavesThrough(INT_MAX, absurd), LLONG_MAX / 2);
+    EXPECT_EQ(WavesThrough(10, {{1, 5, 2}, {6, 10, -7}}), 10);
+}
+
 TEST(ResolveLevel, ALevelInABandWithoutWavesIsNotPlayable) {
     std::vector<LevelDataBase> bricks;
     std::vector<SubLevelCountDB> waves{{1, 3, 2}, {4, 6, 0}};
@@ -146,7 +162,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadTables{"BrickGap", {{1, 1, 1, 2}}, {{1, 2, 1}}, {5, 5}, "levelDB: no band holds level 2"},
         BadTables{"BrickRange", {{1, 2, 4, 2}}, {{1, 2, 1}}, {5, 5}, "levelDB[0]: brick numbers 4 to 2"},
         BadTables{"ShortMoves", {{1, 2, 1, 2}}, {{1, 2, 1}}, {5}, "movesDB: 1 entries for 2 levels"},
-        BadTables{"NoMoves", {{1, 2, 1, 2}}, {{1, 2, 1}}, {5, 0}, "movesDB: level 2 has no moves"}),
+        BadTables{"NoMoves", {{1, 2, 1, 2}}, {{1, 2, 1}}, {5, 0}, "movesDB: level 2 has no moves"},
+        // A band ending at the largest int: the next start does not wrap round to the smallest.
+        BadTables{"PastTheLargestInt",
+                  {{1, INT_MAX, 1, 2}},
+                  {{1, INT_MAX, 1}, {INT_MIN, INT_MIN, 1}},
+                  {5},
+                  "subLevelCountDB[1]: starts at level -2147483648, expected 2147483648"},
+        BadTables{"BrickGapFarOut",
+                  {{1, 5, 1, 2}, {3, 2000000000, 1, 2}, {2000000002, INT_MAX, 1, 2}},
+                  {{1, INT_MAX, 1}},
+                  {5},
+                  "levelDB: no band holds level 2000000001"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <set>
 
+#include "field/block_count.h"
 #include "platform/core/files.h"
+#include "rules/wave_files.h"
 
 namespace ps::author {
 namespace {
@@ -35,7 +39,8 @@ bool WaveOrder(const std::string& a, const std::string& b) {
 }
 }  // namespace
 
-FolderCheck CheckSnapshotFolder(const std::filesystem::path& folder, TemplateCatalog& catalog) {
+FolderCheck CheckSnapshotFolder(const std::filesystem::path& folder, TemplateCatalog& catalog,
+                                std::optional<long long> tableWaves) {
     FolderCheck check;
     std::vector<std::string> names;
     std::error_code ec;
@@ -45,9 +50,10 @@ FolderCheck CheckSnapshotFolder(const std::filesystem::path& folder, TemplateCat
     std::sort(names.begin(), names.end(), WaveOrder);
     for (const std::string& name : names) {
         ++check.files;
-        std::optional<std::string> text = eng::Files::ReadText(folder / name);
+        std::string why;
+        std::optional<std::string> text = ReadSnapshotFile((folder / name).string(), why);
         if (!text) {
-            check.problems.push_back({name, "", "cannot be read"});
+            check.problems.push_back({name, "", why});
             continue;
         }
         SnapshotReadResult read = ReadSnapshotXml(*text, name);
@@ -59,6 +65,35 @@ FolderCheck CheckSnapshotFolder(const std::filesystem::path& folder, TemplateCat
         std::vector<SnapshotProblem> found =
             PlanWave(read.info, name, TemplateRule::ByTag, true, catalog, plan);
         check.problems.insert(check.problems.end(), found.begin(), found.end());
+        bool hasBrick = std::any_of(plan.items.begin(), plan.items.end(), [](const WavePlan::Item& item) {
+            return item.prototype->GetComponentInChildren<BlockCount>(true) != nullptr;
+        });
+        if (found.empty() && !hasBrick)
+            check.problems.push_back({name, "", "no brick: the wave could never be cleared"});
+    }
+    if (tableWaves) {
+        // Waves the game would ask for and not find, one line per run of missing files: the gaps between
+        // the wave numbers present, so that tables of any size are checked at once.
+        std::set<long long> present;
+        for (const std::string& name : names)
+            if (std::optional<int> wave = WaveOfFileName(name);
+                wave && name == SnapshotFileName(*wave).substr(1))
+                present.insert(*wave);
+        long long waves = std::min<long long>(*tableWaves, INT_MAX);  // wave numbers are ints
+        present.insert(waves + 1);
+        long long next = 1;
+        for (long long wave : present) {
+            if (wave > waves + 1) break;
+            if (wave > next) {
+                std::string first = SnapshotFileName(int(next)).substr(1);
+                check.problems.push_back({first, "",
+                                          wave - 1 == next ? "missing: the level tables number this wave"
+                                                           : "missing, and every wave file up to savefile" +
+                                                                 std::to_string(wave - 1) +
+                                                                 ".xml: the level tables number them"});
+            }
+            next = std::max(next, wave + 1);
+        }
     }
     return check;
 }

@@ -58,6 +58,9 @@ class KeyValueStore {
     // logged and retried here: memory holds the truth until the file has it.
     void Commit();
 
+    // True while a write has failed and the file lacks keys that memory holds (until a retry succeeds).
+    bool hasUnsavedWrites() const { return needsRewrite_; }
+
     const std::filesystem::path& path() const { return path_; }  // empty for an in-memory store
     std::size_t size() const { return values_.size(); }
 
