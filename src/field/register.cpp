@@ -4,7 +4,9 @@
 #include "field/block_script.h"
 #include "field/field_parts.h"
 #include "field/level_loader.h"
+#include "field/pickups.h"
 #include "field/save_load_system.h"
+#include "field/special_bricks.h"
 #include "field/velocity_grenade.h"
 #include "platform/anim/animator.h"
 #include "platform/render/text_label.h"
@@ -24,6 +26,13 @@ void RegisterFieldComponents(eng::ComponentRegistry& registry) {
     registry.Add<DeactivateFX>("DeactivateFX");
     registry.Add<Rotate>("Rotate");
     registry.Add<VelocityGrenade>("VelocityGrenade");
+    registry.Add<BombBlock>("BombBlock");
+    registry.Add<BreakableBlock>("BreakableBlock");
+    registry.Add<CoinMultiplierBlockScript>("CoinMultiplierBlockScript");
+    registry.Add<GoldBlockScript>("GoldBlockScript");
+    registry.Add<BombDoubler>("BombDoubler");
+    registry.Add<SpeedBoosterScript>("SpeedBoosterScript");
+    registry.Add<ExtraMarbleScript>("ExtraMarbleScript");
 }
 
 }  // namespace ps

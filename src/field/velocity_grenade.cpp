@@ -1,5 +1,6 @@
 #include "field/velocity_grenade.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/anim/animator.h"
@@ -23,6 +24,7 @@ void VelocityGrenade::FixedUpdate() {
     if (speed < 0.5f) return;
     float& target = *heldSpeed_;
     if (target <= 0) target = cruiseSpeed > 0 ? cruiseSpeed : speed;
+    if (*launchSpeed_ <= 0) *launchSpeed_ = target;
     float minimumVertical = target * std::sin(minimumAngle * eng::mathf::Deg2Rad);
     eng::Vec2 held = v * (target / speed);
     if (std::abs(held.y) < minimumVertical) {
@@ -31,6 +33,17 @@ void VelocityGrenade::FixedUpdate() {
         held = {held.x < 0 ? -vx : vx, vy};
     }
     body->SetVelocity(held);
+}
+
+void VelocityGrenade::HoldBoostedSpeed(float speed) {
+    float& launch = *launchSpeed_;
+    if (launch <= 0) {
+        // Boosted before its first physics step: the speed it has now is its launch speed.
+        eng::Rigidbody2D* body = body_.get() ? body_.get() : GetComponent<eng::Rigidbody2D>();
+        launch = cruiseSpeed > 0 ? cruiseSpeed : (body != nullptr ? body->velocity().magnitude() : 0.f);
+    }
+    if (launch <= 0) return;
+    *heldSpeed_ = std::min(speed, launch * kMaxBoost);
 }
 
 void VelocityGrenade::OnCollisionEnter2D(const eng::Collision2D&) {

@@ -292,13 +292,14 @@ void TrajectoryScript::ThrowGrenade(eng::GameObject* ball) {
 }
 
 int TrajectoryScript::MarblesWaitingToLaunch() const {
-    if (!canStartShootAnim) return 0;
+    int promised = PlayState::Of(world()).marblesPendingLaunch;
+    if (!canStartShootAnim) return promised;
     int n = VolleySize(), waiting = 0;
     for (int i = 0; i < n; ++i)
         if (eng::GameObject* b = balls[std::size_t(i)].get();
             b != nullptr && !b->activeSelf() && !b->pendingRemoval())
             ++waiting;
-    return waiting;
+    return waiting + promised;
 }
 
 eng::Routine TrajectoryScript::ThrowBall() {

@@ -105,7 +105,8 @@ class TrajectoryScript : public eng::Behaviour {
     void DestroyMarbles();
     void ThrowGrenade(eng::GameObject* ball);
     eng::Routine ThrowBall();
-    // Marbles of the volley being launched that are still hidden, waiting for their turn.
+    // Marbles of the volley being launched that are still hidden, waiting for their turn, and those a
+    // pickup is still to send for this shot.
     int MarblesWaitingToLaunch() const;
 
     static constexpr auto operations =
