@@ -125,11 +125,7 @@ void SpeedBoosterScript::OnTriggerEnter2D(eng::Collider2D& other) {
         Spawn(world(), triggerFX, at, kEffectLife);
         Spawn(world(), ballSpeedFX, o->transform().position(), 0, &o->transform());
         if (auto* body = o->GetComponent<eng::Rigidbody2D>()) {
-            eng::Vec2 v = body->velocity();
-            body->AddForce(v * forceMultiplier, eng::ForceMode2D::Impulse);
-            float mass = body->mass > 0 ? body->mass : 1.f;
-            o->GetComponent<VelocityGrenade>()->HoldBoostedSpeed(v.magnitude() *
-                                                                 (1 + forceMultiplier / mass));
+            o->GetComponent<VelocityGrenade>()->Boost(body->velocity() * forceMultiplier);
         }
         enteredMarbleCount += 1;
     }

@@ -7,7 +7,8 @@
 //    cannot close between two of them, and the floor waits for one more landing per marble actually sent,
 //    never for one that was not (an object of another tag completing the count sends none).
 //  - A boosted marble keeps its boosted speed (the marble's held speed is raised with it), capped at
-//    `VelocityGrenade::kMaxBoost` times its launch speed, so two boosters do not compound without end.
+//    `VelocityGrenade::kMaxBoost` times its launch speed, so two boosters do not compound without end;
+//    the kick is applied to the velocity at once, so no step is flown beyond the cap.
 //  - Each pickup reacts once per marble it is made for: the extra-marble pickup is taken once, however
 //    many marbles enter it in one step.
 #pragma once

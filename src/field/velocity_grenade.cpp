@@ -35,15 +35,18 @@ void VelocityGrenade::FixedUpdate() {
     body->SetVelocity(held);
 }
 
-void VelocityGrenade::HoldBoostedSpeed(float speed) {
+void VelocityGrenade::Boost(eng::Vec2 impulse) {
+    eng::Rigidbody2D* body = body_.get() ? body_.get() : GetComponent<eng::Rigidbody2D>();
+    if (body == nullptr) return;
+    eng::Vec2 v = body->velocity();
     float& launch = *launchSpeed_;
-    if (launch <= 0) {
-        // Boosted before its first physics step: the speed it has now is its launch speed.
-        eng::Rigidbody2D* body = body_.get() ? body_.get() : GetComponent<eng::Rigidbody2D>();
-        launch = cruiseSpeed > 0 ? cruiseSpeed : (body != nullptr ? body->velocity().magnitude() : 0.f);
-    }
-    if (launch <= 0) return;
-    *heldSpeed_ = std::min(speed, launch * kMaxBoost);
+    // Boosted before its first physics step: the speed it has now is its launch speed.
+    if (launch <= 0) launch = cruiseSpeed > 0 ? cruiseSpeed : v.magnitude();
+    eng::Vec2 boosted = v + impulse * (1.f / (body->mass > 0 ? body->mass : 1.f));
+    float speed = std::min(boosted.magnitude(), launch * kMaxBoost);
+    if (speed <= 0) return;
+    *heldSpeed_ = speed;
+    body->SetVelocity(boosted * (speed / boosted.magnitude()));
 }
 
 void VelocityGrenade::OnCollisionEnter2D(const eng::Collision2D&) {

@@ -31,8 +31,9 @@ class VelocityGrenade : public eng::Behaviour {
 
     // How far a speed boost may raise a marble's held speed, in multiples of its launch speed.
     static constexpr float kMaxBoost = 5;
-    // Holds `speed` from now on (a pickup's boost), within kMaxBoost times the launch speed.
-    void HoldBoostedSpeed(float speed);
+    // A pickup's kick: the impulse is added to the marble's velocity at once, and the speed it reaches,
+    // within kMaxBoost times the launch speed, is the speed held from now on.
+    void Boost(eng::Vec2 impulse);
 
     void Start() override;
     void FixedUpdate() override;
