@@ -11,6 +11,7 @@
 #include "play/level_completion_pentamino.h"
 #include "play/player_direction.h"
 #include "play/player_stats.h"
+#include "play/power_up_title.h"
 #include "play/trajectory_script.h"
 #include "play/wheel_marble_selection.h"
 
@@ -27,6 +28,8 @@ void RegisterPlayComponents(eng::ComponentRegistry& registry) {
     registry.Add<PlayerStats>("PlayerStats");
     registry.Add<MovementControls>("MovementControls");
     registry.Add<GrenadePooler>("GrenadePooler");
+    registry.Add<PowerUpTitle>("PowerUpTitle");
+    registry.Add<DisableFXHandler>("DisableFXHandler");
     // Its after-update step reads the marble count the level controller took this frame.
     registry.Add<GoldCheckManager>("GoldCheckManager");
 }

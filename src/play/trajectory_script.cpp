@@ -114,6 +114,7 @@ void TrajectoryScript::Update() {
                 Show(powerShowUp, false);
                 Show(ballWheel, true);
                 marbleState = MarbleState::idle;
+                RestoreLoadedPowerUp();
             }
             break;
         case MarbleState::shoot:
@@ -188,6 +189,7 @@ void TrajectoryScript::Shoot() {
         return;
     }
     PlayState& play = PlayState::Of(world());
+    loadedMarble_ = 0;
     PlayCue("Shoot");
     play.canStartSearching = true;
     play.currentMarbleHitCount = play.projectedMarbleCount;
@@ -233,6 +235,7 @@ void TrajectoryScript::GrenadeSelectionButton(std::int32_t colorGrenadeID) {
     } else if (colorGrenadeID == kRainbowMarbleIndex) {
         if (canGenerateRainbow) {
             canGenerateRainbow = false;
+            loadedMarble_ = kRainbowMarbleIndex;
             CreateGrenade(kRainbowMarbleIndex);
             play.colorMarbleNum = previousMarbleCount;
         }
@@ -240,6 +243,7 @@ void TrajectoryScript::GrenadeSelectionButton(std::int32_t colorGrenadeID) {
         if (canGenerateRainbow) {
             canGenerateRainbow = false;
             isBombPowerUp = false;
+            loadedMarble_ = kBombMarbleIndex;
             CreatePowerUpMarble(kBombMarbleIndex);
             play.colorMarbleNum = previousMarbleCount;
         }

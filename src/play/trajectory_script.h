@@ -57,6 +57,11 @@ class TrajectoryScript : public eng::Behaviour {
     std::vector<eng::Ref<eng::GameObject>> colorGrenadePrefabs;  // templates by marble index
     float power = 10;
     float projectileGap = 0.5f;
+    // Power-ups (play/power_ups.h).
+    eng::Sprite rainbomSprite;
+    eng::Sprite bombSprite;
+    std::vector<eng::Ref<eng::GameObject>> powerUpTitleFX;  // templates: 0 bomb, 1 rainbow, 2 x-ray
+    eng::Ref<eng::GameObject> canvasParent;
 
     static constexpr auto fields =
         std::tuple{eng::Field{"gunHolder", &TrajectoryScript::gunHolder},
@@ -75,7 +80,11 @@ class TrajectoryScript : public eng::Behaviour {
                    eng::Field{"xRayHelmet", &TrajectoryScript::xRayHelmet},
                    eng::Field{"colorGrenadePrefabs", &TrajectoryScript::colorGrenadePrefabs},
                    eng::Field{"power", &TrajectoryScript::power},
-                   eng::Field{"projectileGap", &TrajectoryScript::projectileGap}};
+                   eng::Field{"projectileGap", &TrajectoryScript::projectileGap},
+                   eng::Field{"rainbomSprite", &TrajectoryScript::rainbomSprite},
+                   eng::Field{"bombSprite", &TrajectoryScript::bombSprite},
+                   eng::Field{"powerUpTitleFX", &TrajectoryScript::powerUpTitleFX},
+                   eng::Field{"canvasParent", &TrajectoryScript::canvasParent}};
 
     // --- run state
     std::vector<eng::Ref<eng::GameObject>> trajectoryPoints;
@@ -99,6 +108,13 @@ class TrajectoryScript : public eng::Behaviour {
     void DestroyTrajectory();
     void CancelPanelAction();
 
+    // Power-ups (play/power_ups.cpp).
+    void RainbowMarblePowerUp();
+    void XRayVisionPowerUp();
+    void BombPowerUp();
+    void CanecelButton();
+    void PowerUpPanelAction();
+
     void GrenadeSelectionButton(std::int32_t colorGrenadeID);
     void CreateGrenade(std::int32_t grenadeID);
     void CreatePowerUpMarble(std::int32_t grenadeID);
@@ -112,7 +128,12 @@ class TrajectoryScript : public eng::Behaviour {
     static constexpr auto operations =
         std::tuple{eng::Operation{"DestroyTrajectory", &TrajectoryScript::DestroyTrajectory},
                    eng::Operation{"CancelPanelAction", &TrajectoryScript::CancelPanelAction},
-                   eng::Operation{"GrenadeSelectionButton", &TrajectoryScript::GrenadeSelectionButton}};
+                   eng::Operation{"GrenadeSelectionButton", &TrajectoryScript::GrenadeSelectionButton},
+                   eng::Operation{"RainbowMarblePowerUp", &TrajectoryScript::RainbowMarblePowerUp},
+                   eng::Operation{"XRayVisionPowerUp", &TrajectoryScript::XRayVisionPowerUp},
+                   eng::Operation{"BombPowerUp", &TrajectoryScript::BombPowerUp},
+                   eng::Operation{"CanecelButton", &TrajectoryScript::CanecelButton},
+                   eng::Operation{"PowerUpPanelAction", &TrajectoryScript::PowerUpPanelAction}};
 
   private:
     void AimStep();
@@ -122,6 +143,9 @@ class TrajectoryScript : public eng::Behaviour {
     bool VolleyExists() const;
     void CloseEmptyShot();
     void SetAnimTrigger(const char* name);
+    // A rainbow or bomb volley made at a press whose aim was abandoned is loaded again.
+    void RestoreLoadedPowerUp();
+    std::int32_t loadedMarble_ = 0;  // the power-up marble index of the volley made at the press, or 0
 };
 
 }  // namespace ps
