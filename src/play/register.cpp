@@ -8,6 +8,7 @@
 #include "play/game_manager.h"
 #include "play/gold_check_manager.h"
 #include "play/grenade_pooler.h"
+#include "play/hammer_script.h"
 #include "play/level_completion_pentamino.h"
 #include "play/player_direction.h"
 #include "play/player_stats.h"
@@ -29,6 +30,7 @@ void RegisterPlayComponents(eng::ComponentRegistry& registry) {
     registry.Add<MovementControls>("MovementControls");
     registry.Add<GrenadePooler>("GrenadePooler");
     registry.Add<PowerUpTitle>("PowerUpTitle");
+    registry.Add<HammerScript>("HammerScript");
     registry.Add<DisableFXHandler>("DisableFXHandler");
     // Its after-update step reads the marble count the level controller took this frame.
     registry.Add<GoldCheckManager>("GoldCheckManager");
