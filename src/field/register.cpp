@@ -3,6 +3,7 @@
 #include "field/block_count.h"
 #include "field/block_script.h"
 #include "field/field_parts.h"
+#include "field/hazards.h"
 #include "field/level_loader.h"
 #include "field/pickups.h"
 #include "field/save_load_system.h"
@@ -33,6 +34,14 @@ void RegisterFieldComponents(eng::ComponentRegistry& registry) {
     registry.Add<BombDoubler>("BombDoubler");
     registry.Add<SpeedBoosterScript>("SpeedBoosterScript");
     registry.Add<ExtraMarbleScript>("ExtraMarbleScript");
+    registry.Add<AntagonistScript>("AntagonistScript");
+    registry.Add<CannonShoot>("CannonShoot");
+    registry.Add<CannonProjectile>("CannonProjectile");
+    registry.Add<OutOfFieldRemover>("OutOfFieldRemover");
+    registry.Add<FallingSpike>("FallingSpike");
+    registry.Add<FallingSpikes>("FallingSpikes");
+    registry.Add<MovingBlocker>("MovingBlocker");
+    registry.Add<ExplosionScript>("ExplosionScript");
 }
 
 }  // namespace ps
