@@ -123,7 +123,10 @@ void SpeedBoosterScript::OnTriggerEnter2D(eng::Collider2D& other) {
     eng::Vec3 at = transform().position();
     if (IsMarble(o)) {
         Spawn(world(), triggerFX, at, kEffectLife);
-        Spawn(world(), ballSpeedFX, o->transform().position(), 0, &o->transform());
+        // One trail a marble, however often it is boosted.
+        if (eng::GameObject* trail = ballSpeedFX.get();
+            trail != nullptr && o->transform().Find(trail->name + "(Clone)") == nullptr)
+            Spawn(world(), ballSpeedFX, o->transform().position(), 0, &o->transform());
         if (auto* body = o->GetComponent<eng::Rigidbody2D>()) {
             o->GetComponent<VelocityGrenade>()->Boost(body->velocity() * forceMultiplier);
         }

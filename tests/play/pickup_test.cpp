@@ -138,6 +138,10 @@ TEST_F(Pickups, ABoostedMarbleKeepsItsSpeedAndASecondBoostDoesNotCompound) {
         if (!m) break;
         fastest = std::max(fastest, speed());
         if (speed() > 4 * launch) ++framesFast;
+        int trails = 0;
+        for (eng::Transform* child : m->transform().children())
+            if (child->gameObject()->name == "BallSpeedTrail(Clone)") ++trails;
+        EXPECT_LE(trails, 1);  // one trail, however often it is boosted
     }
     EXPECT_NEAR(fastest, VelocityGrenade::kMaxBoost * launch, 0.05f * launch);
     EXPECT_GE(framesFast, 3);  // held, not undone at the next step
