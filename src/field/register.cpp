@@ -2,6 +2,7 @@
 
 #include "field/block_count.h"
 #include "field/block_script.h"
+#include "field/colour_symbol.h"
 #include "field/field_parts.h"
 #include "field/hazards.h"
 #include "field/level_loader.h"
@@ -42,6 +43,7 @@ void RegisterFieldComponents(eng::ComponentRegistry& registry) {
     registry.Add<FallingSpikes>("FallingSpikes");
     registry.Add<MovingBlocker>("MovingBlocker");
     registry.Add<ExplosionScript>("ExplosionScript");
+    registry.Add<ColourSymbol>("ColourSymbol");
 }
 
 }  // namespace ps

@@ -3,8 +3,10 @@
 // Registering a type copies its reference fields: the referenced types must be complete here.
 #include "platform/anim/animator.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/render/text_label.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
+#include "play/ammunition_display.h"
 #include "play/game_manager.h"
 #include "play/gold_check_manager.h"
 #include "play/grenade_pooler.h"
@@ -31,6 +33,7 @@ void RegisterPlayComponents(eng::ComponentRegistry& registry) {
     registry.Add<GrenadePooler>("GrenadePooler");
     registry.Add<PowerUpTitle>("PowerUpTitle");
     registry.Add<HammerScript>("HammerScript");
+    registry.Add<AmmunitionDisplay>("AmmunitionDisplay");
     registry.Add<DisableFXHandler>("DisableFXHandler");
     // Its after-update step reads the marble count the level controller took this frame.
     registry.Add<GoldCheckManager>("GoldCheckManager");

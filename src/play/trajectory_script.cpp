@@ -218,7 +218,11 @@ void TrajectoryScript::CloseEmptyShot() {
     eng::Debug::Log("Nothing to shoot");
     eng::Time::SetTimeScale(1);
     PlayState& play = PlayState::Of(world());
-    SpendMove(play);
+    PlayCue("Empty Volley");
+    bool anotherColourLeft = false;
+    for (int c = 0; c < kBrickColourCount; ++c)
+        anotherColourLeft = anotherColourLeft || *play.Ammunition(c) > 0;
+    if (!anotherColourLeft) SpendMove(play);
     // An ended wave keeps the shot waiting for the level controller; otherwise it is the player's again.
     if (CloseTurn(play, CountBricksLeft(world()), anim.get())) play.marbleState = MarbleState::wait;
 }

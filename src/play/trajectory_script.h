@@ -2,9 +2,11 @@
 //
 // A shot released while no marble exists for it (the colour's ammunition was spent) has nothing to launch
 // and nothing would ever reach the landing floor. Such a shot closes its turn on the spot in the shoot
-// frame, as the floor closes a turn whose marbles are all in: no "Shoot" cue, time scale back to 1, one
-// move spent, and either the state returns to idle or, with no brick left, the wave is marked as ended.
-// Spending the move keeps a wave whose ammunition is all spent from stalling: the moves run out instead.
+// frame, as the floor closes a turn whose marbles are all in: no "Shoot" cue but the short "Empty Volley",
+// time scale back to 1, and either the state returns to idle or, with no brick left, the wave is marked as
+// ended. It costs no move while another colour still has a volley (the wheel shows the empty one, see
+// play/ammunition_display.h): the player picked an empty colour, nothing was played. Once every colour
+// is spent it costs the move, so that such a wave cannot stall: the moves run out instead.
 //
 // While a volley is being launched, its marbles still waiting for their turn belong to the shot: the level
 // controller does not choose the shot's last marble, and the floor does not close the turn, while any of
