@@ -51,5 +51,20 @@ TEST_F(AutoplayField, WithOnlyAHammerLeftItSmashesTheLastBrickWithoutAMove) {
     EXPECT_EQ(Played("Hammer Sound"), 1);
 }
 
+TEST_F(AutoplayField, ItAimsAtABombBlockWhenOnlyItsNeighboursAreLeftToClear) {
+    // Blue bricks at 1 around a bomb block; no blue volley and no power-up: only the bomb can clear them.
+    WriteWave(1, {Cube("BombBlock", "SpecialBlock", {1.4f, 1}), BrickAt("BlueSquare", {1.4f, 1.7f}),
+                  BrickAt("BlueSquare", {0.7f, 1}), BrickAt("BlueSquare", {2.1f, 1})});
+    LevelSetup setup;
+    setup.moves = 2;
+    setup.stored = {{"rainbowCount", 0}, {"bombCount", 0}, {"hammerCount", 0}};
+    AutoplayResult r = Play(setup, [&] {
+        play().blueClicked = 0;
+        play().redClicked = 2;
+    });
+    EXPECT_TRUE(r.won) << r.Json();
+    EXPECT_EQ(r.movesUsed, 1);
+}
+
 }  // namespace
 }  // namespace ps::test

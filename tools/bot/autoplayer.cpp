@@ -32,7 +32,6 @@ constexpr int kMaxBounces = 40;
 constexpr float kMaxPathLength = 120;  // ten seconds of flight
 constexpr float kMarbleRadius = 0.125f;
 constexpr float kDriftPerContact = 0.6f;
-constexpr float kTile = 0.7f;
 // What the field's other objects are worth on a path, against 2 for a colour hit and 3 for a break.
 constexpr float kPiggyHit = 0.4f, kPiggyBreak = 2.f, kMultiplierHit = 0.4f;
 constexpr float kExtraMarble = 1.5f, kRock = 0.3f;
@@ -40,14 +39,15 @@ constexpr float kExtraMarble = 1.5f, kRock = 0.3f;
 constexpr int kUselessScore = 0;
 
 // The hit a bomb block promises: one off each colour brick beside it.
-float BombBlockValue(const eng::World& world, const eng::GameObject& bomb) {
+float BombBlockValue(const eng::World& world, const BombBlock& bomb) {
     float value = 0;
+    float tile = bomb.TileSize();
     eng::Vec2 at = bomb.transform().position().xy();
     for (BlockScript* brick : world.FindObjectsOfType<BlockScript>()) {
         if (brick->remainingHits <= 0) continue;
         eng::Vec2 d = brick->transform().position().xy() - at;
-        bool beside = (std::abs(d.x) < 0.1f && std::abs(std::abs(d.y) - kTile) < 0.1f) ||
-                      (std::abs(d.y) < 0.1f && std::abs(std::abs(d.x) - kTile) < 0.1f);
+        bool beside = (std::abs(d.x) < 0.1f && std::abs(std::abs(d.y) - tile) < 0.1f) ||
+                      (std::abs(d.y) < 0.1f && std::abs(std::abs(d.x) - tile) < 0.1f);
         if (beside) value += brick->remainingHits == 1 ? 3.f : 2.f;
     }
     return value;
@@ -254,7 +254,11 @@ std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
         if (better) best = shot;
     };
 
-    if (anyWanted) {
+    // Specials can pay with any colour: trace whenever some colour has a volley.
+    bool anyVolley = loaded >= 0;
+    for (int c = 0; c < kBrickColourCount; ++c)
+        anyVolley = anyVolley || *play.Ammunition(c) > 0;
+    if (anyWanted || anyVolley) {
         for (int degrees = 12; degrees <= 168; ++degrees) {
             float r = float(degrees) * eng::mathf::Deg2Rad;
             eng::Vec2 pointer;
@@ -291,7 +295,7 @@ std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
                 if (k + 1 < points.size())
                     common += ThroughValue(points[k], points[k + 1], pickupMask) * weight;
                 if (auto* bomb = o->GetComponent<BombBlock>(); bomb != nullptr && !bomb->burst) {
-                    if (hitsOn[o]++ == 0) common += BombBlockValue(world(), *o) * weight;
+                    if (hitsOn[o]++ == 0) common += BombBlockValue(world(), *bomb) * weight;
                     continue;
                 }
                 if (auto* piggy = o->GetComponent<GoldBlockScript>(); piggy != nullptr && !piggy->broken) {
