@@ -5,6 +5,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/rect_transform.h"
 #include "play/game_manager.h"
 #include "play/trajectory_script.h"
 #include "play/wheel_marble_selection.h"
@@ -37,6 +38,15 @@ class PowerUps : public PlayTest {
         for (VelocityGrenade* m : world().FindObjectsOfType<VelocityGrenade>(true))
             if (m->gameObject()->CompareTag(tag) && !m->gameObject()->pendingRemoval()) ++n;
         return n;
+    }
+    // A click on a control of the level scene, through the pointer.
+    void Click(const std::string& path) {
+        eng::GameObject* control = Find(path);
+        ASSERT_NE(control, nullptr) << path;
+        engine().PressAt(control->GetComponent<eng::ui::RectTransform>()->screenRect().center());
+        Step();
+        Release();
+        Step();
     }
     eng::Vec2 Up() {
         eng::Vec3 a = aimer().transform().position();
@@ -189,6 +199,23 @@ TEST_F(PowerUps, ANegativePriceOrAnotherButtonSellsNothing) {
     EXPECT_EQ(stored().rainbowCount, 0);
     EXPECT_EQ(play().coinNum, 200);
     EXPECT_TRUE(log().Contains("has no price"));
+}
+
+TEST_F(PowerUps, ThePanelsButtonsBuyAndCancelThroughThePointer) {
+    Open({{"xRayCount", 0}, {"coinCount", 100}});
+    Click("Canvas/BottomBar/PowerupPanel/XRayButton");
+    ASSERT_TRUE(Shown("Canvas/BuyPowerUpPanel"));
+    EXPECT_EQ(gm().powerTitle->text, "X Ray");
+    Click("Canvas/BuyPowerUpPanel/BuyThree");
+    EXPECT_EQ(stored().xRayCount, 3);
+    EXPECT_EQ(play().coinNum, 20);
+    EXPECT_TRUE(Idle());
+    Click("Canvas/BottomBar/PowerupPanel/XRayButton");
+    EXPECT_TRUE(aimer().isXRay);
+    WaitForTitle();
+    Click("Canvas/BottomBar/CancelPanel/CancelButton");
+    EXPECT_FALSE(aimer().isXRay);
+    EXPECT_EQ(stored().xRayCount, 3);
 }
 
 }  // namespace
