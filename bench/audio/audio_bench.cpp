@@ -10,7 +10,7 @@ namespace {
 
 void BM_MixEveryCue(benchmark::State& state) {
     const int frames = int(state.range(0));
-    eng::AudioSystem audio{eng::AudioSystem::Options{.silent = true}};
+    eng::AudioSystem audio;
     audio.LoadCues(std::filesystem::path(PENTASHOT_SOURCE_CONTENT_DIR) / "Audio" / "cues.json");
     for (const eng::CueSettings& cue : std::vector(audio.cues())) {
         audio.SetCueLoop(cue.name, true);  // keep every voice busy for the whole run
@@ -27,7 +27,7 @@ void BM_MixEveryCue(benchmark::State& state) {
 BENCHMARK(BM_MixEveryCue)->Arg(1024);
 
 void BM_SynthesizeCueTable(benchmark::State& state) {
-    eng::AudioSystem audio{eng::AudioSystem::Options{.silent = true}};
+    eng::AudioSystem audio;
     const auto file = std::filesystem::path(PENTASHOT_SOURCE_CONTENT_DIR) / "Audio" / "cues.json";
     for (auto _ : state)
         audio.LoadCues(file);

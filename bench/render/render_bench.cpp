@@ -17,10 +17,11 @@ struct Scene {
     eng::World world;
     std::unique_ptr<eng::Renderer> renderer;
 
-    explicit Scene(int labels) {
+    explicit Scene(int labels, eng::OffscreenSettings video = {}) {
         eng::RendererOptions o;
         o.spritesDirectory = PENTASHOT_SOURCE_CONTENT_DIR "/Sprites";
-        renderer = std::make_unique<eng::Renderer>(world, o);
+        renderer = std::make_unique<eng::Renderer>(
+            world, eng::MakeOffscreenVideo(o.logicalWidth, o.logicalHeight, video), o);
         world.AddSystem(renderer.get());
 
         eng::GameObject* cam = world.CreateObject("Main Camera");
@@ -81,6 +82,16 @@ void BM_RenderFrameOffscreen(benchmark::State& state) {
     state.counters["commands"] = double(scene.renderer->lastDrawList().size());
 }
 BENCHMARK(BM_RenderFrameOffscreen)->Arg(8)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+// The same frame with every tinted copy left to SDL's blend: what our own blend saves.
+void BM_RenderFrameOffscreenSdlBlend(benchmark::State& state) {
+    Scene scene(int(state.range(0)), {.ownBlend = false});
+    for (auto _ : state) {
+        scene.renderer->DrawFrame();
+        benchmark::DoNotOptimize(scene.renderer->framesDrawn());
+    }
+}
+BENCHMARK(BM_RenderFrameOffscreenSdlBlend)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 // The frame loop with drawing switched off, as play tests run it: the renderer must cost next to nothing.
 void BM_FrameWithoutDrawing(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_system.h"
 #include "rules/play_state.h"
+#include "timekeeping/network_time.h"
 
 namespace ps {
 
@@ -17,17 +18,17 @@ std::unique_ptr<eng::Engine> BuildGameEngine(eng::EngineOptions options) {
     // Rooms run in this order within each phase: the window's events reach Input before the user
     // interface dispatches the pointer; physics steps; animation after the per-frame step.
     eng::RendererOptions renderOptions;
-    renderOptions.window = !o.headless;
-    renderOptions.drawFrames = !o.headless;  // a screenshot draws its own frame
-    eng::Renderer* renderer = engine->AddSystem(std::make_unique<eng::Renderer>(world, renderOptions));
+    renderOptions.drawFrames = o.videoService() == eng::VideoService::Window;  // a screenshot draws its own
+    eng::Renderer* renderer = engine->AddSystem(
+        std::make_unique<eng::Renderer>(world, engine->MakeVideo(renderOptions), renderOptions));
     engine->AddSystem(std::make_unique<eng::ui::UiSystem>(world));
     engine->AddSystem(std::make_unique<eng::Physics2D>());
     engine->AddSystem(std::make_unique<eng::AnimatorSystem>(world));
-    eng::AudioSystem::Options audioOptions;
-    audioOptions.silent = o.headless;
-    engine->AddSystem(std::make_unique<eng::AudioSystem>(audioOptions));
+    engine->AddSystem(std::make_unique<eng::AudioSystem>(engine->MakeAudioOutput()));
     // The shared play state takes no part in the frame; it lives as long as the engine.
     engine->AddSystem(std::make_unique<PlayState>());
+    // The network clocks, offline until a time source is set; its frame step delivers replies.
+    engine->AddSystem(std::make_unique<NetworkTime>());
     engine->SetQuitCheck([renderer] { return renderer->quitRequested(); });
     return engine;
 }

@@ -9,6 +9,7 @@
 #include "game/demo/drop_slot.h"
 #include "game/demo/lifecycle_logger.h"
 #include "game/demo/pause_toggle.h"
+#include "meta/register.h"
 #include "platform/anim/register.h"
 #include "platform/physics/register.h"
 #include "platform/render/register.h"
@@ -17,6 +18,7 @@
 #include "progress/register.h"
 #include "rules/register.h"
 #include "sound/register.h"
+#include "timekeeping/register.h"
 
 namespace ps {
 
@@ -30,6 +32,8 @@ void RegisterAllComponents(eng::ComponentRegistry& registry) {
     RegisterRulesComponents(registry);
     RegisterSoundComponents(registry);
     RegisterProgressComponents(registry);
+    RegisterTimekeepingComponents(registry);
+    RegisterMetaComponents(registry);
     RegisterFieldComponents(registry);
     RegisterPlayComponents(registry);
     registry.Add<GridManager>("GridManager");

@@ -13,10 +13,7 @@
 namespace ps {
 
 void RelicLevelDatabase::Awake() {
-    if (!eng::ClaimLongLived(this, relicDBins)) return;
-    if (tablesFile.empty()) return;
-    if (auto error = LoadFieldsFile(*this, eng::Paths::content() / tablesFile))
-        eng::Debug::LogError("RelicLevelDatabase: " + *error);
+    if (eng::ClaimLongLived(this, relicDBins)) LoadTablesFile(*this, tablesFile);
 }
 
 void RelicLevelDatabase::Start() {

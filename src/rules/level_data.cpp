@@ -7,10 +7,7 @@
 namespace ps {
 
 void LevelData::Awake() {
-    if (!eng::ClaimLongLived(this, Instance)) return;
-    if (tablesFile.empty()) return;
-    if (auto error = LoadFieldsFile(*this, eng::Paths::content() / tablesFile))
-        eng::Debug::LogError("LevelData: " + *error);
+    if (eng::ClaimLongLived(this, Instance)) LoadTablesFile(*this, tablesFile);
 }
 
 void LevelData::Apply(const LevelParameters& parameters) {

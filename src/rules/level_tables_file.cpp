@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/core/content.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
 #include "platform/core/type_info.h"
 
 namespace ps {
@@ -78,6 +80,12 @@ std::optional<std::string> SetFieldsFromJson(eng::Component& component, const en
     } catch (const eng::Json::exception& e) {
         return source + ": " + e.what();
     }
+}
+
+void LoadTablesFile(eng::Component& component, const std::string& tablesFile) {
+    if (tablesFile.empty()) return;
+    if (auto error = LoadFieldsFile(component, eng::Paths::content() / tablesFile))
+        eng::Debug::LogError(std::string(component.typeInfo().name) + ": " + *error);
 }
 
 }  // namespace ps

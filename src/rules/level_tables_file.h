@@ -19,6 +19,10 @@ namespace ps {
 // used.
 std::optional<std::string> LoadFieldsFile(eng::Component& component, const std::filesystem::path& file);
 
+// The long-lived table holders' start: their tables from `tablesFile` (relative to the content folder; empty
+// keeps the values set on the object), a problem logged as an error under the component's type name.
+void LoadTablesFile(eng::Component& component, const std::string& tablesFile);
+
 // Sets plain-valued fields of a component from a JSON object through its type's field table, all or
 // nothing; `source` names the data in the error returned.
 std::optional<std::string> SetFieldsFromJson(eng::Component& component, const eng::Json& values,

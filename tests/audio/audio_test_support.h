@@ -49,14 +49,15 @@ inline eng::Clip ConstantClip(float value, double seconds) {
     return clip;
 }
 
-inline eng::CueSettings Exact(std::string name, bool loop = false, std::string group = "SFX") {
+inline eng::CueSettings Exact(std::string name, bool loop = false,
+                              eng::AudioGroup group = eng::AudioGroup::Sound) {
     eng::CueSettings s;
     s.name = std::move(name);
     s.volume = 1;
     s.volumeVariance = 0;
     s.pitchVariance = 0;
     s.loop = loop;
-    s.group = std::move(group);
+    s.group = group;
     return s;
 }
 

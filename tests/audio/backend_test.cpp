@@ -28,8 +28,9 @@ void ExpectNoTrouble(const eng::LogCapture& log) {
 TEST(Backend, DummyDriverRunsSilentlyAndStillMixes) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     eng::LogCapture log;
-    AudioSystem audio;
+    AudioSystem audio{eng::OpenAudioDevice()};
     EXPECT_FALSE(audio.deviceOpen());
+    EXPECT_STREQ(audio.output().name(), "silent");
     audio.LoadCues(kCues);
     audio.Play("Box Blast");
     EXPECT_TRUE(audio.IsPlaying("Box Blast"));
@@ -40,7 +41,7 @@ TEST(Backend, DummyDriverRunsSilentlyAndStillMixes) {
 TEST(Backend, UnusableDriverFallsBackToSilence) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     eng::LogCapture log;
-    AudioSystem audio;
+    AudioSystem audio{eng::OpenAudioDevice()};
     EXPECT_FALSE(audio.deviceOpen());
     audio.AddCue(Exact("Tone"), SineClip(441, 0.2));
     audio.Play("Tone");
@@ -50,13 +51,13 @@ TEST(Backend, UnusableDriverFallsBackToSilence) {
 
 TEST(Backend, ForcedSilenceLogsNothing) {
     eng::LogCapture log;
-    AudioSystem audio{AudioSystem::Options{.silent = true}};
+    AudioSystem audio{eng::MakeSilentAudio()};
     EXPECT_FALSE(audio.deviceOpen());
     EXPECT_TRUE(log.lines().empty());
 }
 
 TEST(Backend, SilentVoicesMoveOnWithTheFrames) {
-    AudioSystem audio{AudioSystem::Options{.silent = true}};
+    AudioSystem audio;
     audio.LoadCues(kCues);
     eng::Time::Reset();
     eng::Time::clock().unscaledDeltaTime = 1.f / 60;
@@ -85,7 +86,7 @@ TEST(Backend, DiskDriverPlaysThroughTheDeviceCallback) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     {
-        AudioSystem audio;
+        AudioSystem audio{eng::OpenAudioDevice()};
         ASSERT_TRUE(audio.deviceOpen());
         audio.AddCue(Exact("Hum", true), SineClip(450, 0.1, 0.5f));
         audio.AddCue(Exact("Blip"), SineClip(900, 0.05, 0.25f));

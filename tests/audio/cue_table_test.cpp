@@ -4,6 +4,7 @@
 
 #include "audio_test_support.h"
 #include "platform/core/content_error.h"
+#include "platform/core/log.h"
 
 namespace {
 
@@ -21,14 +22,14 @@ constexpr const char* kGameCues[] = {
     "UI Sound 1",  "Curtain Open", "Curtain Close",     "UI Sound 2",    "Empty Volley"};
 
 TEST(CueTable, HoldsEveryCueOfTheGame) {
-    AudioSystem audio{AudioSystem::Options{.silent = true}};
+    AudioSystem audio;
     audio.LoadCues(kCues);
     EXPECT_EQ(audio.cues().size(), std::size(kGameCues));
     for (const char* name : kGameCues) {
         SCOPED_TRACE(name);
         const eng::CueSettings* cue = audio.FindCue(name);
         ASSERT_NE(cue, nullptr);
-        EXPECT_EQ(cue->group, "SFX");
+        EXPECT_EQ(cue->group, eng::AudioGroup::Sound);
         // Only "Jet Pack" is ever stopped, so it alone may loop.
         EXPECT_EQ(cue->loop, std::string(name) == "Jet Pack");
         EXPECT_GT(audio.CueSeconds(name), 0.05);
@@ -40,14 +41,16 @@ TEST(CueTable, HoldsEveryCueOfTheGame) {
     }
 }
 
-TEST(CueTable, OmittedSettingsTakeTheDefaultsAndGroupsCanBeAdded) {
+TEST(CueTable, OmittedSettingsTakeTheDefaultsAndMusicHasItsOwnGroup) {
     TempDir dir;
-    auto file = dir.Write("cues.json", R"({"version": 1, "groups": ["Voice"], "cues": [
+    auto file = dir.Write("cues.json", R"({"version": 1, "cues": [
         {"name": "Plain", "clip": {"duration": 0.1, "wave": "sine", "freq": 440}},
         {"name": "Set", "volume": 0.5, "volumeVariance": 0, "pitch": 2, "pitchVariance": 0.2, "loop": true,
-         "group": "Voice", "clip": {"duration": 0.1, "wave": "noise"}}]})");
-    AudioSystem audio{AudioSystem::Options{.silent = true}};
-    audio.LoadCues(file);
+         "clip": {"duration": 0.1, "wave": "noise"}}],
+        "music": [{"name": "Theme", "loop": true, "volumeVariance": 0, "pitchVariance": 0,
+                   "clip": {"duration": 0.5, "wave": "square", "freq": 220}}]})");
+    AudioSystem audio;
+    EXPECT_TRUE(audio.LoadCues(file).empty());
     const eng::CueSettings* plain = audio.FindCue("Plain");
     ASSERT_NE(plain, nullptr);
     EXPECT_FLOAT_EQ(plain->volume, 0.75f);
@@ -55,22 +58,55 @@ TEST(CueTable, OmittedSettingsTakeTheDefaultsAndGroupsCanBeAdded) {
     EXPECT_FLOAT_EQ(plain->pitch, 1);
     EXPECT_FLOAT_EQ(plain->pitchVariance, 0.1f);
     EXPECT_FALSE(plain->loop);
-    EXPECT_EQ(plain->group, "SFX");
+    EXPECT_EQ(plain->group, eng::AudioGroup::Sound);
     const eng::CueSettings* set = audio.FindCue("Set");
     ASSERT_NE(set, nullptr);
     EXPECT_FLOAT_EQ(set->volume, 0.5f);
     EXPECT_FLOAT_EQ(set->pitch, 2);
     EXPECT_TRUE(set->loop);
-    EXPECT_EQ(set->group, "Voice");
-    EXPECT_TRUE(audio.HasGroup("Voice"));
-    EXPECT_TRUE(audio.HasGroup("Music"));
+    EXPECT_EQ(set->group, eng::AudioGroup::Sound);
+    ASSERT_NE(audio.FindCue("Theme"), nullptr);
+    EXPECT_EQ(audio.FindCue("Theme")->group, eng::AudioGroup::Music);
 
-    // The group routes the cue: muting it silences "Set" alone.
-    audio.SetGroupMute("Voice", true);
+    // Each setting mutes its own group: the sound cues together, the music apart.
+    audio.Play("Theme");
     audio.Play("Set");
-    EXPECT_EQ(Peak(Render(audio, 512)), 0.f);
+    audio.SetGroupMute(eng::AudioGroup::Music, true);
+    EXPECT_GT(Peak(Render(audio, 512)), 0.05f) << "the sound cues still play";
+    audio.SetGroupMute(eng::AudioGroup::Music, false);
+    audio.SetGroupMute(eng::AudioGroup::Sound, true);
+    audio.StopAll();
+    audio.Play("Set");
     audio.Play("Plain");
-    EXPECT_GT(Peak(Render(audio, 512)), 0.5f);
+    EXPECT_EQ(Peak(Render(audio, 512)), 0.f);
+    audio.Play("Theme");
+    EXPECT_FLOAT_EQ(Peak(Render(audio, 512)), 0.75f) << "the music still plays";
+}
+
+// A second cue of a name could never play: the table keeps the first and says so, instead of refusing
+// every cue.
+TEST(CueTable, ANameGivenTwiceKeepsTheFirstCueAndWarns) {
+    TempDir dir;
+    auto file = dir.Write("twice.json", R"({"version": 1, "cues": [
+        {"name": "Shoot", "volumeVariance": 0, "pitchVariance": 0,
+         "clip": {"duration": 0.1, "wave": "square", "freq": 441, "gain": 0.5}},
+        {"name": "Box Blast", "clip": {"duration": 0.1, "wave": "noise"}},
+        {"name": "Shoot", "clip": {"duration": 0.1, "wave": "noise"}}],
+        "music": [{"name": "Box Blast", "clip": {"duration": 0.1, "wave": "sine", "freq": 220}}]})");
+    AudioSystem audio;
+    eng::LogCapture log;
+    std::vector<std::string> warnings = audio.LoadCues(file);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find(file.string() + ": /cues/2/name: cue \"Shoot\""), std::string::npos)
+        << warnings[0];
+    EXPECT_NE(warnings[1].find("/music/0/name: cue \"Box Blast\""), std::string::npos) << warnings[1];
+    for (const std::string& w : warnings)
+        EXPECT_TRUE(log.ContainsAt(eng::LogLevel::Warning, w)) << w;
+
+    EXPECT_EQ(audio.cues().size(), 2u);
+    EXPECT_EQ(audio.FindCue("Box Blast")->group, eng::AudioGroup::Sound);
+    audio.Play("Shoot");
+    EXPECT_FLOAT_EQ(Peak(Render(audio, 256)), 0.5f * 0.75f) << "the first Shoot, a square wave";
 }
 
 struct BadFile {
@@ -88,7 +124,7 @@ class CueTableErrors : public ::testing::TestWithParam<BadFile> {};
 TEST_P(CueTableErrors, NameTheFileAndTheEntryAndKeepTheOldTable) {
     TempDir dir;
     auto file = dir.Write("broken_cues.json", GetParam().text);
-    AudioSystem audio{AudioSystem::Options{.silent = true}};
+    AudioSystem audio;
     audio.AddCue(Exact("Kept"), ConstantClip(0.5f, 0.1));
     try {
         audio.LoadCues(file);
@@ -126,23 +162,24 @@ INSTANTIATE_TEST_SUITE_P(
                 (std::string(kTwoCues) + R"({"name": "Jet Pack", "volume": 2, "clip": {"duration": 1,
                 "wave": "noise"}}]})"),
                 "/cues/1/volume", "cue \"Jet Pack\": \"volume\""},
-        BadFile{"unknown_group", R"({"version": 1, "cues": [{"name": "Shoot", "group": "Voice",
+        BadFile{"per_cue_group", R"({"version": 1, "cues": [{"name": "Shoot", "group": "Voice",
                 "clip": {"duration": 1, "wave": "noise"}}]})",
-                "/cues/0/group", "unknown group \"Voice\""},
+                "/cues/0/group", "cue \"Shoot\": unknown key"},
+        BadFile{"groups", R"({"version": 1, "groups": ["Voice"], "cues": []})", "/groups",
+                "music goes under \"music\""},
+        BadFile{"music_not_list", R"({"version": 1, "cues": [], "music": {}})", "/music", "list"},
         BadFile{"loop_not_bool", R"({"version": 1, "cues": [{"name": "Jet Pack", "loop": 1,
                 "clip": {"duration": 1, "wave": "noise"}}]})",
                 "/cues/0/loop", "\"loop\""},
         BadFile{"typo_key", R"({"version": 1, "cues": [{"name": "Shoot", "pich": 1,
                 "clip": {"duration": 1, "wave": "noise"}}]})",
                 "/cues/0/pich", "cue \"Shoot\": unknown key"},
-        BadFile{"duplicate",
-                R"({"version": 1, "cues": [{"name": "Shoot", "clip": {"duration": 1, "wave": "noise"}},
-                {"name": "Shoot", "clip": {"duration": 1, "wave": "noise"}}]})",
-                "/cues/1/name", "already taken"}),
+        BadFile{"bad_music_entry", R"({"version": 1, "cues": [], "music": [{"name": "Theme"}]})", "/music/0",
+                "cue \"Theme\": needs a \"clip\""}),
     audio_test::ByLabel{});
 
 TEST(CueTable, MissingFileIsNamed) {
-    AudioSystem audio{AudioSystem::Options{.silent = true}};
+    AudioSystem audio;
     try {
         audio.LoadCues("/nonexistent/cues.json");
         FAIL() << "no error";

@@ -16,7 +16,7 @@ using eng::AudioSystem;
 
 class Playback : public ::testing::Test {
   protected:
-    AudioSystem audio{AudioSystem::Options{.silent = true}};
+    AudioSystem audio;
 };
 
 struct PitchCase {
@@ -102,7 +102,7 @@ TEST_F(Playback, PlayingAgainRestartsTheOnePlayback) {
 
 TEST_F(Playback, VolumesOfCueGroupAndMasterMultiply) {
     audio.AddCue(Exact("Effect"), ConstantClip(0.8f, 1));
-    auto music = Exact("Tune", false, "Music");
+    auto music = Exact("Tune", false, eng::AudioGroup::Music);
     audio.AddCue(music, ConstantClip(0.1f, 1));
     auto level = [&](auto change) {
         change();
@@ -112,10 +112,10 @@ TEST_F(Playback, VolumesOfCueGroupAndMasterMultiply) {
     };
     EXPECT_FLOAT_EQ(level([] {}), 0.9f);
     EXPECT_FLOAT_EQ(level([&] { audio.SetCueVolume("Effect", 0.5f); }), 0.5f);
-    EXPECT_FLOAT_EQ(level([&] { audio.SetGroupVolume("SFX", 0.5f); }), 0.3f);
+    EXPECT_FLOAT_EQ(level([&] { audio.SetGroupVolume(eng::AudioGroup::Sound, 0.5f); }), 0.3f);
     EXPECT_FLOAT_EQ(level([&] { audio.SetMasterVolume(0.5f); }), 0.15f);
-    EXPECT_FLOAT_EQ(level([&] { audio.SetGroupMute("Music", true); }), 0.1f);
-    EXPECT_FLOAT_EQ(level([&] { audio.SetGroupMute("Music", false); }), 0.15f);
+    EXPECT_FLOAT_EQ(level([&] { audio.SetGroupMute(eng::AudioGroup::Music, true); }), 0.1f);
+    EXPECT_FLOAT_EQ(level([&] { audio.SetGroupMute(eng::AudioGroup::Music, false); }), 0.15f);
     EXPECT_FLOAT_EQ(level([&] { audio.SetMasterVolume(0); }), 0.f);
     EXPECT_TRUE(audio.IsPlaying("Effect"));  // a silenced voice still runs its course
 
@@ -123,16 +123,16 @@ TEST_F(Playback, VolumesOfCueGroupAndMasterMultiply) {
     audio.SetMasterVolume(1);
     audio.Play("Effect");
     Render(audio, 64);
-    audio.SetGroupVolume("SFX", 1);
+    audio.SetGroupVolume(eng::AudioGroup::Sound, 1);
     EXPECT_FLOAT_EQ(Left(Render(audio, 64))[10], 0.4f + 0.1f);
 }
 
 TEST_F(Playback, SilencedVoicesKeepTime) {
     audio.AddCue(Exact("Once"), ConstantClip(0.5f, 0.1));
-    audio.SetGroupMute("SFX", true);
+    audio.SetGroupMute(eng::AudioGroup::Sound, true);
     audio.Play("Once");
     Render(audio, 4000);
-    audio.SetGroupMute("SFX", false);
+    audio.SetGroupMute(eng::AudioGroup::Sound, false);
     EXPECT_EQ(PlayedFrames(audio, "Once", 10000), 410);
 }
 
@@ -173,9 +173,6 @@ TEST_F(Playback, UnknownNamesWarnAndChangeNothing) {
     EXPECT_TRUE(log.ContainsAt(eng::LogLevel::Warning, "Sound: Jet Pack not found!"));
     EXPECT_FALSE(audio.IsPlaying("Shoot"));
     EXPECT_EQ(Peak(Render(audio, 256)), 0.f);
-
-    audio.SetGroupVolume("Voices", 0.5f);
-    EXPECT_EQ(log.Count("Audio: unknown group \"Voices\""), 1);
 }
 
 TEST_F(Playback, TheFirstCueOfANameWins) {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "game/register_all.h"
+#include "game_content.h"
 #include "platform/anim/library.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/content.h"
@@ -13,20 +13,6 @@
 
 namespace ps {
 namespace {
-
-const std::filesystem::path kContent = PENTASHOT_SOURCE_CONTENT_DIR;
-
-class GameContent : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        RegisterAllComponents(registry);
-        content = std::make_unique<eng::Content>(registry, kContent);
-        eng::Paths::Configure(
-            {kContent, PENTASHOT_BUILD_STREAMING_DIR, std::filesystem::temp_directory_path()});
-    }
-    eng::ComponentRegistry registry;
-    std::unique_ptr<eng::Content> content;
-};
 
 TEST_F(GameContent, EveryTemplateAndSceneLoads) {
     int templates = 0;
@@ -66,8 +52,11 @@ TEST_F(GameContent, AnimationsLoadAndAnimateDeclaredFields) {
 }
 
 TEST_F(GameContent, TheCueTableSynthesizes) {
-    eng::AudioSystem audio(eng::AudioSystem::Options{.silent = true});
-    ASSERT_NO_THROW(audio.LoadCues(kContent / "Audio" / "cues.json"));
+    eng::AudioSystem audio;
+    std::vector<std::string> warnings;
+    ASSERT_NO_THROW(warnings = audio.LoadCues(kContent / "Audio" / "cues.json"));
+    for (const std::string& warning : warnings)
+        ADD_FAILURE() << warning;
     for (const char* cue : {"Shoot", "Jet Pack", "Box Blast", "Miss Bounce", "Victory Sound"})
         EXPECT_TRUE(audio.HasCue(cue)) << cue;
 }

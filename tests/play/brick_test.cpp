@@ -7,6 +7,7 @@
 #include "platform/physics/collider2d.h"
 #include "platform/render/text_label.h"
 #include "play/game_manager.h"
+#include "play/gold_check_manager.h"
 #include "play/trajectory_script.h"
 #include "play/wheel_marble_selection.h"
 #include "play_fixture.h"
@@ -167,11 +168,11 @@ TEST_F(Bricks, SmallFieldComponents) {
     remover->AddComponent<eng::BoxCollider2D>()->size = {3, 0.2f};
     remover->AddComponent<CollisionCheck>();
     brick->SetActive(false);
+    int moves = play().movesNum;
     ShootAt(Up());
-    ASSERT_TRUE(StepUntil([&] { return log().Count("MATCH!!") == 3; }, 300));
-    EXPECT_TRUE(log().Contains("cOLLIDED"));
-    Step();
-    EXPECT_EQ(world().CountObjectsOfType<VelocityGrenade>(true), 0);
+    ASSERT_TRUE(StepUntil([&] { return world().CountObjectsOfType<VelocityGrenade>(true) == 0; }, 300));
+    EXPECT_EQ(floor().marbleHitCount, 0) << "the remover took every marble before the floor saw one";
+    EXPECT_EQ(play().movesNum, moves);
 
     // Spinner: 100 degrees a second about the vertical axis.
     eng::GameObject* spinner = world().CreateObject("Spinner");

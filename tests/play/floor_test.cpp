@@ -48,9 +48,8 @@ TEST_F(Floor, AOneMarbleShotClosesTheTurnOnTheSpot) {
     ASSERT_TRUE(StepUntil([&] { return world().CountObjectsOfType<VelocityGrenade>(true) == 0; }));
     EXPECT_EQ(play().movesNum, moves - 1);
     EXPECT_TRUE(Idle());
-    EXPECT_TRUE(log().Contains("Hello GOLD"));
-    EXPECT_FALSE(log().Contains("LastMarbleTransform = "));
-    EXPECT_FALSE(floor().canStartMoving);
+    EXPECT_TRUE(floor().canStopMovingAnim) << "the turn closed on the spot";
+    EXPECT_FALSE(floor().canStartMoving) << "no last marble was chosen, the player stays";
     Step(30);
     EXPECT_FLOAT_EQ(PlayerX(), x);
 }
@@ -59,8 +58,7 @@ TEST_F(Floor, AThreeMarbleShotRunsThePlayerToTheLastMarbleAndSpendsTheMoveOnArri
     Open({BrickAt("RedSquare", {-2.5f, 4})});
     int moves = play().movesNum;
     ShootAt(Toward(70));
-    ASSERT_TRUE(StepUntil([&] { return floor().canStartMoving; }));
-    EXPECT_TRUE(log().Contains("LastMarbleTransform = "));
+    ASSERT_TRUE(StepUntil([&] { return floor().canStartMoving; })) << "the last marble was chosen and landed";
     float target = floor().targetPos.x;
     EXPECT_EQ(play().movesNum, moves);  // not yet: the move is spent on arrival
     float start = PlayerX();
@@ -177,8 +175,7 @@ TEST_F(Floor, EnemiesAreDeactivatedAndGoldRemoved) {
     Step(30);
     ASSERT_TRUE(enemy);
     EXPECT_FALSE(enemy->activeSelf());
-    EXPECT_FALSE(gold);
-    EXPECT_TRUE(log().Contains("Well Played!!!"));
+    EXPECT_FALSE(gold) << "gold is taken off the field";
 }
 
 }  // namespace

@@ -303,3 +303,53 @@ TEST_F(Level, AWaveThatCannotBeLoadedCountsAsClearedAndPlayGoesOn) {
 
 }  // namespace
 }  // namespace ps::test
+
+namespace ps::test {
+namespace {
+
+// A relic completes during play on exactly its size: it becomes ready to activate, the next relic starts
+// at 0 and takes the following pieces. One stored past its size (as a record from elsewhere may be)
+// never completes, however many pieces it gets.
+struct RelicCase {
+    const char* name;
+    int startProgress;
+    int activeAfter;
+    int progressAfter;
+    bool firstReady;
+};
+
+void PrintTo(const RelicCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RelicDuringPlay : public Level, public ::testing::WithParamInterface<RelicCase> {};
+
+TEST_P(RelicDuringPlay, CompletesOnExactlyItsSize) {
+    const RelicCase& c = GetParam();
+    for (int w = 4; w < 7; ++w)
+        WriteWave(w, {BrickAt("RedSquare", {0, 1})});
+    LevelSetup setup;
+    setup.firstWave = 4;
+    setup.waves = 3;
+    setup.stored = {
+        {"currentLevel", 4}, {"currentActiveRelic", 1}, {"currentRelicProgress", c.startProgress}};
+    OpenLevel(setup);
+    StartPlay();
+    ASSERT_EQ(RelicLevelDatabase::relicDBins->relicDB[0].NumberOfLevels, 8);
+    PlayThrough();
+    ASSERT_EQ(gm().endPanelsLoaded(), 1);
+    EXPECT_EQ(stored().currentActiveRelic, c.activeAfter);
+    EXPECT_EQ(stored().currentRelicProgress, c.progressAfter);
+    EXPECT_EQ(RelicLevelDatabase::relicDBins->relicDB[0].canBeActivated, c.firstReady);
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("currentActiveRelic", 0), c.activeAfter)
+        << "stored, not only in memory";
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("currentRelicProgress", -1), c.progressAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, RelicDuringPlay,
+                         ::testing::Values(RelicCase{"ReachesItsSizeOnTheSecondWave", 6, 2, 1, true},
+                                           RelicCase{"AlreadyPastItsSize", 9, 1, 12, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace ps::test

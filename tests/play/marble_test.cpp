@@ -48,7 +48,6 @@ TEST_F(Marbles, EachWheelPressTurnsOneStepHoweverLongItIsHeld) {
     PressWheel();
     EXPECT_EQ(play().colorMarbleNum, 0);
     EXPECT_EQ(Played("Color Select"), 4);
-    EXPECT_EQ(log().Count("Something Hit"), 4);
     EXPECT_EQ(play().marbleState, MarbleState::idle);
     // Four quarter turns bring the wheel back to its starting rotation.
     EXPECT_TRUE(WheelMarbleSelection::SameRotation(wheel().transform().rotation(),

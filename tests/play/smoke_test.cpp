@@ -14,7 +14,6 @@ TEST_F(Smoke, LevelSceneOpensInUiModeAndCountsTheWave) {
     Step();
     EXPECT_EQ(play().marbleState, MarbleState::UiMode);
     EXPECT_EQ(play().blockNum, 2);
-    EXPECT_TRUE(log().Contains("block num :- 2"));
 }
 
 }  // namespace

@@ -35,6 +35,11 @@ TEST(MainGameDataTest, StoresEveryFieldOnceUnderItsName) {
     EXPECT_EQ(std::tuple_size_v<decltype(MainGameData::fields)>, 26u);
     EXPECT_EQ(MainGameData::KeyOf(&MainGameData::superRareRelicCollectedCount),
               "superRareRelicCollectedCount");
+    // The store order is the field table's, with these two moved to the end.
+    EXPECT_EQ(MainGameData::storeOrder.front(), &MainGameData::currentLevel);
+    EXPECT_EQ(MainGameData::storeOrder[24], &MainGameData::totalCoinCollected);
+    EXPECT_EQ(MainGameData::storeOrder[25], &MainGameData::isDailyChallengeCompleted);
+    EXPECT_EQ(MainGameData::storeOrder[23], &MainGameData::superRareRelicCollectedCount);
 }
 
 TEST(MainGameDataTest, StartingContentsLetTheGameBegin) {

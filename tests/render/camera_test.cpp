@@ -92,12 +92,8 @@ TEST(Letterbox, MapsWindowPixelsToTheLogicalScreen) {
 
 // The real event path: a click in a window of another shape lands on the logical pixel under it.
 TEST_F(CameraTest, WindowClicksReachInputInLogicalPixels) {
-    eng::RendererOptions o = Offscreen();
-    o.window = true;
-    o.windowWidth = 1080;
-    o.windowHeight = 960;
-    o.vsync = false;
-    eng::Renderer& r = MakeRenderer(o);
+    eng::Renderer& r =
+        MakeRenderer(eng::MakeWindowVideo(540, 960, {.width = 1080, .height = 960, .vsync = false}));
     if (!r.hasWindow()) GTEST_SKIP() << "no video driver for a window here";
     int ww = 0, wh = 0;
     SDL_Window* window = SDL_GetWindowFromID(1);

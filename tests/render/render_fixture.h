@@ -34,7 +34,11 @@ class RenderTest : public ::testing::Test {
         renderer.reset();
     }
     eng::Renderer& MakeRenderer(eng::RendererOptions options = Offscreen()) {
-        renderer = std::make_unique<eng::Renderer>(*world, options);
+        return MakeRenderer(eng::MakeOffscreenVideo(options.logicalWidth, options.logicalHeight), options);
+    }
+    eng::Renderer& MakeRenderer(std::unique_ptr<eng::Video> video,
+                                eng::RendererOptions options = Offscreen()) {
+        renderer = std::make_unique<eng::Renderer>(*world, std::move(video), options);
         world->AddSystem(renderer.get());
         return *renderer;
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/core/log.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/text.h"
 #include "platform/render/text_label.h"
@@ -305,6 +306,29 @@ TEST_F(RendererTest, FramesAreSkippedWhenNotDrawnButScreenshotsStillDraw) {
     std::fclose(f);
     EXPECT_FALSE(renderer->SaveScreenshot(blocker / "x.png"));
     std::filesystem::remove(blocker);
+}
+
+// The null video keeps each frame's draw list and no pixels.
+TEST_F(RenderTest, NullVideoRecordsTheDrawListOnly) {
+    MakeRenderer(eng::MakeNullVideo(540, 960));
+    MakeCamera();
+    auto* s = world->CreateObject("Square")->AddComponent<eng::SpriteRenderer>();
+    s->sprite = eng::Sprite::Named("Square");
+    s->color = {1, 0, 0, 1};
+    Frames(2);
+    EXPECT_EQ(renderer->framesDrawn(), 2);
+    ASSERT_EQ(renderer->lastDrawList().quads().size(), 1u);
+    EXPECT_EQ(renderer->lastDrawList().quads()[0].color, s->color);
+    EXPECT_STREQ(renderer->video().name(), "null");
+    EXPECT_EQ(renderer->letterbox().scale, 1);
+
+    eng::LogCapture log;
+    EXPECT_EQ(renderer->Capture().width, 0);
+    auto path = std::filesystem::temp_directory_path() / "render_test_null.png";
+    std::filesystem::remove(path);
+    EXPECT_FALSE(renderer->SaveScreenshot(path));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(log.ContainsAt(eng::LogLevel::Error, "Renderer: no frame to save to " + path.string()));
 }
 
 }  // namespace

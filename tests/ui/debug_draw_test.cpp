@@ -113,9 +113,7 @@ namespace uitest {
 namespace {
 
 TEST_F(UiTest, CanvasControlsReachTheRenderedFrame) {
-    eng::RendererOptions options;
-    options.window = false;
-    eng::Renderer renderer(*world, options);
+    eng::Renderer renderer(*world);
     world->AddSystem(&renderer);
     Panel("Red", canvas, {100, 100}, {100, 100})->GetComponent<eng::ui::Image>()->color = {1, 0, 0, 1};
     auto* blue = Panel("Blue", canvas, {150, 100}, {100, 100})->GetComponent<eng::ui::Image>();

@@ -1,7 +1,5 @@
 #include "platform/app/engine.h"
 
-#include <SDL.h>
-
 #include "platform/core/files.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
@@ -38,6 +36,8 @@ Engine::Engine(EngineOptions options, const RegisterTypes& registerTypes) : opti
     store_ = KeyValueStore::OpenOrRecover(folders.persistentData / "store.sqlite3");
     PlayerPrefs::Install(store_.get());
 
+    clock_ = options_.clockService() == ClockService::Fixed ? MakeFixedClock(options_.frameTime)
+                                                            : MakeRealClock(options_.frameTime);
     Input::Reset();
     world_ = std::make_unique<World>(content_.get());
     AddSystem(std::make_unique<StoreCommit>(*store_));
@@ -49,6 +49,22 @@ Engine::~Engine() {
     systems_.clear();
     if (store_) store_->Commit();
     PlayerPrefs::Install(nullptr);
+}
+
+std::unique_ptr<Video> Engine::MakeVideo(const RendererOptions& renderer) const {
+    switch (options_.videoService()) {
+        case VideoService::Window:
+            return MakeWindowVideo(renderer.logicalWidth, renderer.logicalHeight);
+        case VideoService::Offscreen:
+            return MakeOffscreenVideo(renderer.logicalWidth, renderer.logicalHeight);
+        case VideoService::Null:
+            break;
+    }
+    return MakeNullVideo(renderer.logicalWidth, renderer.logicalHeight);
+}
+
+std::unique_ptr<AudioOutput> Engine::MakeAudioOutput() const {
+    return options_.audioService() == AudioService::Device ? OpenAudioDevice() : MakeSilentAudio();
 }
 
 void Engine::ScriptPointer(std::vector<PointerStep> steps) {
@@ -82,12 +98,7 @@ void Engine::ApplyScript() {
 }
 
 void Engine::Step() {
-    float dt = options_.frameTime;
-    if (!options_.headless) {
-        std::uint64_t now = SDL_GetPerformanceCounter();
-        if (lastTicks_ != 0) dt = float(double(now - lastTicks_) / double(SDL_GetPerformanceFrequency()));
-        lastTicks_ = now;
-    }
+    float dt = clock_->NextFrame();
     Input::BeginFrame();
     ApplyScript();
     world_->Step(dt);

@@ -6,9 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/app/clock.h"
 #include "platform/app/options.h"
+#include "platform/audio/audio_output.h"
 #include "platform/core/content.h"
 #include "platform/core/world.h"
+#include "platform/render/renderer.h"
 
 namespace eng {
 
@@ -32,6 +35,11 @@ class Engine {
     Content& content() { return *content_; }
     World& world() { return *world_; }
     KeyValueStore& store() { return *store_; }
+    Clock& clock() { return *clock_; }
+
+    // The platform services as the options choose them, for the rooms that use them.
+    std::unique_ptr<Video> MakeVideo(const RendererOptions& renderer) const;
+    std::unique_ptr<AudioOutput> MakeAudioOutput() const;
 
     // Rooms run in the order they are added; the engine keeps them alive.
     template <class S>
@@ -42,7 +50,7 @@ class Engine {
         return raw;
     }
 
-    // One frame of `frameTime` (headless) or of the real time elapsed.
+    // One frame, as long as the clock says: `frameTime` (fixed) or the real time elapsed.
     void Step();
     void StepFrames(long long frames);
     // Runs until the frame count is reached or quit is asked for; returns the exit status.
@@ -74,7 +82,7 @@ class Engine {
     std::vector<PendingPointer> pendingPointer_;
     std::function<bool()> quitCheck_;
     bool quit_ = false;
-    std::uint64_t lastTicks_ = 0;
+    std::unique_ptr<Clock> clock_;
 };
 
 }  // namespace eng

@@ -11,6 +11,16 @@ bool ParseNumber(const std::string& text, T& out) {
 }
 }  // namespace
 
+VideoService EngineOptions::videoService() const {
+    return video.value_or(headless ? VideoService::Offscreen : VideoService::Window);
+}
+AudioService EngineOptions::audioService() const {
+    return audio.value_or(headless ? AudioService::Silent : AudioService::Device);
+}
+ClockService EngineOptions::clockService() const {
+    return clock.value_or(headless ? ClockService::Fixed : ClockService::Real);
+}
+
 std::optional<EngineOptions> EngineOptions::Parse(const std::vector<std::string>& args, std::string& error) {
     EngineOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {

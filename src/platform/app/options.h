@@ -9,10 +9,15 @@
 
 namespace eng {
 
+// The implementations of the platform services a run can use.
+enum class VideoService { Window, Offscreen, Null };
+enum class AudioService { Device, Silent };
+enum class ClockService { Real, Fixed };
+
 struct EngineOptions {
     bool headless = false;
     long long frames = -1;         // frames to run; -1 runs until quit
-    float frameTime = 1.f / 60.f;  // fixed frame time when headless
+    float frameTime = 1.f / 60.f;  // of every frame with the fixed clock; of the first with the real one
     std::optional<std::uint64_t> seed;
     std::filesystem::path dataDir;       // empty: the default persistent data folder
     std::filesystem::path contentDir;    // empty: the content folder of the build
@@ -23,6 +28,15 @@ struct EngineOptions {
     std::optional<int> level;
     bool autoplay = false;
     bool help = false;
+    // Unset, each service follows `headless`: offscreen video, silent audio and the fixed frame time, or
+    // a window, the sound device and the real clock.
+    std::optional<VideoService> video;
+    std::optional<AudioService> audio;
+    std::optional<ClockService> clock;
+
+    VideoService videoService() const;
+    AudioService audioService() const;
+    ClockService clockService() const;
 
     // Parses argv; on a bad flag returns nullopt and sets `error`.
     static std::optional<EngineOptions> Parse(const std::vector<std::string>& args, std::string& error);

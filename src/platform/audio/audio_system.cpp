@@ -1,7 +1,5 @@
 #include "platform/audio/audio_system.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -16,7 +14,8 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr int kFormatVersion = 1;
-constexpr const char* kDefaultGroups[] = {"Music", "SFX"};
+// Mixer group numbers, by AudioGroup.
+constexpr const char* kGroupNames[] = {"Sound", "Music"};
 
 struct LoadedCue {
     CueSettings settings;
@@ -24,8 +23,8 @@ struct LoadedCue {
 };
 
 struct CueTable {
-    std::vector<std::string> groups;
     std::vector<LoadedCue> cues;
+    std::vector<std::string> warnings;
 };
 
 class CueReader {
@@ -39,45 +38,51 @@ class CueReader {
     CueTable Read(const Json& root) const {
         if (!root.is_object()) Fail("", "expects an object with \"version\" and \"cues\"");
         for (const auto& [key, value] : root.items()) {
-            if (key != "version" && key != "groups" && key != "cues")
-                Fail("/" + key, "unknown key \"" + key + "\"");
+            if (key != "version" && key != "cues" && key != "music") {
+                Fail("/" + key,
+                     "unknown key \"" + key + "\"" +
+                         (key == "groups" ? ": every cue plays in the sound group, music goes under \"music\""
+                                          : ""));
+            }
         }
         auto version = root.find("version");
         if (version == root.end() || !version->is_number_integer() || *version != kFormatVersion) {
             Fail("/version", "needs \"version\": " + std::to_string(kFormatVersion));
         }
         CueTable table;
-        table.groups.assign(std::begin(kDefaultGroups), std::end(kDefaultGroups));
-        if (auto groups = root.find("groups"); groups != root.end()) {
-            if (!groups->is_array()) Fail("/groups", "expects a list of group names");
-            for (std::size_t i = 0; i < groups->size(); ++i) {
-                const Json& g = (*groups)[i];
-                if (!g.is_string() || g.get_ref<const std::string&>().empty()) {
-                    Fail("/groups/" + std::to_string(i), "a group name is a non-empty string");
-                }
-                if (std::find(table.groups.begin(), table.groups.end(), g) == table.groups.end()) {
-                    table.groups.push_back(g);
-                }
-            }
-        }
         auto cues = root.find("cues");
         if (cues == root.end() || !cues->is_array()) Fail("/cues", "needs \"cues\", a list of cues");
-        for (std::size_t i = 0; i < cues->size(); ++i) {
-            LoadedCue cue = ReadCue((*cues)[i], "/cues/" + std::to_string(i), table.groups);
-            for (const LoadedCue& earlier : table.cues) {
-                // Lookups take the first of a name, so a second entry could never play.
-                if (earlier.settings.name == cue.settings.name) {
-                    Fail("/cues/" + std::to_string(i) + "/name",
-                         "cue \"" + cue.settings.name + "\": the name is already taken by an earlier cue");
-                }
-            }
-            table.cues.push_back(std::move(cue));
+        ReadList(*cues, "/cues", AudioGroup::Sound, table);
+        if (auto music = root.find("music"); music != root.end()) {
+            if (!music->is_array()) Fail("/music", "expects a list of music cues");
+            ReadList(*music, "/music", AudioGroup::Music, table);
         }
         return table;
     }
 
   private:
-    LoadedCue ReadCue(const Json& j, const std::string& where, const std::vector<std::string>& groups) const {
+    void ReadList(const Json& list, const std::string& where, AudioGroup group, CueTable& table) const {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string at = where + "/" + std::to_string(i);
+            LoadedCue cue = ReadCue(list[i], at);
+            cue.settings.group = group;
+            bool taken = std::any_of(table.cues.begin(), table.cues.end(), [&](const LoadedCue& earlier) {
+                return earlier.settings.name == cue.settings.name;
+            });
+            // Lookups take the first of a name, as AddCue does; a later one could never play.
+            if (taken) {
+                table.warnings.push_back(
+                    ContentError(
+                        file_, at + "/name",
+                        "cue \"" + cue.settings.name + "\" is named again; the first cue of that name plays")
+                        .what());
+                continue;
+            }
+            table.cues.push_back(std::move(cue));
+        }
+    }
+
+    LoadedCue ReadCue(const Json& j, const std::string& where) const {
         if (!j.is_object()) Fail(where, "a cue expects an object");
         auto name = j.find("name");
         if (name == j.end() || !name->is_string() || name->get_ref<const std::string&>().empty()) {
@@ -89,7 +94,7 @@ class CueReader {
         const std::string entry = "cue \"" + s.name + "\"";
         for (const auto& [key, value] : j.items()) {
             static constexpr std::string_view kKeys[] = {"name",  "clip",          "volume", "volumeVariance",
-                                                         "pitch", "pitchVariance", "loop",   "group"};
+                                                         "pitch", "pitchVariance", "loop"};
             if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) {
                 Fail(where + "/" + key, entry + ": unknown key \"" + key + "\"");
             }
@@ -113,13 +118,6 @@ class CueReader {
             if (!loop->is_boolean()) Fail(where + "/loop", entry + ": \"loop\" expects true or false");
             s.loop = *loop;
         }
-        if (auto group = j.find("group"); group != j.end()) {
-            if (!group->is_string()) Fail(where + "/group", entry + ": \"group\" expects a group name");
-            s.group = *group;
-            if (std::find(groups.begin(), groups.end(), s.group) == groups.end()) {
-                Fail(where + "/group", entry + ": unknown group \"" + s.group + "\"");
-            }
-        }
         auto clip = j.find("clip");
         if (clip == j.end()) Fail(where, entry + ": needs a \"clip\"");
         cue.clip = std::make_shared<const Clip>(Synthesize(ParseClip(*clip, file_, where + "/clip", entry)));
@@ -131,57 +129,26 @@ class CueReader {
 
 }  // namespace
 
-AudioSystem::AudioSystem(Options options) : random_(options.seed) {
-    for (const char* g : kDefaultGroups)
+AudioSystem::AudioSystem(std::unique_ptr<AudioOutput> output, Options options)
+    : random_(options.seed), output_(output ? std::move(output) : MakeSilentAudio()) {
+    for (const char* g : kGroupNames)
         mixer_.AddGroup(g);
-    if (!options.silent) OpenDevice();
+    mixer_.SetOutputRate(output_->rate());
+    output_->Start(*this);
 }
 
 AudioSystem::~AudioSystem() {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);  // waits for a callback in progress
-    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-void AudioSystem::OpenDevice() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Debug::Log(std::string("Audio: no sound device (") + SDL_GetError() + "), playing silently");
-        return;
-    }
-    sdlStarted_ = true;
-    const char* driver = SDL_GetCurrentAudioDriver();
-    // The dummy driver would only run a thread that throws the samples away in real time.
-    if (driver != nullptr && std::string_view(driver) == "dummy") {
-        Debug::Log("Audio: dummy driver, playing silently");
-        return;
-    }
-    SDL_AudioSpec want{};
-    want.freq = kClipSampleRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = &AudioSystem::Callback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (device_ == 0) {
-        Debug::Log(std::string("Audio: no sound device (") + SDL_GetError() + "), playing silently");
-        return;
-    }
-    {
-        std::lock_guard lock(mutex_);
-        mixer_.SetOutputRate(have.freq);
-    }
-    SDL_PauseAudioDevice(device_, 0);
-}
-
-void AudioSystem::Callback(void* self, std::uint8_t* stream, int length) {
-    auto* audio = static_cast<AudioSystem*>(self);
-    audio->Mix(reinterpret_cast<float*>(stream), length / int(2 * sizeof(float)));
+    output_->Stop();
 }
 
 void AudioSystem::Mix(float* stereoOut, int frames) {
     std::lock_guard lock(mutex_);
     mixer_.Mix(stereoOut, frames);
+}
+
+void AudioSystem::Advance(int frames) {
+    std::lock_guard lock(mutex_);
+    mixer_.Advance(frames);
 }
 
 int AudioSystem::outputRate() const {
@@ -190,19 +157,10 @@ int AudioSystem::outputRate() const {
 }
 
 void AudioSystem::EndFrame() {
-    if (deviceOpen()) return;
-    double frames = double(Time::unscaledDeltaTime()) * outputRate() + advanceCarry_;
-    if (frames < 1) {
-        advanceCarry_ = std::max(0.0, frames);
-        return;
-    }
-    int whole = int(frames);
-    advanceCarry_ = frames - whole;
-    std::lock_guard lock(mutex_);
-    mixer_.Advance(whole);
+    output_->EndFrame(double(Time::unscaledDeltaTime()));
 }
 
-void AudioSystem::LoadCues(const std::filesystem::path& cuesJson) {
+std::vector<std::string> AudioSystem::LoadCues(const std::filesystem::path& cuesJson) {
     const std::string file = cuesJson.string();
     std::optional<std::string> text = Files::ReadText(cuesJson);
     if (!text) throw ContentError(file, "", "cannot read the cue file");
@@ -223,10 +181,8 @@ void AudioSystem::LoadCues(const std::filesystem::path& cuesJson) {
     {
         std::lock_guard lock(mutex_);
         mixer_.RemoveAllVoices();
-        for (const std::string& g : table.groups)
-            mixer_.AddGroup(g);
         for (LoadedCue& cue : table.cues) {
-            int voice = mixer_.AddVoice(cue.clip, mixer_.FindGroup(cue.settings.group));
+            int voice = mixer_.AddVoice(cue.clip, int(cue.settings.group));
             mixer_.SetLoop(voice, cue.settings.loop);
             mixer_.SetVolume(voice, cue.settings.volume);
             mixer_.SetPitch(voice, cue.settings.pitch);
@@ -234,14 +190,16 @@ void AudioSystem::LoadCues(const std::filesystem::path& cuesJson) {
     }
     settings_ = std::move(settings);
     seconds_ = std::move(seconds);
+    for (const std::string& warning : table.warnings)
+        Debug::LogWarning(warning);
+    return std::move(table.warnings);
 }
 
 void AudioSystem::AddCue(CueSettings settings, Clip clip) {
     auto shared = std::make_shared<const Clip>(std::move(clip));
     {
         std::lock_guard lock(mutex_);
-        int group = mixer_.AddGroup(settings.group);
-        int voice = mixer_.AddVoice(shared, group);
+        int voice = mixer_.AddVoice(shared, int(settings.group));
         mixer_.SetLoop(voice, settings.loop);
         mixer_.SetVolume(voice, settings.volume);
         mixer_.SetPitch(voice, settings.pitch);
@@ -350,41 +308,24 @@ void AudioSystem::SetCueVariance(std::string_view cue, float volumeVariance, flo
     settings_[std::size_t(i)].pitchVariance = std::max(0.f, pitchVariance);
 }
 
-void AudioSystem::WarnUnknownGroup(std::string_view group) {
-    Debug::LogWarning("Audio: unknown group \"" + std::string(group) + "\"");
-}
-
-void AudioSystem::SetGroupVolume(std::string_view group, float volume) {
-    {
-        std::lock_guard lock(mutex_);
-        if (int g = mixer_.FindGroup(group); g >= 0) return mixer_.SetGroupVolume(g, volume);
-    }
-    WarnUnknownGroup(group);
-}
-
-void AudioSystem::SetGroupMute(std::string_view group, bool muted) {
-    {
-        std::lock_guard lock(mutex_);
-        if (int g = mixer_.FindGroup(group); g >= 0) return mixer_.SetGroupMute(g, muted);
-    }
-    WarnUnknownGroup(group);
-}
-
-float AudioSystem::GroupVolume(std::string_view group) const {
+void AudioSystem::SetGroupVolume(AudioGroup group, float volume) {
     std::lock_guard lock(mutex_);
-    int g = mixer_.FindGroup(group);
-    return g < 0 ? 0.f : mixer_.GroupVolume(g);
+    mixer_.SetGroupVolume(int(group), volume);
 }
 
-bool AudioSystem::IsGroupMuted(std::string_view group) const {
+void AudioSystem::SetGroupMute(AudioGroup group, bool muted) {
     std::lock_guard lock(mutex_);
-    int g = mixer_.FindGroup(group);
-    return g >= 0 && mixer_.IsGroupMuted(g);
+    mixer_.SetGroupMute(int(group), muted);
 }
 
-bool AudioSystem::HasGroup(std::string_view group) const {
+float AudioSystem::GroupVolume(AudioGroup group) const {
     std::lock_guard lock(mutex_);
-    return mixer_.FindGroup(group) >= 0;
+    return mixer_.GroupVolume(int(group));
+}
+
+bool AudioSystem::IsGroupMuted(AudioGroup group) const {
+    std::lock_guard lock(mutex_);
+    return mixer_.IsGroupMuted(int(group));
 }
 
 void AudioSystem::SetMasterVolume(float volume) {

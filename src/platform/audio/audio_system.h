@@ -1,16 +1,15 @@
 // The sound service beneath the game's AudioManager: a table of named cues, each with its synthesized
-// clip and one voice, output groups with volume and mute, a global volume, and the sound device.
+// clip and one voice, two output groups (every sound cue in one, music in the other, so the settings can
+// mute each), a global volume, and an output (the sound device or the silent one, audio_output.h).
 //
 // The cue file (content/Audio/cues.json):
-//   {"version": 1, "groups": ["Music", "SFX"],
+//   {"version": 1,
 //    "cues": [{"name": "Shoot", "clip": {...}, "volume": 0.75, "volumeVariance": 0.1,
-//              "pitch": 1, "pitchVariance": 0.1, "loop": false, "group": "SFX"}, ...]}
+//              "pitch": 1, "pitchVariance": 0.1, "loop": false}, ...],
+//    "music": [{"name": "Menu Theme", "clip": {...}, "loop": true}, ...]}
 // Only "name" and "clip" (described in synth.h) are required; the rest default to the values shown.
-// The groups "Music" and "SFX" always exist; "groups" may add more. Names are matched exactly.
-//
-// With no sound device (SDL_AUDIODRIVER=dummy, none that opens, or Options::silent) the same mixer
-// runs on a silent backend: Mix() can be called directly to render samples, and EndFrame() moves the
-// voices on by each frame's real time, so one-shot cues still end.
+// "cues" play in the sound group, "music" (optional) in the music group. Names are matched exactly; a name
+// given twice keeps its first entry, and loading reports the later ones as warnings.
 #pragma once
 
 #include <cstdint>
@@ -20,13 +19,17 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/audio/audio_output.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/synth.h"
 #include "platform/core/system.h"
 
 namespace eng {
+
+enum class AudioGroup { Sound, Music };
 
 struct CueSettings {
     std::string name;
@@ -35,24 +38,26 @@ struct CueSettings {
     float pitch = 1;
     float pitchVariance = 0.1f;  // full width of the random variation, as a fraction of pitch
     bool loop = false;
-    std::string group = "SFX";
+    AudioGroup group = AudioGroup::Sound;
 };
 
-class AudioSystem : public EngineSystem {
+class AudioSystem : public EngineSystem, public SoundSource {
   public:
     struct Options {
-        bool silent = false;          // forces the silent backend
         std::uint64_t seed = 0x5eed;  // of the volume and pitch variations, apart from the game's Random
     };
-    explicit AudioSystem(Options options);
-    AudioSystem() : AudioSystem(Options{}) {}
+    AudioSystem(std::unique_ptr<AudioOutput> output, Options options);
+    // The silent output unless told otherwise.
+    explicit AudioSystem(std::unique_ptr<AudioOutput> output = MakeSilentAudio())
+        : AudioSystem(std::move(output), Options{}) {}
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
     // Replaces the cue table and synthesizes every clip. Throws ContentError naming the file and the
-    // entry; on error the previous table stays.
-    void LoadCues(const std::filesystem::path& cuesJson);
+    // entry; on error the previous table stays. Returns the warnings (a name given again), each also
+    // logged, naming the file and the entry.
+    std::vector<std::string> LoadCues(const std::filesystem::path& cuesJson);
     // Appends one cue, for tests and tools. A name already present stays hidden behind the first.
     void AddCue(CueSettings settings, Clip clip);
 
@@ -79,47 +84,43 @@ class AudioSystem : public EngineSystem {
     void SetCueLoop(std::string_view cue, bool loop);
     void SetCueVariance(std::string_view cue, float volumeVariance, float pitchVariance);
 
-    // Unknown groups log a warning and change nothing.
-    void SetGroupVolume(std::string_view group, float volume);
-    void SetGroupMute(std::string_view group, bool muted);
-    float GroupVolume(std::string_view group) const;  // 0 for an unknown group
-    bool IsGroupMuted(std::string_view group) const;
-    bool HasGroup(std::string_view group) const;
+    void SetGroupVolume(AudioGroup group, float volume);
+    void SetGroupMute(AudioGroup group, bool muted);
+    float GroupVolume(AudioGroup group) const;
+    bool IsGroupMuted(AudioGroup group) const;
 
     // The global volume, 0 to 1, over every group.
     void SetMasterVolume(float volume);
     float masterVolume() const;
 
     // Mixes `frames` stereo frames (left, right interleaved floats) and advances the voices. The
-    // device's callback calls it; on the silent backend tests call it to render samples.
-    void Mix(float* stereoOut, int frames);
+    // device's callback calls it; with the silent output tests call it to render samples.
+    void Mix(float* stereoOut, int frames) override;
+    void Advance(int frames) override;
 
-    bool deviceOpen() const { return device_ != 0; }
+    bool deviceOpen() const { return output_->playsOnDevice(); }
+    const AudioOutput& output() const { return *output_; }
     int outputRate() const;
 
-    // Silent backend: voices advance by the frame's unscaled time (a paused game still hears sound).
+    // The silent output moves the voices on by the frame's unscaled time (a paused game still hears sound).
     void EndFrame() override;
 
   private:
     int Find(std::string_view name) const;
     int FindOrWarn(std::string_view name) const;
-    static void WarnUnknownGroup(std::string_view group);
-    void OpenDevice();
     float Vary(float value, float variance);
-    static void Callback(void* self, std::uint8_t* stream, int length);
 
     // Main thread only.
     std::vector<CueSettings> settings_;
     std::vector<double> seconds_;
     std::mt19937_64 random_;
-    double advanceCarry_ = 0;
 
     // Shared with the device's callback thread; guarded by mutex_. Voice i plays cue i.
     mutable std::mutex mutex_;
     Mixer mixer_;
 
-    std::uint32_t device_ = 0;
-    bool sdlStarted_ = false;
+    // Last: it stops pulling from the mixer before anything else goes.
+    std::unique_ptr<AudioOutput> output_;
 };
 
 }  // namespace eng

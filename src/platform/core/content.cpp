@@ -427,26 +427,44 @@ std::unique_ptr<GameObject> Content::ParseTemplate(const Json& entry, const std:
 namespace {
 class TreeSaver : public SaveContext {
   public:
-    TreeSaver(Content& content, const GameObject& root) : content_(content), root_(root) {}
+    // `sceneRoots` empty: a template, whose references are relative to its root. Otherwise one root of a
+    // scene, whose references are paths from the scene's roots, first segment the root's name.
+    TreeSaver(Content& content, const GameObject& root, std::vector<const GameObject*> sceneRoots = {})
+        : content_(content), root_(root), sceneRoots_(std::move(sceneRoots)) {}
     Json ReferenceTo(const GameObject* object) override {
         if (object == nullptr) return nullptr;
+        // Within the saved objects a reference is a path, even when they are a template themselves (a
+        // template's root referring to itself); outside them, only a template can be named.
+        for (const GameObject* sceneRoot : sceneRoots_)
+            if (object == sceneRoot || object->transform().IsChildOf(&sceneRoot->transform()))
+                return PathFrom(*sceneRoot, *object, sceneRoot->name);
+        if (sceneRoots_.empty()) {
+            if (object == &root_) return ".";
+            if (object->transform().IsChildOf(&root_.transform())) return PathFrom(root_, *object, "");
+        }
         std::string templatePath = content_.TemplatePathOf(object);
         if (!templatePath.empty()) return Json{{"template", templatePath}};
-        if (object == &root_) return ".";
-        if (!object->transform().IsChildOf(&root_.transform())) {
-            Debug::LogWarning("Save: reference to '" + object->name + "' outside the saved tree is dropped");
-            return nullptr;
-        }
-        std::string path;
-        for (const Transform* t = &object->transform(); t != &root_.transform(); t = t->parent())
-            path = t->gameObject()->name + (path.empty() ? "" : "/" + path);
-        return path;
+        Debug::LogWarning("Save: reference to '" + object->name + "' outside the saved tree is dropped");
+        return nullptr;
+    }
+    static std::string PathFrom(const GameObject& root, const GameObject& object, std::string path) {
+        std::string below;
+        for (const Transform* t = &object.transform(); t != &root.transform(); t = t->parent())
+            below = t->gameObject()->name + (below.empty() ? "" : "/" + below);
+        if (path.empty()) return below;
+        return below.empty() ? path : path + "/" + below;
     }
     Json Save(const GameObject& o) {
         Json j = Json::object();
         j["name"] = o.name;
         if (o.tag != "Untagged") j["tag"] = o.tag;
-        if (o.layer != 0) j["layer"] = content_.LayerName(o.layer);
+        // A layer without a name in the project is written as its number, which reads back as itself.
+        if (o.layer != 0) {
+            if (std::string name = content_.LayerName(o.layer); content_.LayerNamed(name) == o.layer)
+                j["layer"] = name;
+            else
+                j["layer"] = o.layer;
+        }
         if (!o.activeSelf()) j["active"] = false;
         const Transform& t = o.transform();
         if (!(t.localPosition() == Vec3{}))
@@ -479,12 +497,22 @@ class TreeSaver : public SaveContext {
   private:
     Content& content_;
     const GameObject& root_;
+    std::vector<const GameObject*> sceneRoots_;
 };
 }  // namespace
 
 Json Content::SaveObject(const GameObject& root) {
     TreeSaver saver(*this, root);
     return saver.Save(root);
+}
+
+Json Content::SaveObjects(const std::vector<const GameObject*>& roots) {
+    Json entries = Json::array();
+    for (const GameObject* root : roots) {
+        TreeSaver saver(*this, *root, roots);
+        entries.push_back(saver.Save(*root));
+    }
+    return entries;
 }
 
 }  // namespace eng

@@ -61,6 +61,9 @@ class Content {
     std::unique_ptr<GameObject> ParseTemplate(const Json& entry, const std::string& file);
     // Writes an object tree as an object entry, skipping default values.
     Json SaveObject(const GameObject& root);
+    // Writes a scene's root objects as its object entries; references between them are paths from the
+    // roots, as a scene file writes them.
+    Json SaveObjects(const std::vector<const GameObject*>& roots);
 
     // Reads and parses a JSON file; errors name the file and the line.
     static Json ReadJsonFile(const std::filesystem::path& path);

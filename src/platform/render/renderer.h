@@ -1,46 +1,35 @@
-// The rendering room: a resizable window letterboxing the portrait play field, or an offscreen surface
-// when headless; window events feed Input; each drawn frame collects a DrawList and turns it into pixels.
+// The rendering room: each drawn frame collects the world's drawables and the draw sources into a DrawList
+// and hands it to its video (a window, an offscreen surface or the null video, video.h); the window's events
+// feed Input at the start of each frame.
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
-#include <optional>
-#include <string>
 
 #include "platform/core/system.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/letterbox.h"
 #include "platform/render/sprite.h"
+#include "platform/render/video.h"
 
 namespace eng {
 
 class World;
 
 struct RendererOptions {
-    bool window = false;     // a desktop window; otherwise frames go to an offscreen surface
-    bool drawFrames = true;  // false skips all drawing (play tests, autoplay); screenshots still draw
+    // False draws frames only when asked (DrawFrame, screenshots): play tests and autoplay runs.
+    bool drawFrames = true;
     int logicalWidth = 540, logicalHeight = 960;
-    int windowWidth = 405, windowHeight = 720;
-    std::string title = "PentaShot";
-    bool vsync = true;
     // Where the picture descriptions are; empty: the Sprites folder of the content folder.
     std::filesystem::path spritesDirectory;
 };
 
-// Fits the logical screen into a window of any size, keeping its aspect ratio with bars on two sides.
-struct Letterbox {
-    int logicalWidth = 540, logicalHeight = 960;
-    float scale = 1;
-    Vec2 offset;  // top-left corner of the play field, in window pixels
-
-    static Letterbox Fit(int logicalWidth, int logicalHeight, int windowWidth, int windowHeight);
-    // Window pixels (origin top left, y down) to logical screen pixels (origin bottom left, y up).
-    Vec2 WindowToScreen(Vec2 window) const;
-    Vec2 ScreenToWindow(Vec2 screen) const;
-    bool Inside(Vec2 window) const;
-};
-
 class Renderer : public EngineSystem {
   public:
+    // The video must have the options' logical size.
+    Renderer(World& world, std::unique_ptr<Video> video, RendererOptions options = {});
+    // Offscreen, for tests and tools.
     explicit Renderer(World& world, RendererOptions options = {});
     ~Renderer() override;
     Renderer(const Renderer&) = delete;
@@ -51,10 +40,11 @@ class Renderer : public EngineSystem {
     void Render() override;
 
     // The window was closed (or the system asked the game to quit).
-    bool quitRequested() const;
-    bool hasWindow() const;
-    bool drawFrames() const;
-    void SetDrawFrames(bool draw);
+    bool quitRequested() const { return video_->quitRequested(); }
+    bool hasWindow() const { return video_->hasWindow(); }
+    const Video& video() const { return *video_; }
+    bool drawFrames() const { return options_.drawFrames; }
+    void SetDrawFrames(bool draw) { options_.drawFrames = draw; }
 
     using SourceId = int;
     // Adds a function called once per drawn frame, after the world's drawables.
@@ -66,15 +56,23 @@ class Renderer : public EngineSystem {
     // Draws the world as it is now and saves the logical frame as PNG. False, with an error logged, on
     // failure.
     bool SaveScreenshot(const std::filesystem::path& path);
-    // The last drawn logical frame.
-    Image Capture() const;
-    const DrawList& lastDrawList() const;
-    const Letterbox& letterbox() const;
-    long long framesDrawn() const;
+    // The last drawn logical frame (empty from the null video).
+    Image Capture() const { return video_->Capture(); }
+    const DrawList& lastDrawList() const { return list_; }
+    // How the logical screen fits into the video's output now.
+    Letterbox letterbox() const { return video_->letterbox(); }
+    long long framesDrawn() const { return frames_; }
 
   private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    void Collect();
+
+    World& world_;
+    RendererOptions options_;
+    std::unique_ptr<Video> video_;
+    DrawList list_;
+    std::map<SourceId, DrawSource> sources_;
+    SourceId nextSource_ = 1;
+    long long frames_ = 0;
 };
 
 }  // namespace eng

@@ -1,0 +1,31 @@
+#include "meta/register.h"
+
+#include "meta/achievement_animation_handler.h"
+#include "meta/achievement_manager.h"
+#include "meta/draggable_relic.h"
+#include "meta/heart_reset.h"
+#include "meta/internet_checking.h"
+#include "meta/on_container_drop.h"
+#include "meta/pentamino_creature_level_xml_manager.h"
+#include "meta/relic_creator.h"
+#include "meta/store_script.h"
+#include "meta/timer_and_reward_script.h"
+#include "meta/top_panel.h"
+
+namespace ps {
+
+void RegisterMetaComponents(eng::ComponentRegistry& registry) {
+    registry.Add<RelicCreator>("RelicCreator");
+    registry.Add<DraggableRelic>("DraggableRelic");
+    registry.Add<OnContainerDrop>("OnContainerDrop");
+    registry.Add<TimerAndRewardScript>("TimerAndRewardScript");
+    registry.Add<PentaminoCreatureLevelXMLManager>("PentaminoCreatureLevelXMLManager");
+    registry.Add<InternetChecking>("InternetChecking");
+    registry.Add<StoreScript>("StoreScript");
+    registry.Add<HeartReset>("HeartReset");
+    registry.Add<TopPanel>("TopPanel");
+    registry.Add<AchievementManager>("AchievementManager");
+    registry.Add<AchievementAnimationHandler>("AchievementAnimationHandler");
+}
+
+}  // namespace ps

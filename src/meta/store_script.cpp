@@ -1,0 +1,100 @@
+#include "meta/store_script.h"
+
+#include "meta/meta_record.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "rules/level_tables_file.h"
+
+namespace ps {
+
+namespace {
+// The offer at `i`, or false with an error for an index past its table (a control wired wrong).
+bool Offer(int i, std::size_t a, std::size_t b, const char* what) {
+    if (i >= 0 && std::size_t(i) < a && std::size_t(i) < b) return true;
+    eng::Debug::LogError(std::string("StoreScript: there is no ") + what + " offer " + std::to_string(i));
+    return false;
+}
+}  // namespace
+
+void StoreScript::Awake() {
+    if (pricesFile.empty()) return;
+    if (auto error = LoadFieldsFile(*this, eng::Paths::content() / pricesFile))
+        eng::Debug::LogError("StoreScript: " + *error);
+    if (heartCosts.size() != heartCounts.size() || timeBoosterCosts.size() != timeBoosterCounts.size())
+        eng::Debug::LogError("StoreScript: " + pricesFile + ": each cost table needs one amount per price");
+}
+
+bool StoreScript::Pay(int cost) {
+    MainGameData* record = Record();
+    if (record == nullptr || cost < 0 || record->coinCount < cost) return false;
+    record->coinCount -= cost;
+    return true;
+}
+
+void StoreScript::ExtraHeartsBuyButton(int i) {
+    if (!Offer(i, heartCosts.size(), heartCounts.size(), "heart") || !Pay(heartCosts[std::size_t(i)])) return;
+    Record()->heartCount += heartCounts[std::size_t(i)];
+    SaveRecord();
+    ShowFigures();
+}
+
+void StoreScript::TimeBoosterBuyButton(int i) {
+    if (!Offer(i, timeBoosterCosts.size(), timeBoosterCounts.size(), "time booster") ||
+        !Pay(timeBoosterCosts[std::size_t(i)]))
+        return;
+    Record()->timeBoosterCount += timeBoosterCounts[std::size_t(i)];
+    SaveRecord();
+    ShowFigures();
+}
+
+void StoreScript::PackagesBuyButton(int i) {
+    if (!Offer(i, storePackages.size(), storePackages.size(), "package")) return;
+    const StorePackages& offer = storePackages[std::size_t(i)];
+    if (!Pay(offer.packageCost)) return;
+    MainGameData& record = *Record();
+    record.bombCount += offer.bombCountPackage;
+    record.hammerCount += offer.hammerCountPackage;
+    record.rainbowCount += offer.rainbowCountPackage;
+    record.xRayCount += offer.xRayCountPackage;
+    SaveRecord();
+    ShowFigures();
+}
+
+void StoreScript::Grant(int coins, int hearts) {
+    MainGameData* record = Record();
+    if (record == nullptr) return;
+    record->coinCount += coins;
+    record->heartCount += hearts;
+    SaveRecord();
+    ShowFigures();
+}
+
+void StoreScript::GetPack1() {
+    Grant(pack1Coins, pack1Hearts);
+}
+
+void StoreScript::GetPack2() {
+    Grant(pack2Coins, pack2Hearts);
+}
+
+void StoreScript::GetCoins(int coins) {
+    Grant(coins, 0);
+}
+
+void StoreScript::TowardsCoinRect() {
+    if (scrollEnsure && coinRect) scrollEnsure->SnapTo(*coinRect);
+}
+
+void StoreScript::TowardsTimeBoosterRect() {
+    if (scrollEnsure && timeBoosterRect) scrollEnsure->SnapTo(*timeBoosterRect);
+}
+
+void StoreScript::ShowFigures() {
+    const MainGameData* record = Record();
+    if (record == nullptr) return;
+    if (coinText) coinText->text = std::to_string(record->coinCount);
+    if (timeBoosterText) timeBoosterText->text = std::to_string(record->timeBoosterCount);
+    if (heartText) heartText->text = std::to_string(record->heartCount);
+}
+
+}  // namespace ps

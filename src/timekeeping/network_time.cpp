@@ -1,0 +1,43 @@
+#include "timekeeping/network_time.h"
+
+#include <stdexcept>
+
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+
+namespace ps {
+
+NetworkTime::NetworkTime()
+    : timeScript(TimeEndpoint::TimeScript, &ParseTimeScriptReply, &Monotonic),
+      publicTime(TimeEndpoint::PublicTime, &ParsePublicTimeReply, &Monotonic),
+      source_(std::make_unique<OfflineTimeSource>()) {}
+
+NetworkTime& NetworkTime::Of(const eng::World& world) {
+    NetworkTime* room = world.GetSystem<NetworkTime>();
+    if (room == nullptr) throw std::logic_error("this world has no NetworkTime room");
+    return *room;
+}
+
+void NetworkTime::SetSource(std::unique_ptr<TimeSource> source) {
+    source_ = source ? std::move(source) : std::make_unique<OfflineTimeSource>();
+}
+
+double NetworkTime::Monotonic() {
+    return eng::Time::unscaledTime();
+}
+
+std::shared_ptr<TimeReply> OfflineTimeSource::Get(TimeEndpoint, const std::string&) {
+    auto reply = std::make_shared<TimeReply>();
+    waiting_.push_back(reply);
+    return reply;
+}
+
+void OfflineTimeSource::Poll() {
+    for (auto& reply : waiting_) {
+        reply->error = "no network time source";
+        reply->done = true;
+    }
+    waiting_.clear();
+}
+
+}  // namespace ps

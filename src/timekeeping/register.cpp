@@ -1,0 +1,15 @@
+#include "timekeeping/register.h"
+
+#include "timekeeping/day_checker.h"
+#include "timekeeping/time_manager.h"
+#include "timekeeping/time_manger.h"
+
+namespace ps {
+
+void RegisterTimekeepingComponents(eng::ComponentRegistry& registry) {
+    registry.Add<TimeManager>("TimeManager");
+    registry.Add<TimeManger>("TimeManger");
+    registry.Add<DayChecker>("DayChecker");
+}
+
+}  // namespace ps
