@@ -34,9 +34,7 @@ constexpr float kMarbleRadius = 0.125f;
 constexpr float kDriftPerContact = 0.6f;
 // What the field's other objects are worth on a path, against 2 for a colour hit and 3 for a break.
 constexpr float kPiggyHit = 0.4f, kPiggyBreak = 2.f, kMultiplierHit = 0.4f;
-constexpr float kExtraMarble = 1.5f, kRock = 0.3f;
-// A shot that scores no more than this is no use: the player is stuck.
-constexpr int kUselessScore = 0;
+constexpr float kExtraMarble = 1.5f, kRock = 0.3f, kDoublerPass = 1.f;
 
 // The hit a bomb block promises: one off each colour brick beside it.
 float BombBlockValue(const eng::World& world, const BombBlock& bomb) {
@@ -66,6 +64,10 @@ float ThroughValue(eng::Vec2 from, eng::Vec2 to, int pickupMask) {
         if (o->GetComponent<ExtraMarbleScript>() != nullptr && !o->GetComponent<ExtraMarbleScript>()->taken)
             value += kExtraMarble;
         if (o->GetComponent<BreakableBlock>() != nullptr) value += kRock;
+        // Passed upwards, a bomb doubler sends the shot again.
+        if (auto* doubler = o->GetComponent<BombDoubler>();
+            doubler != nullptr && !doubler->doubling && d.y >= 0)
+            value += kDoublerPass;
     }
     return value;
 }
