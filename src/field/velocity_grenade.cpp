@@ -1,5 +1,6 @@
 #include "field/velocity_grenade.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/anim/animator.h"
@@ -23,6 +24,7 @@ void VelocityGrenade::FixedUpdate() {
     if (speed < 0.5f) return;
     float& target = *heldSpeed_;
     if (target <= 0) target = cruiseSpeed > 0 ? cruiseSpeed : speed;
+    if (*launchSpeed_ <= 0) *launchSpeed_ = target;
     float minimumVertical = target * std::sin(minimumAngle * eng::mathf::Deg2Rad);
     eng::Vec2 held = v * (target / speed);
     if (std::abs(held.y) < minimumVertical) {
@@ -31,6 +33,20 @@ void VelocityGrenade::FixedUpdate() {
         held = {held.x < 0 ? -vx : vx, vy};
     }
     body->SetVelocity(held);
+}
+
+void VelocityGrenade::Boost(eng::Vec2 impulse) {
+    eng::Rigidbody2D* body = body_.get() ? body_.get() : GetComponent<eng::Rigidbody2D>();
+    if (body == nullptr) return;
+    eng::Vec2 v = body->velocity();
+    float& launch = *launchSpeed_;
+    // Boosted before its first physics step: the speed it has now is its launch speed.
+    if (launch <= 0) launch = cruiseSpeed > 0 ? cruiseSpeed : v.magnitude();
+    eng::Vec2 boosted = v + impulse * (1.f / (body->mass > 0 ? body->mass : 1.f));
+    float speed = std::min(boosted.magnitude(), launch * kMaxBoost);
+    if (speed <= 0) return;
+    *heldSpeed_ = speed;
+    body->SetVelocity(boosted * (speed / boosted.magnitude()));
 }
 
 void VelocityGrenade::OnCollisionEnter2D(const eng::Collision2D&) {

@@ -29,6 +29,12 @@ class VelocityGrenade : public eng::Behaviour {
     static constexpr auto fields = std::tuple{eng::Field{"cruiseSpeed", &VelocityGrenade::cruiseSpeed},
                                               eng::Field{"minimumAngle", &VelocityGrenade::minimumAngle}};
 
+    // How far a speed boost may raise a marble's held speed, in multiples of its launch speed.
+    static constexpr float kMaxBoost = 5;
+    // A pickup's kick: the impulse is added to the marble's velocity at once, and the speed it reaches,
+    // within kMaxBoost times the launch speed, is the speed held from now on.
+    void Boost(eng::Vec2 impulse);
+
     void Start() override;
     void FixedUpdate() override;
     void OnCollisionEnter2D(const eng::Collision2D& collision) override;
@@ -37,6 +43,7 @@ class VelocityGrenade : public eng::Behaviour {
   private:
     eng::Ref<eng::Rigidbody2D> body_;
     eng::NotCopied<float> heldSpeed_;
+    eng::NotCopied<float> launchSpeed_;
 };
 
 }  // namespace ps

@@ -64,7 +64,22 @@ class GameManager : public FxSpawner {
     std::vector<eng::Ref<eng::ui::Image>> weavesArrows;
     eng::Sprite activeWeaveSprite;
     std::vector<eng::Ref<eng::ui::Text>> powerCountTexts;  // hammer, x-ray, bomb, rainbow
-    eng::Ref<eng::GameObject> subLevelFX;                  // template
+    // Power-up prices (…Cost1 for one, …Cost2 for three) and the purchase panel (play/power_ups.h).
+    std::int32_t hammerCoinCost1 = 50, hammerCoinCost2 = 130;
+    std::int32_t xRayCoinCost1 = 30, xRayCoinCost2 = 80;
+    std::int32_t bombCoinCost1 = 50, bombCoinCost2 = 120;
+    std::int32_t rainbowCoinCost1 = 40, rainbowCoinCost2 = 100;
+    eng::Ref<eng::GameObject> buyPowerUpPanel;
+    eng::Ref<eng::GameObject> coinStorePanel;
+    eng::Ref<eng::ui::Text> powerTitle;
+    eng::Ref<eng::ui::Text> buyPowerUpCoinText1;
+    eng::Ref<eng::ui::Text> buyPowerUpCoinText2;
+    eng::Ref<eng::ui::Image> buyPowerUpImage1;
+    eng::Ref<eng::ui::Image> buyPowerUpImage2;
+    std::vector<eng::Sprite> powerUpSprites;
+    eng::Ref<eng::GameObject> hammerPowerUpTitleFX;  // template
+    eng::Ref<eng::GameObject> canvasParent;
+    eng::Ref<eng::GameObject> subLevelFX;  // template
     eng::Ref<eng::GameObject> LevelCompletionPentaminoGO;
     eng::Ref<eng::GameObject> gameFinishFX;
     eng::Ref<eng::GameObject> winBonusImageGO;
@@ -103,6 +118,24 @@ class GameManager : public FxSpawner {
                    eng::Field{"weavesArrows", &GameManager::weavesArrows},
                    eng::Field{"activeWeaveSprite", &GameManager::activeWeaveSprite},
                    eng::Field{"powerCountTexts", &GameManager::powerCountTexts},
+                   eng::Field{"hammerCoinCost1", &GameManager::hammerCoinCost1},
+                   eng::Field{"hammerCoinCost2", &GameManager::hammerCoinCost2},
+                   eng::Field{"xRayCoinCost1", &GameManager::xRayCoinCost1},
+                   eng::Field{"xRayCoinCost2", &GameManager::xRayCoinCost2},
+                   eng::Field{"bombCoinCost1", &GameManager::bombCoinCost1},
+                   eng::Field{"bombCoinCost2", &GameManager::bombCoinCost2},
+                   eng::Field{"rainbowCoinCost1", &GameManager::rainbowCoinCost1},
+                   eng::Field{"rainbowCoinCost2", &GameManager::rainbowCoinCost2},
+                   eng::Field{"buyPowerUpPanel", &GameManager::buyPowerUpPanel},
+                   eng::Field{"coinStorePanel", &GameManager::coinStorePanel},
+                   eng::Field{"powerTitle", &GameManager::powerTitle},
+                   eng::Field{"buyPowerUpCoinText1", &GameManager::buyPowerUpCoinText1},
+                   eng::Field{"buyPowerUpCoinText2", &GameManager::buyPowerUpCoinText2},
+                   eng::Field{"buyPowerUpImage1", &GameManager::buyPowerUpImage1},
+                   eng::Field{"buyPowerUpImage2", &GameManager::buyPowerUpImage2},
+                   eng::Field{"powerUpSprites", &GameManager::powerUpSprites},
+                   eng::Field{"hammerPowerUpTitleFX", &GameManager::hammerPowerUpTitleFX},
+                   eng::Field{"canvasParent", &GameManager::canvasParent},
                    eng::Field{"subLevelFX", &GameManager::subLevelFX},
                    eng::Field{"LevelCompletionPentaminoGO", &GameManager::LevelCompletionPentaminoGO},
                    eng::Field{"gameFinishFX", &GameManager::gameFinishFX},
@@ -158,6 +191,16 @@ class GameManager : public FxSpawner {
     eng::GameObject* SpawnFxGO(std::int32_t fxID, eng::Vec3 blockPos) override;
     void AssignAchievementInfo();
 
+    // Power-ups and their purchase (play/power_ups.cpp, play/power_up_purchase.cpp).
+    void HammerPowerUp();
+    void ActivateBuyPowerUpPanel(std::int32_t powerUpID);
+    void BuyPowerUp(std::int32_t buttonNum);
+    void CloseBuyPowerUpPanel();
+    void CloseCoinStorePanel();
+    // The price of one (button 1) or three (button 2) of a power-up; -1 for no such button or power-up.
+    std::int32_t PowerUpPrice(std::int32_t powerUpID, std::int32_t buttonNum) const;
+    void ShowPowerCount(std::int32_t powerUpID);
+
     // Level end and the video offers, as far as this room has them: the panels open; the count-up and the
     // advertisements come with the level-end panel's and the ads component's own behaviour.
     void LoadEndPanels();
@@ -191,7 +234,13 @@ class GameManager : public FxSpawner {
                    eng::Operation{"RandomAssignedGrenades", &GameManager::RandomAssignedGrenades},
                    eng::Operation{"ResetSublevel", &GameManager::ResetSublevel},
                    eng::Operation{"AssignAchievementInfo", &GameManager::AssignAchievementInfo},
-                   eng::Operation{"LeaveStoppedLevel", &GameManager::LeaveStoppedLevel}};
+                   eng::Operation{"LeaveStoppedLevel", &GameManager::LeaveStoppedLevel},
+
+                   eng::Operation{"HammerPowerUp", &GameManager::HammerPowerUp},
+                   eng::Operation{"ActivateBuyPowerUpPanel", &GameManager::ActivateBuyPowerUpPanel},
+                   eng::Operation{"BuyPowerUp", &GameManager::BuyPowerUp},
+                   eng::Operation{"CloseBuyPowerUpPanel", &GameManager::CloseBuyPowerUpPanel},
+                   eng::Operation{"CloseCoinStorePanel", &GameManager::CloseCoinStorePanel}};
 
   private:
     void OutOfMoves();

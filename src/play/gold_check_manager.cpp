@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "field/bricks_left.h"
+#include "field/pickups.h"
 #include "field/velocity_grenade.h"
 #include "platform/anim/animator.h"
 #include "platform/core/log.h"
@@ -143,7 +144,7 @@ void GoldCheckManager::LateUpdate() {
         canStartMoving = false;
         CloseTurn(true);
         canStopMovingAnim = true;
-        // Bomb doublers reset their own marble count here once they exist in the field.
+        ResetBombDoublers(world());
         eng::Debug::Log("Hello GOLD");
     }
 

@@ -3,14 +3,18 @@
 // Registering a type copies its reference fields: the referenced types must be complete here.
 #include "platform/anim/animator.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/render/text_label.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
+#include "play/ammunition_display.h"
 #include "play/game_manager.h"
 #include "play/gold_check_manager.h"
 #include "play/grenade_pooler.h"
+#include "play/hammer_script.h"
 #include "play/level_completion_pentamino.h"
 #include "play/player_direction.h"
 #include "play/player_stats.h"
+#include "play/power_up_title.h"
 #include "play/trajectory_script.h"
 #include "play/wheel_marble_selection.h"
 
@@ -27,6 +31,10 @@ void RegisterPlayComponents(eng::ComponentRegistry& registry) {
     registry.Add<PlayerStats>("PlayerStats");
     registry.Add<MovementControls>("MovementControls");
     registry.Add<GrenadePooler>("GrenadePooler");
+    registry.Add<PowerUpTitle>("PowerUpTitle");
+    registry.Add<HammerScript>("HammerScript");
+    registry.Add<AmmunitionDisplay>("AmmunitionDisplay");
+    registry.Add<DisableFXHandler>("DisableFXHandler");
     // Its after-update step reads the marble count the level controller took this frame.
     registry.Add<GoldCheckManager>("GoldCheckManager");
 }

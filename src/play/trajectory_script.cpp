@@ -114,6 +114,7 @@ void TrajectoryScript::Update() {
                 Show(powerShowUp, false);
                 Show(ballWheel, true);
                 marbleState = MarbleState::idle;
+                RestoreLoadedPowerUp();
             }
             break;
         case MarbleState::shoot:
@@ -188,6 +189,7 @@ void TrajectoryScript::Shoot() {
         return;
     }
     PlayState& play = PlayState::Of(world());
+    loadedMarble_ = 0;
     PlayCue("Shoot");
     play.canStartSearching = true;
     play.currentMarbleHitCount = play.projectedMarbleCount;
@@ -216,7 +218,11 @@ void TrajectoryScript::CloseEmptyShot() {
     eng::Debug::Log("Nothing to shoot");
     eng::Time::SetTimeScale(1);
     PlayState& play = PlayState::Of(world());
-    SpendMove(play);
+    PlayCue("Empty Volley");
+    bool anotherColourLeft = false;
+    for (int c = 0; c < kBrickColourCount; ++c)
+        anotherColourLeft = anotherColourLeft || *play.Ammunition(c) > 0;
+    if (!anotherColourLeft) SpendMove(play);
     // An ended wave keeps the shot waiting for the level controller; otherwise it is the player's again.
     if (CloseTurn(play, CountBricksLeft(world()), anim.get())) play.marbleState = MarbleState::wait;
 }
@@ -233,6 +239,7 @@ void TrajectoryScript::GrenadeSelectionButton(std::int32_t colorGrenadeID) {
     } else if (colorGrenadeID == kRainbowMarbleIndex) {
         if (canGenerateRainbow) {
             canGenerateRainbow = false;
+            loadedMarble_ = kRainbowMarbleIndex;
             CreateGrenade(kRainbowMarbleIndex);
             play.colorMarbleNum = previousMarbleCount;
         }
@@ -240,6 +247,7 @@ void TrajectoryScript::GrenadeSelectionButton(std::int32_t colorGrenadeID) {
         if (canGenerateRainbow) {
             canGenerateRainbow = false;
             isBombPowerUp = false;
+            loadedMarble_ = kBombMarbleIndex;
             CreatePowerUpMarble(kBombMarbleIndex);
             play.colorMarbleNum = previousMarbleCount;
         }
@@ -292,13 +300,14 @@ void TrajectoryScript::ThrowGrenade(eng::GameObject* ball) {
 }
 
 int TrajectoryScript::MarblesWaitingToLaunch() const {
-    if (!canStartShootAnim) return 0;
+    int promised = PlayState::Of(world()).marblesPendingLaunch;
+    if (!canStartShootAnim) return promised;
     int n = VolleySize(), waiting = 0;
     for (int i = 0; i < n; ++i)
         if (eng::GameObject* b = balls[std::size_t(i)].get();
             b != nullptr && !b->activeSelf() && !b->pendingRemoval())
             ++waiting;
-    return waiting;
+    return waiting + promised;
 }
 
 eng::Routine TrajectoryScript::ThrowBall() {

@@ -2,9 +2,11 @@
 //
 // A shot released while no marble exists for it (the colour's ammunition was spent) has nothing to launch
 // and nothing would ever reach the landing floor. Such a shot closes its turn on the spot in the shoot
-// frame, as the floor closes a turn whose marbles are all in: no "Shoot" cue, time scale back to 1, one
-// move spent, and either the state returns to idle or, with no brick left, the wave is marked as ended.
-// Spending the move keeps a wave whose ammunition is all spent from stalling: the moves run out instead.
+// frame, as the floor closes a turn whose marbles are all in: no "Shoot" cue but the short "Empty Volley",
+// time scale back to 1, and either the state returns to idle or, with no brick left, the wave is marked as
+// ended. It costs no move while another colour still has a volley (the wheel shows the empty one, see
+// play/ammunition_display.h): the player picked an empty colour, nothing was played. Once every colour
+// is spent it costs the move, so that such a wave cannot stall: the moves run out instead.
 //
 // While a volley is being launched, its marbles still waiting for their turn belong to the shot: the level
 // controller does not choose the shot's last marble, and the floor does not close the turn, while any of
@@ -57,6 +59,11 @@ class TrajectoryScript : public eng::Behaviour {
     std::vector<eng::Ref<eng::GameObject>> colorGrenadePrefabs;  // templates by marble index
     float power = 10;
     float projectileGap = 0.5f;
+    // Power-ups (play/power_ups.h).
+    eng::Sprite rainbomSprite;
+    eng::Sprite bombSprite;
+    std::vector<eng::Ref<eng::GameObject>> powerUpTitleFX;  // templates: 0 bomb, 1 rainbow, 2 x-ray
+    eng::Ref<eng::GameObject> canvasParent;
 
     static constexpr auto fields =
         std::tuple{eng::Field{"gunHolder", &TrajectoryScript::gunHolder},
@@ -75,7 +82,11 @@ class TrajectoryScript : public eng::Behaviour {
                    eng::Field{"xRayHelmet", &TrajectoryScript::xRayHelmet},
                    eng::Field{"colorGrenadePrefabs", &TrajectoryScript::colorGrenadePrefabs},
                    eng::Field{"power", &TrajectoryScript::power},
-                   eng::Field{"projectileGap", &TrajectoryScript::projectileGap}};
+                   eng::Field{"projectileGap", &TrajectoryScript::projectileGap},
+                   eng::Field{"rainbomSprite", &TrajectoryScript::rainbomSprite},
+                   eng::Field{"bombSprite", &TrajectoryScript::bombSprite},
+                   eng::Field{"powerUpTitleFX", &TrajectoryScript::powerUpTitleFX},
+                   eng::Field{"canvasParent", &TrajectoryScript::canvasParent}};
 
     // --- run state
     std::vector<eng::Ref<eng::GameObject>> trajectoryPoints;
@@ -99,19 +110,32 @@ class TrajectoryScript : public eng::Behaviour {
     void DestroyTrajectory();
     void CancelPanelAction();
 
+    // Power-ups (play/power_ups.cpp).
+    void RainbowMarblePowerUp();
+    void XRayVisionPowerUp();
+    void BombPowerUp();
+    void CanecelButton();
+    void PowerUpPanelAction();
+
     void GrenadeSelectionButton(std::int32_t colorGrenadeID);
     void CreateGrenade(std::int32_t grenadeID);
     void CreatePowerUpMarble(std::int32_t grenadeID);
     void DestroyMarbles();
     void ThrowGrenade(eng::GameObject* ball);
     eng::Routine ThrowBall();
-    // Marbles of the volley being launched that are still hidden, waiting for their turn.
+    // Marbles of the volley being launched that are still hidden, waiting for their turn, and those a
+    // pickup is still to send for this shot.
     int MarblesWaitingToLaunch() const;
 
     static constexpr auto operations =
         std::tuple{eng::Operation{"DestroyTrajectory", &TrajectoryScript::DestroyTrajectory},
                    eng::Operation{"CancelPanelAction", &TrajectoryScript::CancelPanelAction},
-                   eng::Operation{"GrenadeSelectionButton", &TrajectoryScript::GrenadeSelectionButton}};
+                   eng::Operation{"GrenadeSelectionButton", &TrajectoryScript::GrenadeSelectionButton},
+                   eng::Operation{"RainbowMarblePowerUp", &TrajectoryScript::RainbowMarblePowerUp},
+                   eng::Operation{"XRayVisionPowerUp", &TrajectoryScript::XRayVisionPowerUp},
+                   eng::Operation{"BombPowerUp", &TrajectoryScript::BombPowerUp},
+                   eng::Operation{"CanecelButton", &TrajectoryScript::CanecelButton},
+                   eng::Operation{"PowerUpPanelAction", &TrajectoryScript::PowerUpPanelAction}};
 
   private:
     void AimStep();
@@ -121,6 +145,9 @@ class TrajectoryScript : public eng::Behaviour {
     bool VolleyExists() const;
     void CloseEmptyShot();
     void SetAnimTrigger(const char* name);
+    // A rainbow or bomb volley made at a press whose aim was abandoned is loaded again.
+    void RestoreLoadedPowerUp();
+    std::int32_t loadedMarble_ = 0;  // the power-up marble index of the volley made at the press, or 0
 };
 
 }  // namespace ps

@@ -26,6 +26,7 @@ void PlayState::StartLevel(std::int32_t moves, std::optional<std::int32_t> store
     canStartSearching = true;
     currentLevelCoinNum = 0;
     marblesToIncrease = 0;
+    marblesPendingLaunch = 0;
     movesNum = moves;
     if (storedCoins) coinNum = *storedCoins;
 }

@@ -43,6 +43,9 @@ struct PlayState : eng::EngineSystem {
     bool canEnableGameOverPanel = false;
     bool canStartSearching = true;
     bool matchHasEnded = false;
+    // Marbles a pickup has promised to this shot and not sent yet (a bomb doubler's extras): they count
+    // as marbles waiting for launch, so the turn stays open for them.
+    std::int32_t marblesPendingLaunch = 0;
     // Ammunition: volleys left in the current wave for colour 0 to 3 (see the colour table).
     std::int32_t redClicked = 0;
     std::int32_t blueClicked = 0;

@@ -19,7 +19,7 @@ constexpr const char* kGameCues[] = {
     "Shoot",       "Color Select", "Superpower Select", "Jet Pack",      "Relic Reward", "Victory Sound",
     "Score Card",  "Final Score",  "Shoot Impact",      "Rainbow Sound", "Box Blast",    "Bomb Sound",
     "Miss Bounce", "Sleeping Box", "Piggy Crack",       "Piggy Break",   "Hammer Sound", "Fire Ball",
-    "UI Sound 1",  "Curtain Open", "Curtain Close",     "UI Sound 2"};
+    "UI Sound 1",  "Curtain Open", "Curtain Close",     "UI Sound 2",    "Empty Volley"};
 
 TEST(CueTable, HoldsEveryCueOfTheGame) {
     AudioSystem audio;

@@ -10,8 +10,9 @@ namespace {
 
 class Autoplay : public PlayTest {
   protected:
-    AutoplayResult Play(const LevelSetup& setup) {
+    AutoplayResult Play(const LevelSetup& setup, const std::function<void()>& afterOpen = {}) {
         OpenLevel(setup);
+        if (afterOpen) afterOpen();
         auto* player = world().CreateObject("Autoplayer")->AddComponent<Autoplayer>();
         player->Drive(engine());
         eng::Ref<Autoplayer> ref = player;
@@ -54,6 +55,24 @@ TEST_F(Autoplay, ReportsALossWhenTheMovesRunOut) {
     EXPECT_FALSE(r.won);
     EXPECT_EQ(r.wavesCleared, 0);
     EXPECT_EQ(r.movesUsed, 1);
+}
+
+// With the only bricks' colour spent and another colour still armed, an empty shot would cost no move and
+// the run would never end: the player fires the armed colour instead, and the moves run out.
+TEST_F(Autoplay, NeverStallsOnAnEmptyColourWhileAnotherIsArmed) {
+    WriteWave(1, {BrickAt("RedSquare", {0, 2})});
+    LevelSetup setup;
+    setup.moves = 3;
+    setup.minHits = setup.maxHits = 30;
+    setup.stored = {{"hammerCount", 0}, {"xRayCount", 0}, {"bombCount", 0}, {"rainbowCount", 0}};
+    AutoplayResult r = Play(setup, [this] {
+        play().redClicked = 0;
+        play().blueClicked = 5;
+        play().yellowClicked = play().greenClicked = 0;
+    });
+    EXPECT_FALSE(r.won);
+    EXPECT_EQ(r.movesUsed, 3);
+    EXPECT_LT(r.frames, 3000) << "three shots, not the frame limit";
 }
 
 TEST_F(Autoplay, TheSameSeedGivesTheSameRun) {

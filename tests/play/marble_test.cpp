@@ -100,7 +100,7 @@ TEST_F(Marbles, AVolleyIsMadeAtThePressAndLaunchedHalfASecondApartAtTwelveUnitsA
     EXPECT_EQ(play().movesNum, moves - 1);
 }
 
-TEST_F(Marbles, AnExhaustedColourFiresNothingAndItsShotStillEndsTheTurn) {
+TEST_F(Marbles, AnExhaustedColourFiresNothingAndItsShotEndsTheTurnWithoutAMove) {
     Open({BrickAt("RedSquare", {-2.5f, 4}), BrickAt("YellowSquare", {2.5f, 4})});
     play().colorMarbleNum = 2;
     play().yellowClicked = 1;
@@ -116,8 +116,9 @@ TEST_F(Marbles, AnExhaustedColourFiresNothingAndItsShotStillEndsTheTurn) {
     EXPECT_EQ(AllMarbles(), 0);
     Step();
     EXPECT_EQ(play().marbleState, MarbleState::idle);
-    EXPECT_EQ(play().movesNum, moves - 1);
+    EXPECT_EQ(play().movesNum, moves);  // other colours have volleys left
     EXPECT_EQ(Played("Shoot"), shots);
+    EXPECT_EQ(Played("Empty Volley"), 1);
 
     ShootAt(Up());
     EXPECT_EQ(play().yellowClicked, -2);

@@ -5,6 +5,9 @@
 #include <map>
 
 #include "field/block_script.h"
+#include "field/bricks_left.h"
+#include "field/pickups.h"
+#include "field/special_bricks.h"
 #include "platform/app/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -14,6 +17,7 @@
 #include "platform/ui/rect_transform.h"
 #include "play/game_manager.h"
 #include "play/gold_check_manager.h"
+#include "play/power_ups.h"
 #include "play/trajectory_preview.h"
 #include "play/trajectory_script.h"
 #include "play/wheel_marble_selection.h"
@@ -28,19 +32,61 @@ constexpr int kMaxBounces = 40;
 constexpr float kMaxPathLength = 120;  // ten seconds of flight
 constexpr float kMarbleRadius = 0.125f;
 constexpr float kDriftPerContact = 0.6f;
+// What the field's other objects are worth on a path, against 2 for a colour hit and 3 for a break.
+constexpr float kPiggyHit = 0.4f, kPiggyBreak = 2.f, kMultiplierHit = 0.4f;
+constexpr float kExtraMarble = 1.5f, kRock = 0.3f, kDoublerPass = 1.f;
+
+// The hit a bomb block promises: one off each colour brick beside it.
+float BombBlockValue(const eng::World& world, const BombBlock& bomb) {
+    float value = 0;
+    float tile = bomb.TileSize();
+    eng::Vec2 at = bomb.transform().position().xy();
+    for (BlockScript* brick : world.FindObjectsOfType<BlockScript>()) {
+        if (brick->remainingHits <= 0) continue;
+        eng::Vec2 d = brick->transform().position().xy() - at;
+        bool beside = (std::abs(d.x) < 0.1f && std::abs(std::abs(d.y) - tile) < 0.1f) ||
+                      (std::abs(d.y) < 0.1f && std::abs(std::abs(d.x) - tile) < 0.1f);
+        if (beside) value += brick->remainingHits == 1 ? 3.f : 2.f;
+    }
+    return value;
+}
+
+// Pickups and rocks the marble flies through along one straight stretch of its path.
+float ThroughValue(eng::Vec2 from, eng::Vec2 to, int pickupMask) {
+    eng::Vec2 d = to - from;
+    float length = d.magnitude();
+    if (length <= 0) return 0;
+    float value = 0;
+    for (const eng::RaycastHit2D& hit :
+         eng::Physics2D::RaycastAll(from, d * (1.f / length), length, pickupMask)) {
+        eng::GameObject* o = hit.collider ? hit.collider->gameObject() : nullptr;
+        if (o == nullptr) continue;
+        if (o->GetComponent<ExtraMarbleScript>() != nullptr && !o->GetComponent<ExtraMarbleScript>()->taken)
+            value += kExtraMarble;
+        if (o->GetComponent<BreakableBlock>() != nullptr) value += kRock;
+        // Passed upwards, a bomb doubler sends the shot again.
+        if (auto* doubler = o->GetComponent<BombDoubler>();
+            doubler != nullptr && !doubler->doubling && d.y >= 0)
+            value += kDoublerPass;
+    }
+    return value;
+}
 
 // The marble's path from `start` along `dir`: its circle swept against the preview's layers, reflected at
 // every contact as the x-ray preview reflects, until it reaches the floor or runs out of bounces. Returns
 // what it touched, in order.
-std::vector<eng::GameObject*> SweepPath(eng::Vec2 start, eng::Vec2 dir, int mask) {
+std::vector<eng::GameObject*> SweepPath(eng::Vec2 start, eng::Vec2 dir, int mask,
+                                        std::vector<eng::Vec2>* points = nullptr) {
     std::vector<eng::GameObject*> touched;
     eng::Vec2 p = start;
+    if (points != nullptr) points->push_back(start);
     float left = kMaxPathLength;
     for (int bounce = 0; bounce < kMaxBounces && left > 0; ++bounce) {
         eng::RaycastHit2D hit = eng::Physics2D::CircleCast(p, kMarbleRadius, dir, left, mask);
         if (!hit || hit.collider == nullptr) break;
         eng::GameObject* o = hit.collider->gameObject();
         touched.push_back(o);
+        if (points != nullptr) points->push_back(hit.centroid);
         if (o->GetComponent<GoldCheckManager>() != nullptr) break;
         left -= hit.distance;
         eng::Vec2 n = hit.normal.normalized();
@@ -92,7 +138,7 @@ void Autoplayer::Release() {
 
 bool Autoplayer::PressControlNamed(const char* name) {
     eng::GameObject* control = world().Find(name);
-    if (control == nullptr || engine_ == nullptr) return false;
+    if (control == nullptr || engine_ == nullptr || !control->activeInHierarchy()) return false;
     auto* rect = control->GetComponent<eng::ui::RectTransform>();
     if (rect == nullptr) return false;
     engine_->PressAt(rect->screenRect().center());
@@ -153,10 +199,24 @@ void Autoplayer::Update() {
         if (state != MarbleState::choose) planned_.reset();
         return;
     }
+    if (play.canHammer) {
+        // Hammer mode: tap the target once; then wait while the character flies, strikes and returns.
+        if (play.canTapOnBlock) {
+            if (std::optional<eng::Vec2> target = HammerTarget()) {
+                Press(*target);
+                step_ = Step::Clicked;
+            }
+        }
+        return;
+    }
     if (!planned_) planned_ = PlanShot();
     if (!planned_) return;
+    if (!planned_->useful && UsePowerUpWhenStuck()) {
+        planned_.reset();
+        return;
+    }
     shot_ = *planned_;
-    if (shot_.colour != play.colorMarbleNum) {
+    if (shot_.colour < kBrickColourCount && shot_.colour != play.colorMarbleNum) {
         WheelMarbleSelection* wheel = wheel_.get();
         if (wheel == nullptr || !wheel->gameObject()->activeInHierarchy()) return;
         if (!wheel->canTouchAgain) return;  // the wheel is still turning
@@ -174,14 +234,18 @@ std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
     if (aimer == nullptr) return std::nullopt;
     eng::Vec3 a = aimer->transform().position();
     int mask = int(aimer->layer);
+    int pickupLayer = world().content().LayerNamed("Pickup");
+    int pickupMask = pickupLayer >= 0 ? 1 << pickupLayer : 0;
 
     PlayState& play = PlayState::Of(world());
+    // A loaded rainbow volley counts on bricks of every colour; a loaded bomb breaks the first it meets.
+    int loaded = aimer->canGenerateRainbow ? play.colorMarbleNum : -1;
     bool wanted[kBrickColourCount] = {};
     bool anyWanted = false;
     for (BlockScript* brick : world().FindObjectsOfType<BlockScript>()) {
         if (brick->remainingHits <= 0) continue;
         int c = BrickColourOfTag(brick->gameObject()->tag);
-        if (c >= 0 && *play.Ammunition(c) > 0) wanted[c] = anyWanted = true;
+        if (c >= 0 && (loaded >= 0 || *play.Ammunition(c) > 0)) wanted[c] = anyWanted = true;
     }
 
     std::optional<Shot> best;
@@ -192,7 +256,11 @@ std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
         if (better) best = shot;
     };
 
-    if (anyWanted) {
+    // Specials can pay with any colour: trace whenever some colour has a volley.
+    bool anyVolley = loaded >= 0;
+    for (int c = 0; c < kBrickColourCount; ++c)
+        anyVolley = anyVolley || *play.Ammunition(c) > 0;
+    if (anyWanted || anyVolley) {
         for (int degrees = 12; degrees <= 168; ++degrees) {
             float r = float(degrees) * eng::mathf::Deg2Rad;
             eng::Vec2 pointer;
@@ -208,44 +276,123 @@ std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
             AimPose pose = AimFor(a, {pointer.x, pointer.y, 0});
             if (!pose.turns) continue;
             eng::Vec2 dir = LaunchDirection(pose.rotation, pose.facing);
-            std::vector<eng::GameObject*> obstacles = SweepPath(a.xy(), dir, mask);
+            std::vector<eng::Vec2> points;
+            std::vector<eng::GameObject*> obstacles = SweepPath(a.xy(), dir, mask, &points);
             // Hits of each colour along the path until it reaches the floor, each brick counted up to the
             // hits it has left; a brick broken on the way counts extra. A real marble drifts from the
             // traced path a little at every contact, so each hit counts less the more contacts precede it.
-            std::map<const BlockScript*, int> hitsOn;
+            // Special bricks and the pickups flown through count for every colour.
+            std::map<const eng::GameObject*, int> hitsOn;
             float value[kBrickColourCount] = {};
+            float any = 0;  // what a loaded rainbow or bomb would score
+            float common = 0;
             int first[kBrickColourCount] = {-1, -1, -1, -1};
+            int firstAny = -1;
             float weight = 1;
             for (std::size_t k = 0; k < obstacles.size(); ++k) {
                 eng::GameObject* o = obstacles[k];
                 if (k > 0) weight *= kDriftPerContact;
                 if (o == nullptr) continue;
                 if (o->GetComponent<GoldCheckManager>() != nullptr) break;
+                if (k + 1 < points.size())
+                    common += ThroughValue(points[k], points[k + 1], pickupMask) * weight;
+                if (auto* bomb = o->GetComponent<BombBlock>(); bomb != nullptr && !bomb->burst) {
+                    if (hitsOn[o]++ == 0) common += BombBlockValue(world(), *bomb) * weight;
+                    continue;
+                }
+                if (auto* piggy = o->GetComponent<GoldBlockScript>(); piggy != nullptr && !piggy->broken) {
+                    int& n = hitsOn[o];
+                    if (n < piggy->currentHits)
+                        common += (++n == piggy->currentHits ? kPiggyBreak : kPiggyHit) * weight;
+                    continue;
+                }
+                if (auto* multi = o->GetComponent<CoinMultiplierBlockScript>(); multi != nullptr) {
+                    int& n = hitsOn[o];
+                    if (n++ < multi->currentHits) common += kMultiplierHit * weight;
+                    continue;
+                }
                 auto* brick = o->GetComponent<BlockScript>();
                 if (brick == nullptr || brick->remainingHits <= 0) continue;
                 int c = BrickColourOfTag(o->tag);
                 if (c < 0 || !wanted[c]) continue;
-                int& n = hitsOn[brick];
+                int& n = hitsOn[o];
                 if (n >= brick->remainingHits) continue;
                 ++n;
-                value[c] += (n == brick->remainingHits ? 3.f : 2.f) * weight;
+                float hit = (n == brick->remainingHits ? 3.f : 2.f) * weight;
+                if (loaded == kBombMarbleIndex) {
+                    if (firstAny < 0) {
+                        any += 3.f * float(brick->remainingHits) * weight;
+                        firstAny = int(k);
+                    }
+                    continue;
+                }
+                value[c] += hit;
+                any += hit;
                 if (first[c] < 0) first[c] = int(k);
+                if (firstAny < 0) firstAny = int(k);
             }
-            for (int c = 0; c < kBrickColourCount; ++c)
-                if (value[c] > 0) consider({c, pointer, -int(value[c] * 100) + first[c]});
+            if (loaded >= 0) {
+                if (any + common > 0) consider({loaded, pointer, -int((any + common) * 100) + firstAny});
+                continue;
+            }
+            for (int c = 0; c < kBrickColourCount; ++c) {
+                if (*play.Ammunition(c) <= 0) continue;
+                float v = value[c] + common;
+                if (v > 0) consider({c, pointer, -int(v * 100) + first[c]});
+            }
         }
     }
     if (best) return best;
 
-    // No traced path reaches a wanted brick: fire the selected colour straight up.
-    int colour = play.colorMarbleNum;
-    if (colour < 0 || colour >= kBrickColourCount) colour = 0;
-    for (int c = 0; c < kBrickColourCount; ++c)
-        if (wanted[c]) {
-            colour = c;
-            break;
-        }
-    return Shot{colour, a.xy() + eng::Vec2{0.01f, 2.5f}, 100000};
+    // No traced path reaches a wanted brick: fire straight up the first colour it still has a use for,
+    // else one that has a volley at all (an empty colour's shot costs no move while another colour has
+    // volleys, so firing it would never end the turn's stalemate), else the selected one.
+    int colour = loaded >= 0 ? loaded : play.colorMarbleNum;
+    if (loaded < 0 && (colour < 0 || colour >= kBrickColourCount)) colour = 0;
+    if (loaded < 0) {
+        auto first = [&](auto&& pick) {
+            for (int c = 0; c < kBrickColourCount; ++c)
+                if (pick(c)) return c;
+            return -1;
+        };
+        int useful = first([&](int c) { return wanted[c]; });
+        int armed = first([&](int c) { return *play.Ammunition(c) > 0; });
+        colour = useful >= 0 ? useful : armed >= 0 ? armed : colour;
+    }
+    Shot shot{colour, a.xy() + eng::Vec2{0.01f, 2.5f}, 100000};
+    shot.useful = false;
+    return shot;
+}
+
+bool Autoplayer::UsePowerUpWhenStuck() {
+    TrajectoryScript* aimer = aimer_.get();
+    PlayState& play = PlayState::Of(world());
+    if (aimer == nullptr || aimer->canGenerateRainbow || aimer->isXRay || play.canHammer) return false;
+    if (CountBricksLeft(world()) == 0) return false;
+    auto stock = [](PowerUp p) {
+        std::int32_t* s = PowerUpStock(int(p));
+        return s != nullptr ? *s : 0;
+    };
+    const char* button = nullptr;
+    if (stock(PowerUp::rainbow) > 0)
+        button = "RainbowButton";
+    else if (stock(PowerUp::bomb) > 0)
+        button = "BombButton";
+    else if (stock(PowerUp::hammer) > 0)
+        button = "HammerButton";
+    if (button == nullptr || !PressControlNamed(button)) return false;
+    step_ = Step::Clicked;
+    return true;
+}
+
+std::optional<eng::Vec2> Autoplayer::HammerTarget() const {
+    // The colour brick that would take the most shots.
+    const BlockScript* target = nullptr;
+    for (BlockScript* brick : world().FindObjectsOfType<BlockScript>())
+        if (brick->remainingHits > 0 && (target == nullptr || brick->remainingHits > target->remainingHits))
+            target = brick;
+    if (target == nullptr) return std::nullopt;
+    return target->transform().position().xy();
 }
 
 }  // namespace ps

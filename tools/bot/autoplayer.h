@@ -8,6 +8,11 @@
 // reaches the floor; each brick counts up to the hits it has left, a break counting extra. With no such
 // shot it fires the first colour it still has a use for, or the selected one, straight up. It turns the
 // wheel one press at a time, waiting for it to come to rest, until the chosen colour shows.
+//
+// Special bricks and pickups on a path count for every colour: a bomb block for the bricks beside it, a
+// piggy and a coin multiplier for their coins, an extra-marble pickup or a rock flown through. With no
+// shot worth anything (every brick left is of a colour out of ammunition, or out of reach) it uses a
+// power-up from stock: a rainbow volley, a bomb marble, or the hammer on the brick with most hits left.
 #pragma once
 
 #include <cstdint>
@@ -59,7 +64,8 @@ class Autoplayer : public eng::Behaviour {
     struct Shot {
         int colour = 0;
         eng::Vec2 pointer;
-        int score = 0;  // lower is better
+        int score = 0;       // lower is better
+        bool useful = true;  // false: no traced path promises anything
     };
     // The best shot now, by the rule above; nullopt when the aimer is missing.
     std::optional<Shot> PlanShot() const;
@@ -71,6 +77,10 @@ class Autoplayer : public eng::Behaviour {
     void Move(eng::Vec2 world);
     void Release();
     bool PressControlNamed(const char* name);
+    // With no useful shot: activates a power-up from stock (rainbow, then bomb, then hammer); whether it did.
+    bool UsePowerUpWhenStuck();
+    // Where the hammer strikes: the colour brick with the most hits left.
+    std::optional<eng::Vec2> HammerTarget() const;
     void Finish(bool won);
     eng::Vec2 ToScreen(eng::Vec2 world) const;
 
