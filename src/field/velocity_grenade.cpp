@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/anim/animator.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/rigidbody2d.h"
@@ -20,7 +21,11 @@ void VelocityGrenade::FixedUpdate() {
     if (body == nullptr) return;
     eng::Vec2 v = body->velocity();
     float speed = v.magnitude();
-    // A marble at rest (not launched yet) is left alone.
+    if (*heldSpeed_ > 0) {
+        *flightTime_ += eng::Time::fixedDeltaTime();
+        *stalledTime_ = speed < 0.5f ? *stalledTime_ + eng::Time::fixedDeltaTime() : 0.f;
+    }
+    // A marble at rest (not launched yet, or stalled) is left alone.
     if (speed < 0.5f) return;
     float& target = *heldSpeed_;
     if (target <= 0) target = cruiseSpeed > 0 ? cruiseSpeed : speed;
@@ -33,6 +38,10 @@ void VelocityGrenade::FixedUpdate() {
         held = {held.x < 0 ? -vx : vx, vy};
     }
     body->SetVelocity(held);
+}
+
+bool VelocityGrenade::OutOfPlay() const {
+    return *flightTime_ >= kMaxFlightTime || *stalledTime_ >= kMaxStallTime;
 }
 
 void VelocityGrenade::Boost(eng::Vec2 impulse) {

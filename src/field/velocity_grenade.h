@@ -35,6 +35,13 @@ class VelocityGrenade : public eng::Behaviour {
     // within kMaxBoost times the launch speed, is the speed held from now on.
     void Boost(eng::Vec2 impulse);
 
+    // A launched marble that has flown this long, or stood still this long (wedged, or come to rest against
+    // a corner), would hold its turn open for ever: it is out of play, and the landing floor takes it as
+    // landed. Seconds of game time.
+    static constexpr float kMaxFlightTime = 30;
+    static constexpr float kMaxStallTime = 1;
+    bool OutOfPlay() const;
+
     void Start() override;
     void FixedUpdate() override;
     void OnCollisionEnter2D(const eng::Collision2D& collision) override;
@@ -44,6 +51,8 @@ class VelocityGrenade : public eng::Behaviour {
     eng::Ref<eng::Rigidbody2D> body_;
     eng::NotCopied<float> heldSpeed_;
     eng::NotCopied<float> launchSpeed_;
+    eng::NotCopied<float> flightTime_;
+    eng::NotCopied<float> stalledTime_;
 };
 
 }  // namespace ps

@@ -121,7 +121,8 @@ void GoldCheckManager::Update() {
     float bottom = transform().position().y - 1.f;
     for (VelocityGrenade* marble : world().FindObjectsOfType<VelocityGrenade>()) {
         eng::Vec3 p = marble->transform().position();
-        if (p.y < bottom || p.y > kFieldTop || std::abs(p.x) > kFieldHalfWidth) Landed(*marble->gameObject());
+        if (p.y < bottom || p.y > kFieldTop || std::abs(p.x) > kFieldHalfWidth || marble->OutOfPlay())
+            Landed(*marble->gameObject());
     }
 
     if (!canStartMoving || canStopMovingAnim || !player) return;
@@ -132,13 +133,39 @@ void GoldCheckManager::Update() {
         SetTrigger("RightSideStart");
 }
 
+int GoldCheckManager::ShotMarblesLeft() const {
+    int left = PlayState::Of(world()).marblesPendingLaunch;
+    for (VelocityGrenade* marble : world().FindObjectsOfType<VelocityGrenade>())
+        if (!marble->gameObject()->pendingRemoval()) ++left;
+    GameManager* gm = gameManager.get();
+    if (gm != nullptr && gm->trajectMarble) left += gm->trajectMarble->MarblesWaitingToLaunch();
+    return left;
+}
+
 void GoldCheckManager::LateUpdate() {
-    if (!canStartMoving || !player) return;
-    eng::Transform& p = player->transform();
     GameManager* gm = gameManager.get();
     int marblesLeft = gm != nullptr ? gm->marbleCount : 0;
     if (gm != nullptr && gm->trajectMarble) marblesLeft += gm->trajectMarble->MarblesWaitingToLaunch();
-    MarbleState state = PlayState::Of(world()).marbleState;
+    PlayState& play = PlayState::Of(world());
+    MarbleState state = play.marbleState;
+    // A shot whose marbles are all gone while none was chosen as last and the floor did not close the turn
+    // (a marble removed by something other than the floor) would hold the turn open for ever: it closes on
+    // the spot, as the floor closes one whose marbles are all in. Marbles are counted now, since a volley's
+    // next marble may have been launched after the level controller counted.
+    if (state == MarbleState::wait && !canStartMoving && !play.matchHasEnded && !play.canHammer &&
+        !play.isComingFromUp && ShotMarblesLeft() <= 0) {
+        eng::Time::SetTimeScale(1);
+        play.canGenerate = false;
+        marbleHitCount = 0;
+        if (gm != nullptr) gm->lastMarbleTransform = nullptr;
+        CloseTurn(true);
+        canStopMovingAnim = true;
+        ResetBombDoublers(world());
+        Show(fastForwardButton, false);
+        return;
+    }
+    if (!canStartMoving || !player) return;
+    eng::Transform& p = player->transform();
     if (std::abs(p.position().x - targetPos.x) <= kArrivalDistance && marblesLeft <= 0 &&
         (state == MarbleState::wait || state == MarbleState::UiMode)) {
         canStartMoving = false;

@@ -7,7 +7,8 @@
 //
 // A shown marble found outside the field (more than a unit below the floor, beyond x = +-5 or above
 // y = 8) has got past the walls; it lands as if it had touched the floor, since a turn waits for every
-// marble of its shot.
+// marble of its shot. So does a marble out of play (VelocityGrenade::OutOfPlay: flying or standing still
+// for too long).
 #pragma once
 
 #include <cstdint>
@@ -61,6 +62,8 @@ class GoldCheckManager : public eng::Behaviour {
   private:
     // Spends the shot's move (unless the hammer's) and closes the turn.
     void CloseTurn(bool spendsMove);
+    // Marbles of the shot still to come down: in flight, waiting for their launch, or promised by pickups.
+    int ShotMarblesLeft() const;
     void SetTrigger(const char* name);
 };
 

@@ -172,7 +172,9 @@ TEST_F(Bricks, SmallFieldComponents) {
     ShootAt(Up());
     ASSERT_TRUE(StepUntil([&] { return world().CountObjectsOfType<VelocityGrenade>(true) == 0; }, 300));
     EXPECT_EQ(floor().marbleHitCount, 0) << "the remover took every marble before the floor saw one";
-    EXPECT_EQ(play().movesNum, moves);
+    // With every marble of the shot gone, the turn still closes and its move is spent.
+    ASSERT_TRUE(StepUntil([&] { return play().marbleState == MarbleState::idle; }, 10));
+    EXPECT_EQ(play().movesNum, moves - 1);
 
     // Spinner: 100 degrees a second about the vertical axis.
     eng::GameObject* spinner = world().CreateObject("Spinner");

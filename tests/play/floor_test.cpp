@@ -180,3 +180,29 @@ TEST_F(Floor, EnemiesAreDeactivatedAndGoldRemoved) {
 
 }  // namespace
 }  // namespace ps::test
+
+namespace ps::test {
+namespace {
+
+// A launched marble that comes to rest (wedged in a pocket of bricks) is out of play after a second: the
+// floor takes it as landed and the turn closes instead of waiting for ever.
+TEST_F(Floor, AMarbleThatStandsStillIsTakenAsLandedAndTheTurnCloses) {
+    Open({BrickAt("RedSquare", {-2.5f, 4})});
+    play().projectedMarbleCount = 1;
+    int moves = play().movesNum;
+    ShootAt(Toward(70));
+    Step(10);
+    auto marbles = world().FindObjectsOfType<VelocityGrenade>();
+    ASSERT_EQ(marbles.size(), 1u);
+    auto* body = marbles.front()->GetComponent<eng::Rigidbody2D>();
+    body->SetVelocity({0, 0});
+    Step(30);
+    EXPECT_EQ(world().CountObjectsOfType<VelocityGrenade>(true), 1) << "half a second still is not yet out";
+    body->SetVelocity({0, 0});
+    ASSERT_TRUE(StepUntil([&] { return play().marbleState == MarbleState::idle; }, 120));
+    EXPECT_EQ(world().CountObjectsOfType<VelocityGrenade>(true), 0);
+    EXPECT_EQ(play().movesNum, moves - 1);
+}
+
+}  // namespace
+}  // namespace ps::test
