@@ -74,12 +74,32 @@ class Keeper : public eng::Component {
     }
 };
 
+// Asks for a scene load from its own Awake or OnDestroy (-1: none).
+class Hopper : public eng::Component {
+  public:
+    std::string label = "hop";
+    int loadOnAwake = -1;
+    int loadOnDestroy = -1;
+    static constexpr auto fields =
+        std::tuple{eng::Field{"label", &Hopper::label}, eng::Field{"loadOnAwake", &Hopper::loadOnAwake},
+                   eng::Field{"loadOnDestroy", &Hopper::loadOnDestroy}};
+    void Awake() override {
+        Journal::Add(label + ".Awake");
+        if (loadOnAwake >= 0) world().LoadScene(loadOnAwake);
+    }
+    void OnDestroy() override {
+        Journal::Add(label + ".OnDestroy");
+        if (loadOnDestroy >= 0) world().LoadScene(loadOnDestroy);
+    }
+};
+
 inline void RegisterTestComponents(eng::ComponentRegistry& r) {
     r.Add<Recorder>("Recorder");
     r.Add<Aimer>("Aimer", {.executionOrder = -100});
     r.Add<Controller>("Controller", {.executionOrder = 0});
     r.Add<Floor>("Floor", {.executionOrder = 100});
     r.Add<Keeper>("Keeper");
+    r.Add<Hopper>("Hopper");
 }
 
 }  // namespace coretest
