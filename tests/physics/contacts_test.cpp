@@ -1,6 +1,9 @@
 // Contact and trigger events: their order, what they carry, and what happens when objects go away or
 // colliders are switched off while they touch.
+#include <stdexcept>
+
 #include "physics_fixture.h"
+#include "platform/core/log.h"
 
 namespace phystest {
 namespace {
@@ -37,6 +40,21 @@ TEST_F(PhysicsTest, ContactStartsAndEndsInOrderOnBothBodies) {
 
     EXPECT_LT(a->GetComponent<eng::Rigidbody2D>()->velocity().x, -2.9f);
     EXPECT_GT(b->GetComponent<eng::Rigidbody2D>()->velocity().x, 2.9f);
+}
+
+TEST_F(PhysicsTest, AThrowingContactHandlerIsSwitchedOffAndTheOtherStillHears) {
+    struct Faulty : eng::Component {
+        void OnCollisionEnter2D(const eng::Collision2D&) override { throw std::runtime_error("bad handler"); }
+    };
+    eng::GameObject* a = Ball("A", {-1, 0}, 0.25f, {3, 0}, 1);
+    eng::GameObject* b = Ball("B", {1, 0}, 0.25f, {-3, 0}, 1);
+    auto* faulty = a->AddComponent<Faulty>();
+    Watch(b);
+    eng::LogCapture log;
+    ASSERT_TRUE(StepUntil([&] { return !Log().empty(); }));
+    EXPECT_EQ(Log(), (Lines{"B enter A"}));
+    EXPECT_TRUE(log.Contains("'A': Faulty.OnCollisionEnter2D threw: bad handler"));
+    EXPECT_FALSE(faulty->enabled());
 }
 
 // A crate resting on a floor under gravity, both watched, with the start of their contact told.
