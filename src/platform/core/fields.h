@@ -33,12 +33,51 @@ struct Field {
     const char* name;
     M C::*member;
 };
+// Spelled out for compilers without aggregate deduction (clang 14).
+template <class C, class M>
+Field(const char*, M C::*) -> Field<C, M>;
 
 template <class F>
 struct Operation {
     const char* name;
     F function;
 };
+template <class F>
+Operation(const char*, F) -> Operation<F>;
+
+// A subclass's table starts with its base's and adds its own, so no field is listed (or defaulted) twice:
+//   static constexpr auto fields = eng::InheritFields<Selectable>(eng::Field{"onClick", &Button::onClick});
+template <class Base, class... Own>
+constexpr auto InheritFields(Own... own) {
+    return std::tuple_cat(Base::fields, std::tuple<Own...>{own...});
+}
+template <class Base, class... Own>
+constexpr auto InheritOperations(Own... own) {
+    return std::tuple_cat(Base::operations, std::tuple<Own...>{own...});
+}
+
+namespace detail {
+constexpr bool SameName(const char* a, const char* b) {
+    while (*a != 0 && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+// No two entries of a table share a name (a subclass listing a base's field again is caught here).
+template <class Table>
+constexpr bool NamesAreUnique(const Table& table) {
+    return std::apply(
+        [](const auto&... entry) {
+            const char* names[] = {entry.name..., nullptr};
+            for (std::size_t i = 0; names[i] != nullptr; ++i)
+                for (std::size_t k = i + 1; names[k] != nullptr; ++k)
+                    if (SameName(names[i], names[k])) return false;
+            return true;
+        },
+        table);
+}
+}  // namespace detail
 
 // Resolves references while a content file is read.
 class LoadContext {
@@ -382,6 +421,7 @@ namespace detail {
 template <class T>
 void ReadFields(T& object, const Json& j, LoadContext& ctx, bool rejectUnknown) {
     if constexpr (HasFields<T>::value) {
+        static_assert(NamesAreUnique(T::fields), "two fields of this table share a name");
         if (rejectUnknown) {
             for (auto it = j.begin(); it != j.end(); ++it) {
                 if (it.key() == "type") continue;
