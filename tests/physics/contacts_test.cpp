@@ -86,6 +86,24 @@ TEST_F(RestingCrate, RemovingAnObjectMidContactTellsOnlyTheOneThatStays) {
     EXPECT_EQ(Log().size(), 1u);
 }
 
+// The floor hears of the contact's end while the crate is being removed; what it makes under the crate
+// must not be left holding the freed crate as its parent.
+TEST_F(RestingCrate, AnObjectMadeUnderTheLeavingObjectByAnExitHandlerGoesWithIt) {
+    struct Sparker : eng::Component {
+        void OnCollisionExit2D(const eng::Collision2D& c) override {
+            world().CreateObject("spark", &c.gameObject->transform());
+        }
+    };
+    floor->AddComponent<Sparker>();
+    std::size_t objects = world->objectCount();
+    eng::LogCapture log;
+    world->Destroy(crate);
+    Steps(1);
+    EXPECT_TRUE(log.Contains("'spark' was made under 'Crate', which is being removed"));
+    EXPECT_EQ(world->Find("spark"), nullptr);
+    EXPECT_EQ(world->objectCount(), objects - 1);
+}
+
 TEST_F(RestingCrate, RemovalAskedForByAContactHandlerHappensAfterTheStep) {
     // A second crate that removes itself when it lands, while the events of its step are still told.
     eng::GameObject* second = Crate("Second", {3, 1.2f}, {1, 1});
