@@ -105,6 +105,18 @@ TEST_F(WorldTest, SceneLoadAskedFromAnOutgoingObjectFollowsTheLoadInProgress) {
     EXPECT_EQ(world->Find("Board"), nullptr);
 }
 
+TEST_F(WorldTest, AnAsyncLoadAskedByAnAsyncLoadedSceneRunsNext) {
+    eng::AsyncOperation first = world->LoadSceneAsync(6);
+    Frames(2);
+    EXPECT_TRUE(first.isDone());
+    EXPECT_EQ(world->activeSceneIndex(), 6);
+    Frames(1);
+    EXPECT_EQ(world->activeSceneIndex(), 6) << "the second load has its frame in the background too";
+    Frames(1);
+    EXPECT_EQ(world->activeSceneIndex(), 1);
+    EXPECT_NE(world->Find("Other"), nullptr);
+}
+
 TEST_F(WorldTest, ASceneThatKeepsAskingForItselfDoesNotHangTheFrame) {
     world->LoadScene(5);
     Frames(3);

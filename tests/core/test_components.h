@@ -89,12 +89,18 @@ class Hopper : public eng::Component {
     std::string label = "hop";
     int loadOnAwake = -1;
     int loadOnDestroy = -1;
+    bool async = false;  // the load on Awake is LoadSceneAsync
     static constexpr auto fields =
         std::tuple{eng::Field{"label", &Hopper::label}, eng::Field{"loadOnAwake", &Hopper::loadOnAwake},
-                   eng::Field{"loadOnDestroy", &Hopper::loadOnDestroy}};
+                   eng::Field{"loadOnDestroy", &Hopper::loadOnDestroy}, eng::Field{"async", &Hopper::async}};
     void Awake() override {
         Journal::Add(label + ".Awake");
-        if (loadOnAwake >= 0) world().LoadScene(loadOnAwake);
+        if (loadOnAwake >= 0) {
+            if (async)
+                world().LoadSceneAsync(loadOnAwake);
+            else
+                world().LoadScene(loadOnAwake);
+        }
     }
     void OnDestroy() override {
         Journal::Add(label + ".OnDestroy");

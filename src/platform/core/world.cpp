@@ -472,15 +472,17 @@ void World::Step(float unscaledDeltaTime) {
             Debug::LogError(std::string("LoadScene: ") + e.what());
         }
     }
-    for (auto it = asyncLoads_.begin(); it != asyncLoads_.end();) {
-        if (it->second->progress < 0.9f) {
-            it->second->progress = 0.9f;  // one frame "in the background"
-            ++it;
-            continue;
+    // Loads that ran their frame in the background; a scene loaded here may ask for more.
+    std::vector<std::pair<int, std::shared_ptr<AsyncState>>> ready;
+    std::erase_if(asyncLoads_, [&](auto& load) {
+        if (load.second->progress < 0.9f) {
+            load.second->progress = 0.9f;  // one frame "in the background"
+            return false;
         }
-        auto state = it->second;
-        int index = it->first;
-        it = asyncLoads_.erase(it);
+        ready.push_back(std::move(load));
+        return true;
+    });
+    for (auto& [index, state] : ready) {
         try {
             PerformSceneLoad(index);
         } catch (const ContentError& e) {
