@@ -386,6 +386,7 @@ struct FieldIO<Ref<T>> {
     static void Read(const Json& j, Ref<T>& out, LoadContext& ctx) {
         std::string where = ctx.where();
         ReadObjectReference(j, ctx, [&out, &ctx, where](GameObject* object) {
+            (void)ctx;  // used for references to components only
             if (object == nullptr) {
                 out = nullptr;
             } else if constexpr (std::is_same_v<T, GameObject>) {

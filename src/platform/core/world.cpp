@@ -58,7 +58,9 @@ GameObject* World::Adopt(std::unique_ptr<GameObject> object, Transform* parent) 
         // The parent's tree was collected for removal before this object existed: attached to it, the
         // object would outlive its parent. It goes to the root, where it stays put, and is removed too.
         Debug::LogWarning("'" + object->name + "' was made under '" + ObjectPath(*parent->owner_) +
-                          "', which is being removed; it is placed at the root and removed as well");
+                          "', which " +
+                          (parent->owner_->removing_ ? "is being removed" : "is not in this world") +
+                          "; it is placed at the root and removed as well");
         Transform& t = object->transform_;
         t.localPosition_ = parent->TransformPoint(t.localPosition_);
         t.localRotation_ = parent->rotation() * t.localRotation_;
@@ -303,7 +305,8 @@ void World::RemoveNow(GameObject& root) {
     }
     for (GameObject* o : tree) {
         for (auto& c : o->components_) {
-            auto& bucket = buckets_[std::type_index(typeid(*c))];
+            const Component& component = *c;
+            auto& bucket = buckets_[std::type_index(typeid(component))];
             bucket.back()->bucketIndex_ = c->bucketIndex_;
             std::swap(bucket[c->bucketIndex_], bucket.back());
             bucket.pop_back();
