@@ -1,7 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless.
+# Installs what is missing, builds, and runs every test headless: in build/, then the whole suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/, then a short run of every fuzz
+# target (scripts/fuzz.sh, build-fuzz/). PENTASHOT_QUICK=1 stops after build/; PENTASHOT_JOBS limits the
+# parallel jobs of the extra builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+[ "${PENTASHOT_QUICK:-0}" = 1 ] && exit 0
+
+# The dummy video driver keeps LeakSanitizer quiet about the system libraries (offscreen and X leak).
+jobs="${PENTASHOT_JOBS:-$(nproc)}"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPENTASHOT_SANITIZE=address,undefined \
+  -DPENTASHOT_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure --timeout 600 -j"$(nproc)"
+
+PENTASHOT_JOBS="$jobs" bash scripts/fuzz.sh

@@ -51,3 +51,8 @@ struct Achievements {
 };
 
 }  // namespace ps
+
+template <>
+struct eng::EnumRange<ps::Achievements::AffectingVariable> {
+    static constexpr int min = 0, max = 11;
+};

@@ -12,6 +12,15 @@ namespace ps {
 
 enum class RelicType : int { Common = 0, Rare = 1, SuperRare = 2 };
 
+}  // namespace ps
+
+template <>
+struct eng::EnumRange<ps::RelicType> {
+    static constexpr int min = 0, max = 2;
+};
+
+namespace ps {
+
 // Upgrade cycles a relic takes before it is used up.
 constexpr int UpgradeCycles(RelicType type) {
     return int(type) + 1;

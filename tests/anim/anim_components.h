@@ -53,6 +53,13 @@ class PanelHook : public eng::Component {
                    eng::Operation{"Add", &PanelHook::Add}};
 };
 
+// A second receiver of the same event on the same object.
+class EchoHook : public eng::Component {
+  public:
+    void Beat() { Calls().push_back("Echo.Beat"); }
+    static constexpr auto operations = std::tuple{eng::Operation{"Beat", &EchoHook::Beat}};
+};
+
 inline void RegisterTestComponents(eng::ComponentRegistry& registry) {
     eng::RegisterAnimComponents(registry);
     registry.Add<Tint>("Tint");

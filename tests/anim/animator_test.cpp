@@ -231,6 +231,16 @@ TEST_F(AnimTest, LoopingClipFiresOncePerPass) {
     EXPECT_EQ(CountCalls("Beat"), 6);
 }
 
+TEST_F(AnimTest, EventsReachEveryComponentWithTheOperation) {
+    eng::GameObject* o = nullptr;
+    MakeAnimator("Test/Beat", &o);
+    o->AddComponent<PanelHook>();
+    o->AddComponent<EchoHook>();
+    Frames(3);  // past 0.25 s
+    EXPECT_EQ(CountCalls("Beat"), 1);
+    EXPECT_EQ(CountCalls("Echo.Beat"), 1);
+}
+
 TEST_F(AnimTest, EventWithoutReceiverWarnsOnce) {
     MakeAnimator("Test/Beat");
     eng::LogCapture log;

@@ -141,6 +141,8 @@ TEST_F(AnimTest, ValidationChecksComponentFieldsAndValues) {
          "/curves/0/keys/0/value", "value for field 'color'"},
         {R"({"component": "Tint", "field": "count", "keys": [{"time": 0, "value": 1.5}]})",
          "/curves/0/keys/0/value", "expected an integer"},
+        {R"({"component": "Tint", "field": "count", "keys": [{"time": 0, "value": 4294967299}]})",
+         "/curves/0/keys/0/value", "out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.curve);
@@ -156,6 +158,22 @@ TEST_F(AnimTest, ValidationChecksComponentFieldsAndValues) {
         }
     }
     EXPECT_NO_THROW(eng::ValidateClip(*AnimationLibrary::Shared().Clip("Test/Fade"), registry));
+}
+
+TEST(ClipNumbers, NumbersPastTheirRangeAreRefused) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"format": 4294967297, "curves": []})", "/format"},
+        {R"({"format": 1, "length": 1e300, "curves": []})", "/length"},
+    };
+    for (auto [text, where] : cases) {
+        SCOPED_TRACE(text);
+        try {
+            eng::AnimationClip::Parse(eng::Json::parse(text), "Check", "check.clip.json");
+            ADD_FAILURE() << "no error";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.where(), where);
+        }
+    }
 }
 
 TEST_F(AnimTest, TemplatesReferToControllersByName) {

@@ -43,6 +43,81 @@ INSTANTIATE_TEST_SUITE_P(
         return name.substr(name.find('/') + 1);
     });
 
+// Numbers never wrap: each integer and enumeration is checked against its range, with the place named.
+struct NumberCase {
+    const char* name;
+    const char* entry;  // the template's object
+    const char* where;  // empty when the entry is fine
+};
+
+class NumberRangeTest : public WorldTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(NumberRangeTest, OutOfRangeNumbersAreRefusedWithThePlace) {
+    const NumberCase& c = GetParam();
+    eng::Json entry = eng::Json::parse(c.entry);
+    if (*c.where == 0) {
+        EXPECT_NO_THROW(content->ParseTemplate(entry, "numbers.json"));
+        return;
+    }
+    try {
+        content->ParseTemplate(entry, "numbers.json");
+        FAIL() << "accepted " << c.entry;
+    } catch (const eng::ContentError& e) {
+        EXPECT_EQ(e.where(), std::string("/object") + c.where) << e.what();
+        EXPECT_NE(std::string(e.what()).find("numbers.json"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("out of range"), std::string::npos) << e.what();
+    }
+}
+
+#define GAUGE(fields) "{\"components\": [{\"type\": \"Gauge\", " fields "}]}"
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, NumberRangeTest,
+    ::testing::Values(
+        NumberCase{"IntPastTwoToThe32", GAUGE("\"count\": 4294967299"), "/components/0/count"},
+        NumberCase{"IntBelowTheMinimum", GAUGE("\"count\": -3000000000"), "/components/0/count"},
+        NumberCase{"IntJustPastTheMaximum", GAUGE("\"count\": 2147483648"), "/components/0/count"},
+        NumberCase{"IntAtTheEnds", GAUGE("\"count\": -2147483648, \"small\": 255"), ""},
+        NumberCase{"ByteTooBig", GAUGE("\"small\": 256"), "/components/0/small"},
+        NumberCase{"ByteNegative", GAUGE("\"small\": -1"), "/components/0/small"},
+        NumberCase{"FloatPastItsRange", GAUGE("\"ratio\": 1e39"), "/components/0/ratio"},
+        NumberCase{"EnumPastItsLastValue", GAUGE("\"mode\": 3"), "/components/0/mode"},
+        NumberCase{"EnumWrappingToAValue", GAUGE("\"mode\": 4294967297"), "/components/0/mode"},
+        NumberCase{"EnumNegative", GAUGE("\"mode\": -1"), "/components/0/mode"},
+        NumberCase{"EnumLastValue", GAUGE("\"mode\": 2"), ""},
+        NumberCase{"LayerWrapping", "{\"layer\": 4294967297}", "/layer"},
+        NumberCase{"ScaleElementPastTheFloatRange", "{\"scale\": [1, 1e300]}", "/scale/1"}),
+    [](const auto& p) { return std::string(p.param.name); });
+#undef GAUGE
+
+// Object trees from data are bounded in depth: past the limit the file is refused, never read into a
+// stack overflow.
+TEST_F(WorldTest, NestingPastTheLimitIsAContentError) {
+    auto nested = [](int levels, eng::Json innermost) {
+        eng::Json entry = std::move(innermost);
+        for (int i = 1; i < levels; ++i)
+            entry = eng::Json{{"children", eng::Json::array({std::move(entry)})}};
+        return entry;
+    };
+    const int limit = eng::Content::kMaxObjectDepth;
+    EXPECT_NO_THROW(content->ParseTemplate(nested(limit, eng::Json::object()), "deep.json"));
+    for (int levels : {limit + 1, 16000}) {
+        try {
+            content->ParseTemplate(nested(levels, eng::Json::object()), "deep.json");
+            FAIL() << levels << " levels were read";
+        } catch (const eng::ContentError& e) {
+            std::string expected = "/object";
+            for (int i = 1; i < limit + 1; ++i)
+                expected += "/children/0";
+            EXPECT_EQ(e.where(), expected);
+            EXPECT_NE(std::string(e.what()).find("deeper than 64 levels"), std::string::npos) << e.what();
+        }
+    }
+    // A placed template's own levels count where it is placed (the brick template has two).
+    EXPECT_NO_THROW(content->ParseTemplate(nested(limit - 1, {{"template", "Prefabs/Brick"}}), "deep.json"));
+    EXPECT_THROW(content->ParseTemplate(nested(limit, {{"template", "Prefabs/Brick"}}), "deep.json"),
+                 eng::ContentError);
+}
+
 TEST_F(WorldTest, SavedTreesLoadBackEqual) {
     eng::GameObject& proto = Template("Prefabs/Brick");
     eng::Json saved = content->SaveObject(proto);

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "platform/core/log.h"
 #include "world_fixture.h"
 
@@ -51,6 +54,27 @@ TEST_F(WorldTest, StepsRunInExecutionOrderNotCreationOrder) {
     Frames(1, 0.02f);
     EXPECT_THAT(Journal::lines(), ElementsAre("Floor.FixedUpdate", "Aimer.Update", "Controller.Update",
                                               "Floor.Update", "Controller.LateUpdate", "Floor.LateUpdate"));
+}
+
+// Equal execution orders run in creation order, not in the order of heap addresses: objects made after
+// some were removed reuse lower addresses.
+TEST_F(WorldTest, EqualExecutionOrdersRunInCreationOrder) {
+    struct Numbered : eng::Component {
+        int n = 0;
+        void Update() override { Journal::Add(std::to_string(n)); }
+    };
+    std::vector<eng::GameObject*> early;
+    for (int i = 0; i < 16; ++i)
+        early.push_back(world->CreateObject("early"));
+    for (eng::GameObject* o : early)
+        world->DestroyImmediate(o);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 24; ++i) {
+        world->CreateObject("numbered")->AddComponent<Numbered>()->n = i;
+        expected.push_back(std::to_string(i));
+    }
+    Frames(1);
+    EXPECT_EQ(Journal::lines(), expected);
 }
 
 TEST_F(WorldTest, PhysicsStepsFollowScaledTime) {
@@ -104,6 +128,46 @@ TEST_F(WorldTest, DelayedRemovalCountsScaledTime) {
     EXPECT_TRUE(a);
     Frames(2);
     EXPECT_FALSE(a);
+}
+
+// An object made under an object that is being removed (from its OnDisable or OnDestroy) would keep a
+// pointer to a freed parent: it goes to the root instead and is removed in the same frame.
+TEST_F(WorldTest, ObjectsMadeUnderADyingParentGoWithIt) {
+    struct SpawnsChild : eng::Component {
+        bool onDisable = false;
+        void OnDisable() override {
+            if (onDisable) world().CreateObject("late child", &transform());
+        }
+        void OnDestroy() override {
+            if (!onDisable) world().CreateObject("late child", &transform())->AddComponent<Recorder>();
+        }
+    };
+    for (bool onDisable : {false, true}) {
+        SCOPED_TRACE(onDisable ? "from OnDisable" : "from OnDestroy");
+        std::size_t before = world->objectCount();
+        eng::GameObject* root = world->CreateObject("root");
+        eng::GameObject* middle = world->CreateObject("middle", &root->transform());
+        middle->AddComponent<SpawnsChild>()->onDisable = onDisable;
+        eng::LogCapture log;
+        world->Destroy(root);
+        Frames(1);
+        EXPECT_TRUE(log.ContainsAt(eng::LogLevel::Warning, "'late child' was made under 'root/middle'"));
+        EXPECT_EQ(world->Find("late child"), nullptr);
+        EXPECT_EQ(world->objectCount(), before);
+        EXPECT_EQ(world->roots().size(), before);
+    }
+}
+
+TEST_F(WorldTest, TimeScaleRefusesNaNAndNegativeValues) {
+    eng::Time::SetTimeScale(0.5f);
+    eng::LogCapture log;
+    for (float bad : {std::nanf(""), -1.f, -1e-3f, std::numeric_limits<float>::infinity()}) {
+        eng::Time::SetTimeScale(bad);
+        EXPECT_EQ(eng::Time::timeScale(), 0.5f) << bad;
+    }
+    EXPECT_EQ(log.Count("refused"), 4);
+    eng::Time::SetTimeScale(0);
+    EXPECT_EQ(eng::Time::timeScale(), 0) << "zero pauses, as before";
 }
 
 TEST_F(WorldTest, DeactivatingIsNotRemoving) {

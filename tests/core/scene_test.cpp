@@ -69,6 +69,61 @@ TEST_F(WorldTest, AsyncSceneLoadIsPolledUntilDone) {
     EXPECT_EQ(loader->doneAtFrame, 4);
 }
 
+// A load asked for while a scene loads runs after that load, never inside it (the outer load would go on
+// with objects the inner one removed).
+TEST_F(WorldTest, SceneLoadAskedFromAwakeFollowsTheLoadInProgress) {
+    world->LoadScene(3);
+    EXPECT_EQ(world->activeSceneIndex(), 1);
+    EXPECT_NE(world->Find("Other"), nullptr);
+    EXPECT_EQ(world->Find("Board"), nullptr);
+    // Scene 3 was complete before it went: every object woke, then every one was removed.
+    for (const char* line : {"board.Awake", "slot.Awake", "board.OnDestroy", "slot.OnDestroy"})
+        EXPECT_TRUE(Journal::Has(line)) << line;
+    Frames(2);
+    EXPECT_EQ(world->activeSceneIndex(), 1);
+}
+
+TEST_F(WorldTest, SceneLoadAskedFromAnOutgoingObjectFollowsTheLoadInProgress) {
+    world->LoadScene(4);
+    Frames(1);
+    world->LoadScene(0);  // the outgoing Hopper asks for scene 1 from its OnDestroy
+    EXPECT_TRUE(Journal::Has("leave.OnDestroy"));
+    EXPECT_EQ(world->activeSceneIndex(), 1);
+    EXPECT_EQ(world->Find("Board"), nullptr) << "scene 0 came and went before scene 1";
+    EXPECT_EQ(world->Find("Stay"), nullptr);
+    EXPECT_NE(world->Find("Other"), nullptr);
+
+    // The same inside a frame: the load at the frame's end is followed by the one it caused.
+    world->LoadScene(4);
+    Frames(1);
+    struct Asker : eng::Component {
+        void Update() override { world().LoadScene(0); }
+    };
+    Keeper::instance->gameObject()->AddComponent<Asker>();
+    Frames(1);
+    EXPECT_EQ(world->activeSceneIndex(), 1);
+    EXPECT_EQ(world->Find("Board"), nullptr);
+}
+
+TEST_F(WorldTest, AnAsyncLoadAskedByAnAsyncLoadedSceneRunsNext) {
+    eng::AsyncOperation first = world->LoadSceneAsync(6);
+    Frames(2);
+    EXPECT_TRUE(first.isDone());
+    EXPECT_EQ(world->activeSceneIndex(), 6);
+    Frames(1);
+    EXPECT_EQ(world->activeSceneIndex(), 6) << "the second load has its frame in the background too";
+    Frames(1);
+    EXPECT_EQ(world->activeSceneIndex(), 1);
+    EXPECT_NE(world->Find("Other"), nullptr);
+}
+
+TEST_F(WorldTest, ASceneThatKeepsAskingForItselfDoesNotHangTheFrame) {
+    world->LoadScene(5);
+    Frames(3);
+    EXPECT_EQ(world->activeSceneIndex(), 5);
+    EXPECT_EQ(world->CountObjectsOfType<Hopper>(), 1);
+}
+
 TEST_F(WorldTest, ABrokenSceneLeavesTheCurrentOneInPlace) {
     world->LoadScene(0);
     EXPECT_THROW(world->LoadScene(7), eng::ContentError);

@@ -3,12 +3,21 @@
 
 #include "support/journal.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/core/fields.h"
 #include "platform/core/type_info.h"
 #include "platform/core/world.h"
+
+namespace coretest {
+enum class Mode;
+}
+template <>
+struct eng::EnumRange<coretest::Mode> {
+    static constexpr int min = 0, max = 2;
+};
 
 namespace coretest {
 
@@ -74,12 +83,53 @@ class Keeper : public eng::Component {
     }
 };
 
+// Asks for a scene load from its own Awake or OnDestroy (-1: none).
+class Hopper : public eng::Component {
+  public:
+    std::string label = "hop";
+    int loadOnAwake = -1;
+    int loadOnDestroy = -1;
+    bool async = false;  // the load on Awake is LoadSceneAsync
+    static constexpr auto fields =
+        std::tuple{eng::Field{"label", &Hopper::label}, eng::Field{"loadOnAwake", &Hopper::loadOnAwake},
+                   eng::Field{"loadOnDestroy", &Hopper::loadOnDestroy}, eng::Field{"async", &Hopper::async}};
+    void Awake() override {
+        Journal::Add(label + ".Awake");
+        if (loadOnAwake >= 0) {
+            if (async)
+                world().LoadSceneAsync(loadOnAwake);
+            else
+                world().LoadScene(loadOnAwake);
+        }
+    }
+    void OnDestroy() override {
+        Journal::Add(label + ".OnDestroy");
+        if (loadOnDestroy >= 0) world().LoadScene(loadOnDestroy);
+    }
+};
+
+enum class Mode { Off, Slow, Fast };
+
+// Numbers of each kind a content file can hold, for the range checks.
+class Gauge : public eng::Component {
+  public:
+    int count = 0;
+    std::uint8_t small = 0;
+    float ratio = 0;
+    Mode mode = Mode::Off;
+    static constexpr auto fields =
+        std::tuple{eng::Field{"count", &Gauge::count}, eng::Field{"small", &Gauge::small},
+                   eng::Field{"ratio", &Gauge::ratio}, eng::Field{"mode", &Gauge::mode}};
+};
+
 inline void RegisterTestComponents(eng::ComponentRegistry& r) {
     r.Add<Recorder>("Recorder");
     r.Add<Aimer>("Aimer", {.executionOrder = -100});
     r.Add<Controller>("Controller", {.executionOrder = 0});
     r.Add<Floor>("Floor", {.executionOrder = 100});
     r.Add<Keeper>("Keeper");
+    r.Add<Hopper>("Hopper");
+    r.Add<Gauge>("Gauge");
 }
 
 }  // namespace coretest

@@ -1,6 +1,9 @@
 // Contact and trigger events: their order, what they carry, and what happens when objects go away or
 // colliders are switched off while they touch.
+#include <stdexcept>
+
 #include "physics_fixture.h"
+#include "platform/core/log.h"
 
 namespace phystest {
 namespace {
@@ -39,6 +42,21 @@ TEST_F(PhysicsTest, ContactStartsAndEndsInOrderOnBothBodies) {
     EXPECT_GT(b->GetComponent<eng::Rigidbody2D>()->velocity().x, 2.9f);
 }
 
+TEST_F(PhysicsTest, AThrowingContactHandlerIsSwitchedOffAndTheOtherStillHears) {
+    struct Faulty : eng::Component {
+        void OnCollisionEnter2D(const eng::Collision2D&) override { throw std::runtime_error("bad handler"); }
+    };
+    eng::GameObject* a = Ball("A", {-1, 0}, 0.25f, {3, 0}, 1);
+    eng::GameObject* b = Ball("B", {1, 0}, 0.25f, {-3, 0}, 1);
+    auto* faulty = a->AddComponent<Faulty>();
+    Watch(b);
+    eng::LogCapture log;
+    ASSERT_TRUE(StepUntil([&] { return !Log().empty(); }));
+    EXPECT_EQ(Log(), (Lines{"B enter A"}));
+    EXPECT_TRUE(log.Contains("'A': Faulty.OnCollisionEnter2D threw: bad handler"));
+    EXPECT_FALSE(faulty->enabled());
+}
+
 // A crate resting on a floor under gravity, both watched, with the start of their contact told.
 class RestingCrate : public PhysicsTest {
   protected:
@@ -66,6 +84,24 @@ TEST_F(RestingCrate, RemovingAnObjectMidContactTellsOnlyTheOneThatStays) {
     EXPECT_EQ(physics.bodyCount(), bodies - 1);
     Steps(20);
     EXPECT_EQ(Log().size(), 1u);
+}
+
+// The floor hears of the contact's end while the crate is being removed; what it makes under the crate
+// must not be left holding the freed crate as its parent.
+TEST_F(RestingCrate, AnObjectMadeUnderTheLeavingObjectByAnExitHandlerGoesWithIt) {
+    struct Sparker : eng::Component {
+        void OnCollisionExit2D(const eng::Collision2D& c) override {
+            world().CreateObject("spark", &c.gameObject->transform());
+        }
+    };
+    floor->AddComponent<Sparker>();
+    std::size_t objects = world->objectCount();
+    eng::LogCapture log;
+    world->Destroy(crate);
+    Steps(1);
+    EXPECT_TRUE(log.Contains("'spark' was made under 'Crate', which is being removed"));
+    EXPECT_EQ(world->Find("spark"), nullptr);
+    EXPECT_EQ(world->objectCount(), objects - 1);
 }
 
 TEST_F(RestingCrate, RemovalAskedForByAContactHandlerHappensAfterTheStep) {

@@ -290,6 +290,40 @@ TEST(KeyValueStoreFile, FailedWritesAreLoggedKeptAndSavedLater) {
     EXPECT_FALSE(reopened->HasKey("dropped"));
 }
 
+// The retry after a failed write changes only what this store changed: rows it cannot read and rows another
+// writer added while it waited stay in the file.
+TEST(KeyValueStoreFile, ARetryKeepsEveryRowItDidNotChange) {
+    TempDir dir;
+    auto path = dir / "store.sqlite3";
+    KeyValueStore::Open(path).reset();
+    {
+        RawDb seed(path);
+        ASSERT_TRUE(
+            seed.Exec("INSERT INTO prefs VALUES('a', 0, 1), ('big', 0, 4294967299),"
+                      "('future', 7, 'from a newer game'), ('gone', 0, 5)"));
+    }
+    LogCapture log;
+    auto store = KeyValueStore::Open(path);
+    ASSERT_EQ(store->size(), 2u) << "a and gone; big and future are not readable here";
+
+    RawDb other(path);
+    ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE"));
+    store->SetInt("a", 2);
+    store->SetString("mine", "x");
+    store->DeleteKey("gone");
+    store->Commit();
+    ASSERT_TRUE(log.Contains("keeping the keys in memory and retrying"));
+    ASSERT_TRUE(other.Exec("INSERT INTO prefs VALUES('theirs', 0, 3)"));
+    ASSERT_TRUE(other.Exec("COMMIT"));
+
+    for (int frame = 0; frame < 100 && !log.Contains("the file holds every key again"); ++frame)
+        store->Commit();
+    ASSERT_TRUE(log.Contains("the file holds every key again"));
+    EXPECT_EQ(
+        other.Query("SELECT group_concat(key || '=' || value, ';') FROM (SELECT * FROM prefs ORDER BY key)"),
+        "a=2;big=4294967299;future=from a newer game;mine=x;theirs=3");
+}
+
 TEST(PlayerPrefs, ForwardsToTheInstalledStoreAndSaveCommits) {
     TempDir dir;
     auto path = dir / "store.sqlite3";

@@ -103,6 +103,70 @@ TEST_F(UiTest, BackToBackPressesOnAButtonEachClick) {
     EXPECT_EQ(Journal::lines(), (Lines{"Next.click", "Next.click", "Next.click"}));
 }
 
+// SDL hands a touchpad tap or a fast click over as a press and its release before the same frame.
+struct InOneFrame {
+    const char* name;
+    std::vector<std::pair<Vec2, bool>> events;  // pointer position, button down
+    Lines clicks;
+    int fieldDowns, fieldUps;
+    bool fieldHeld;  // the play field holds a press after the frame
+};
+
+class TapTest : public UiTest, public ::testing::WithParamInterface<InOneFrame> {};
+
+TEST_P(TapTest, EveryPressAndReleaseOfAFrameCountsInOrder) {
+    MakeButton("Pause", canvas, {0, 900}, {60, 60});
+    auto* field = world->CreateObject("Field")->AddComponent<PlayField>();
+    const Vec2 onField{270, 500};
+    PressAt(onField);  // the frame starts with the play field's press held
+    field->downs = field->helds = field->ups = 0;
+
+    eng::Input::BeginFrame();
+    for (auto [p, down] : GetParam().events) {
+        eng::Input::SetPointer(p);
+        eng::Input::SetPointerDown(down);
+    }
+    world->Step(1.f / 60);
+    EXPECT_EQ(Journal::lines(), GetParam().clicks);
+    EXPECT_EQ(field->downs, GetParam().fieldDowns);
+    EXPECT_EQ(field->ups, GetParam().fieldUps);
+    EXPECT_EQ(field->helds, GetParam().fieldHeld ? 1 : 0);
+
+    // Nothing is left pressing: the next tap on the button is one click, and the play field never sees it.
+    ReleaseAt(onField);
+    Journal::Clear();
+    field->downs = field->helds = field->ups = 0;
+    eng::Input::BeginFrame();
+    for (bool down : {true, false}) {
+        eng::Input::SetPointer({30, 930});
+        eng::Input::SetPointerDown(down);
+    }
+    world->Step(1.f / 60);
+    Frame();
+    EXPECT_EQ(Journal::lines(), (Lines{"Pause.click"}));
+    EXPECT_EQ(field->downs + field->helds + field->ups, 0);
+}
+
+const Vec2 kPause{30, 930}, kField{270, 500};
+INSTANTIATE_TEST_SUITE_P(
+    Frames, TapTest,
+    ::testing::Values(
+        // The field's press ends, and a tap on the button follows, all before one frame.
+        InOneFrame{"ReleaseThenTapOnAButton",
+                   {{kField, false}, {kPause, true}, {kPause, false}},
+                   {"Pause.click"},
+                   0,
+                   1,
+                   false},
+        // The field's press ends and a new press on the button is held.
+        InOneFrame{"ReleaseThenPressOnAButton", {{kField, false}, {kPause, true}}, {}, 0, 1, false},
+        // The field's press ends and a new one starts on the field.
+        InOneFrame{"ReleaseThenPressOnTheField", {{kField, false}, {kField, true}}, {}, 1, 1, true},
+        // The field's press ends, a tap on the field follows.
+        InOneFrame{
+            "ReleaseThenTapOnTheField", {{kField, false}, {kField, true}, {kField, false}}, {}, 1, 1, false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(UiTest, PressOnNothingClearsTheSelection) {
     Button* b = MakeButton("A", canvas, {100, 100}, {100, 100});
     Click({150, 150});

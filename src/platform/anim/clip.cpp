@@ -12,7 +12,7 @@ namespace {
 
 void ExpectFormat(const JsonReader& root) {
     JsonReader format = root["format"];
-    if (!format.json().is_number_integer() || format.json().get<int>() != 1)
+    if (!format.json().is_number_integer() || format.json() != 1)
         format.Fail("unsupported format (expected 1)");
 }
 

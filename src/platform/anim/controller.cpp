@@ -15,7 +15,7 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const Json& json, 
     JsonReader root(json, file);
     root.ExpectObject({"format", "parameters", "defaultState", "states", "transitions"});
     JsonReader format = root["format"];
-    if (!format.json().is_number_integer() || format.json().get<int>() != 1)
+    if (!format.json().is_number_integer() || format.json() != 1)
         format.Fail("unsupported format (expected 1)");
 
     auto c = std::make_shared<AnimatorController>();

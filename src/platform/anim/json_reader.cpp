@@ -1,6 +1,7 @@
 #include "platform/anim/json_reader.h"
 
 #include <cmath>
+#include <limits>
 
 namespace eng::anim {
 
@@ -54,9 +55,10 @@ JsonReader JsonReader::At(std::size_t index) const {
 
 float JsonReader::Number() const {
     if (!json_->is_number()) Fail("expected a number");
-    float v = json_->get<float>();
-    if (!std::isfinite(v)) Fail("expected a finite number");
-    return v;
+    // Past the float range the conversion itself would be undefined.
+    double v = json_->get<double>();
+    if (!(std::abs(v) <= double(std::numeric_limits<float>::max()))) Fail("expected a finite number");
+    return float(v);
 }
 
 bool JsonReader::Bool() const {

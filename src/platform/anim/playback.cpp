@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/anim/json_reader.h"
+#include "platform/core/guard.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/type_info.h"
@@ -192,23 +193,28 @@ void ClipPlayback::FireEvents(const AnimationClip& clip, Component& owner, doubl
     for (const AnimationEvent* e : due) {
         if (!keepGoing()) return;
         GameObject* object = owner.gameObject();
-        Component* receiver = nullptr;
+        // Every component of the object that has the operation hears the event, in component order.
+        std::vector<Ref<Component>> receivers;
         for (const auto& c : object->components())
-            if (c->typeInfo().hasOperation && c->typeInfo().hasOperation(e->operation)) {
-                receiver = c.get();
-                break;
-            }
-        if (receiver == nullptr) {
+            if (c->typeInfo().hasOperation && c->typeInfo().hasOperation(e->operation))
+                receivers.emplace_back(c.get());
+        if (receivers.empty()) {
             if (warnedEvents_.insert(e).second)
                 Debug::LogWarning(clip.file + ": animation event '" + e->operation + "' has no receiver on " +
                                   DescribeObject(*object));
             continue;
         }
-        try {
-            receiver->typeInfo().call(*receiver, e->operation, e->argument);
-        } catch (const Json::exception& error) {
-            Debug::LogError(clip.file + ": animation event '" + e->operation +
-                            "': bad argument: " + error.what());
+        for (const Ref<Component>& ref : receivers) {
+            Component* receiver = ref.get();
+            if (receiver == nullptr || !keepGoing()) continue;
+            RunGuarded(*receiver, "animation event '" + e->operation + "' (" + clip.file + ")", [&] {
+                try {
+                    receiver->typeInfo().call(*receiver, e->operation, e->argument);
+                } catch (const Json::exception& error) {
+                    Debug::LogError(clip.file + ": animation event '" + e->operation +
+                                    "': bad argument: " + error.what());
+                }
+            });
         }
     }
 }

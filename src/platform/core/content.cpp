@@ -1,6 +1,8 @@
 #include "platform/core/content.h"
 
+#include <algorithm>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/core/log.h"
@@ -15,6 +17,13 @@ const char* kBuiltinTags[] = {"Untagged",   "Respawn", "Finish",        "EditorO
 
 std::string Relative(const std::filesystem::path& p) {
     return p.lexically_normal().string();
+}
+
+int TreeDepth(const GameObject& o) {
+    int deepest = 0;
+    for (const Transform* child : o.transform().children())
+        deepest = std::max(deepest, TreeDepth(*child->gameObject()));
+    return 1 + deepest;
 }
 }  // namespace
 
@@ -148,6 +157,13 @@ class Content::Loader : public LoadContext {
     }
 
     std::unique_ptr<GameObject> ReadObject(const Json& j) {
+        struct Level {
+            int& depth;
+            explicit Level(int& d) : depth(++d) {}
+            ~Level() { --depth; }
+        } level(depth_);
+        if (depth_ > Content::kMaxObjectDepth)
+            Fail("objects nest deeper than " + std::to_string(Content::kMaxObjectDepth) + " levels");
         if (!j.is_object()) Fail("expected an object entry");
         static const std::set<std::string, std::less<>> known = {
             "name",     "tag",   "layer",      "active",   "position",
@@ -162,6 +178,9 @@ class Content::Loader : public LoadContext {
             Scope s(*this, "template");
             if (!t->is_string()) Fail("expected a resource path");
             GameObject* proto = Template(t->get<std::string>());
+            if (depth_ - 1 + TreeDepth(*proto) > Content::kMaxObjectDepth)
+                Fail("placing this template nests objects deeper than " +
+                     std::to_string(Content::kMaxObjectDepth) + " levels");
             RemapTable table;
             object = CloneTree(*proto, table);
             RemapReferences(*object, table);
@@ -183,8 +202,8 @@ class Content::Loader : public LoadContext {
             if (v->is_string()) {
                 o.layer = content_.LayerNamed(v->get<std::string>());
                 if (o.layer < 0) Fail("unknown layer '" + v->get<std::string>() + "'");
-            } else if (v->is_number_integer() && v->get<int>() >= 0 && v->get<int>() < 32) {
-                o.layer = v->get<int>();
+            } else if (v->is_number_integer()) {
+                o.layer = detail::ReadInteger<int>(*v, *this, 0, 31);
             } else {
                 Fail("expected a layer name or a number from 0 to 31");
             }
@@ -267,6 +286,7 @@ class Content::Loader : public LoadContext {
   private:
     Content& content_;
     bool isTemplate_ = false;
+    int depth_ = 0;
     std::vector<GameObject*> roots_;
     std::vector<std::function<void()>> fixups_;
 };
@@ -294,9 +314,22 @@ void CheckFormat(const Json& j, const std::string& file) {
     auto f = j.find("format");
     if (f == j.end() || !f->is_number_integer())
         throw ContentError(file, "/format", "missing format version");
-    if (f->get<int>() != Content::kFormatVersion)
-        throw ContentError(file, "/format", "unsupported format version " + std::to_string(f->get<int>()));
+    if (*f != Content::kFormatVersion)
+        throw ContentError(file, "/format", "unsupported format version " + f->dump());
 }
+
+// Reads the numbers of project.json, which has no loader of its own, with a loader's range checks.
+class ProjectReader : public LoadContext {
+  public:
+    explicit ProjectReader(std::string file) { file_ = std::move(file); }
+    int Int(const Json& j, const std::string& where, int lo, int hi) {
+        where_ = where;
+        return detail::ReadInteger<int>(j, *this, lo, hi);
+    }
+    void Defer(std::function<void()>) override {}
+    GameObject* FindByPath(const std::string&) override { return nullptr; }
+    GameObject* Template(const std::string&) override { return nullptr; }
+};
 }  // namespace
 
 Content::Content(const ComponentRegistry& registry, std::filesystem::path contentDir)
@@ -309,17 +342,21 @@ Content::Content(const ComponentRegistry& registry, std::filesystem::path conten
     Json j = ReadJsonFile(file);
     std::string name = Relative(file);
     CheckFormat(j, name);
+    ProjectReader reader(name);
     if (auto t = j.find("tags"); t != j.end()) {
         if (!t->is_array()) throw ContentError(name, "/tags", "expected an array of names");
-        for (auto& tag : *t)
-            tags_.insert(tag.get<std::string>());
+        for (std::size_t i = 0; i < t->size(); ++i) {
+            if (!(*t)[i].is_string())
+                throw ContentError(name, "/tags/" + std::to_string(i), "expected a name");
+            tags_.insert((*t)[i].get<std::string>());
+        }
     }
     if (auto l = j.find("layers"); l != j.end()) {
         if (!l->is_object()) throw ContentError(name, "/layers", "expected an object of name: number");
         for (auto it = l->begin(); it != l->end(); ++it) {
-            if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31)
+            if (!it->is_number_integer())
                 throw ContentError(name, "/layers/" + it.key(), "expected a number from 0 to 31");
-            layers_[it.key()] = it->get<int>();
+            layers_[it.key()] = reader.Int(*it, "/layers/" + it.key(), 0, 31);
         }
     }
     if (auto s = j.find("scenes"); s != j.end()) {
@@ -327,10 +364,11 @@ Content::Content(const ComponentRegistry& registry, std::filesystem::path conten
         for (std::size_t i = 0; i < s->size(); ++i) {
             const Json& e = (*s)[i];
             std::string where = "/scenes/" + std::to_string(i);
-            if (!e.is_object() || !e.contains("name") || !e.contains("file") || !e.contains("index"))
+            if (!e.is_object() || !e.contains("name") || !e.contains("file") || !e.contains("index") ||
+                !e["name"].is_string() || !e["file"].is_string())
                 throw ContentError(name, where, "expected {\"index\", \"name\", \"file\"}");
-            scenes_.push_back(
-                {e["index"].get<int>(), e["name"].get<std::string>(), e["file"].get<std::string>()});
+            int index = reader.Int(e["index"], where + "/index", 0, std::numeric_limits<int>::max());
+            scenes_.push_back({index, e["name"].get<std::string>(), e["file"].get<std::string>()});
         }
     }
 }
@@ -372,6 +410,10 @@ GameObject& Content::Template(std::string_view resourcePath) {
     if (key.empty() || key.find("..") != std::string::npos)
         throw ContentError(file, "", "not a resource path: '" + key + "'");
     if (loading_.contains(key)) throw ContentError(file, "", "template contains itself");
+    if (loading_.size() >= std::size_t(kMaxTemplateNesting))
+        throw ContentError(file, "",
+                           "templates placing templates nest deeper than " +
+                               std::to_string(kMaxTemplateNesting) + " levels");
     loading_.insert(key);
     struct Done {
         Content& c;

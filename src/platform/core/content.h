@@ -8,6 +8,10 @@
 // An entry with "template": "Prefabs/RedBlock" places a copy of that template; its name, transform and
 // "components" entries (matched by type) override the template's.
 // Only values that differ from the defaults need to be written.
+//
+// Objects nest at most kMaxObjectDepth levels (a placed template's own levels count where it is placed),
+// and templates place templates at most kMaxTemplateNesting deep; a file past either is a ContentError
+// naming the place (reading deeper trees would exhaust the stack).
 #pragma once
 
 #include <filesystem>
@@ -32,6 +36,8 @@ struct SceneEntry {
 class Content {
   public:
     static constexpr int kFormatVersion = 1;
+    static constexpr int kMaxObjectDepth = 64;
+    static constexpr int kMaxTemplateNesting = 32;
 
     // Reads project.json from the content folder; throws ContentError if it is missing or wrong.
     Content(const ComponentRegistry& registry, std::filesystem::path contentDir);

@@ -8,12 +8,16 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/content_error.h"
@@ -29,12 +33,51 @@ struct Field {
     const char* name;
     M C::*member;
 };
+// Spelled out for compilers without aggregate deduction (clang 14).
+template <class C, class M>
+Field(const char*, M C::*) -> Field<C, M>;
 
 template <class F>
 struct Operation {
     const char* name;
     F function;
 };
+template <class F>
+Operation(const char*, F) -> Operation<F>;
+
+// A subclass's table starts with its base's and adds its own, so no field is listed (or defaulted) twice:
+//   static constexpr auto fields = eng::InheritFields<Selectable>(eng::Field{"onClick", &Button::onClick});
+template <class Base, class... Own>
+constexpr auto InheritFields(Own... own) {
+    return std::tuple_cat(Base::fields, std::tuple<Own...>{own...});
+}
+template <class Base, class... Own>
+constexpr auto InheritOperations(Own... own) {
+    return std::tuple_cat(Base::operations, std::tuple<Own...>{own...});
+}
+
+namespace detail {
+constexpr bool SameName(const char* a, const char* b) {
+    while (*a != 0 && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+// No two entries of a table share a name (a subclass listing a base's field again is caught here).
+template <class Table>
+constexpr bool NamesAreUnique(const Table& table) {
+    return std::apply(
+        [](const auto&... entry) {
+            const char* names[] = {entry.name..., nullptr};
+            for (std::size_t i = 0; names[i] != nullptr; ++i)
+                for (std::size_t k = i + 1; names[k] != nullptr; ++k)
+                    if (SameName(names[i], names[k])) return false;
+            return true;
+        },
+        table);
+}
+}  // namespace detail
 
 // Resolves references while a content file is read.
 class LoadContext {
@@ -65,15 +108,51 @@ class LoadContext {
     bool scalarsAsText_ = false;
 };
 
+// The values an enumeration read from content may take, both ends included. Every enumeration a `fields`
+// table reads needs one (or a FieldIO of its own, as the named ones have):
+//   template <> struct eng::EnumRange<RelicType> { static constexpr int min = 0, max = 2; };
+template <class E>
+struct EnumRange;
+
 namespace detail {
 // Parses text for a reader whose source has no types; fails with the reader's context.
 template <class T>
 T ParseScalarText(const std::string& text, LoadContext& ctx) {
     T value{};
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        if constexpr (std::is_integral_v<T>)
+            ctx.Fail("the integer " + text + " is out of range (" +
+                     std::to_string(std::numeric_limits<T>::min()) + " to " +
+                     std::to_string(std::numeric_limits<T>::max()) + ")");
+        else
+            ctx.Fail("the number " + text + " is out of range");
+    }
     if (ec != std::errc() || end != text.data() + text.size() || text.empty())
         ctx.Fail("expected a number, found \"" + text + "\"");
     return value;
+}
+
+// An integer that fits T and lies in [lo, hi]; anything else fails naming the range (never wraps).
+template <class T>
+T ReadInteger(const Json& j, LoadContext& ctx, T lo = std::numeric_limits<T>::min(),
+              T hi = std::numeric_limits<T>::max()) {
+    if (!j.is_number_integer()) ctx.Fail("expected an integer");
+    bool fits = j.is_number_unsigned() ? std::in_range<T>(j.get<std::uint64_t>())
+                                       : std::in_range<T>(j.get<std::int64_t>());
+    T value = fits ? (j.is_number_unsigned() ? T(j.get<std::uint64_t>()) : T(j.get<std::int64_t>())) : T{};
+    if (!fits || value < lo || value > hi)
+        ctx.Fail("the integer " + j.dump() + " is out of range (" + std::to_string(lo) + " to " +
+                 std::to_string(hi) + ")");
+    return value;
+}
+
+// A JSON number as a float; a value past the float range fails instead of becoming infinite.
+inline float ReadFloat(const Json& j, LoadContext& ctx) {
+    double d = j.get<double>();
+    if (!(std::abs(d) <= double(std::numeric_limits<float>::max())))
+        ctx.Fail("the number " + j.dump() + " is out of range for a float");
+    return float(d);
 }
 }  // namespace detail
 
@@ -114,10 +193,12 @@ struct FieldIO<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T,
             return;
         }
         if (!j.is_number()) ctx.Fail("expected a number");
-        if constexpr (std::is_integral_v<T>) {
-            if (!j.is_number_integer()) ctx.Fail("expected an integer");
-        }
-        out = j.get<T>();
+        if constexpr (std::is_integral_v<T>)
+            out = detail::ReadInteger<T>(j, ctx);
+        else if constexpr (std::is_same_v<T, float>)
+            out = detail::ReadFloat(j, ctx);
+        else
+            out = j.get<T>();
     }
     static Json Write(const T& v, SaveContext&) { return v; }
     static void Remap(T&, const RemapTable&) {}
@@ -144,12 +225,18 @@ struct FieldIO<bool> {
 template <class T>
 struct FieldIO<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void Read(const Json& j, T& out, LoadContext& ctx) {
+        static_assert(
+            requires { EnumRange<T>::min; }, "declare eng::EnumRange for this enumeration");
+        constexpr int lo = EnumRange<T>::min, hi = EnumRange<T>::max;
         if (j.is_string() && ctx.scalarsAsText()) {
-            out = static_cast<T>(detail::ParseScalarText<int>(j.get<std::string>(), ctx));
+            int v = detail::ParseScalarText<int>(j.get<std::string>(), ctx);
+            if (v < lo || v > hi)
+                ctx.Fail("the value " + std::to_string(v) + " is out of range (" + std::to_string(lo) +
+                         " to " + std::to_string(hi) + ")");
+            out = static_cast<T>(v);
             return;
         }
-        if (!j.is_number_integer()) ctx.Fail("expected an integer");
-        out = static_cast<T>(j.get<int>());
+        out = static_cast<T>(detail::ReadInteger<int>(j, ctx, lo, hi));
     }
     static Json Write(const T& v, SaveContext&) { return static_cast<int>(v); }
     static void Remap(T&, const RemapTable&) {}
@@ -178,7 +265,8 @@ void ReadFloats(const Json& j, float* out, LoadContext& ctx, std::size_t minimum
             continue;
         }
         if (!j[i].is_number()) ctx.Fail("expected numbers");
-        out[i] = j[i].get<float>();
+        LoadContext::Scope scope(ctx, std::to_string(i));
+        out[i] = ReadFloat(j[i], ctx);
     }
 }
 }  // namespace detail
@@ -298,6 +386,7 @@ struct FieldIO<Ref<T>> {
     static void Read(const Json& j, Ref<T>& out, LoadContext& ctx) {
         std::string where = ctx.where();
         ReadObjectReference(j, ctx, [&out, &ctx, where](GameObject* object) {
+            (void)ctx;  // used for references to components only
             if (object == nullptr) {
                 out = nullptr;
             } else if constexpr (std::is_same_v<T, GameObject>) {
@@ -333,6 +422,7 @@ namespace detail {
 template <class T>
 void ReadFields(T& object, const Json& j, LoadContext& ctx, bool rejectUnknown) {
     if constexpr (HasFields<T>::value) {
+        static_assert(NamesAreUnique(T::fields), "two fields of this table share a name");
         if (rejectUnknown) {
             for (auto it = j.begin(); it != j.end(); ++it) {
                 if (it.key() == "type") continue;

@@ -11,12 +11,33 @@ struct ButtonState {
     }
     void NewFrame() { pressed = released = false; }
 };
+// The play field sees a press, and its release, only if the user interface did not take that press.
+// Each press of the frame is judged on its own: a tap on a button and a press on the field can share a
+// frame.
 struct InputState {
     Vec2 pointer{};
     ButtonState primary;
+    std::vector<PointerButtonEvent> events;  // this frame's, in order
+    bool heldTaken = false;                  // the press held when the frame began was taken
     std::array<ButtonState, std::size_t(KeyCode::Count)> keys{};
-    bool consumed = false;
     std::string text;
+
+    // Whether the press that a release at `index` ends (or the current press, for events.size()) was taken.
+    bool PressTaken(std::size_t index) const {
+        for (std::size_t i = index; i-- > 0;)
+            if (events[i].down) return events[i].taken;
+        return heldTaken;
+    }
+    bool FieldPressed() const {
+        for (const auto& e : events)
+            if (e.down && !e.taken) return true;
+        return false;
+    }
+    bool FieldReleased() const {
+        for (std::size_t i = 0; i < events.size(); ++i)
+            if (!events[i].down && !PressTaken(i)) return true;
+        return false;
+    }
 };
 InputState& state() {
     static InputState s;
@@ -26,13 +47,13 @@ int g_width = 540, g_height = 960;
 }  // namespace
 
 bool Input::GetMouseButtonDown(int b) {
-    return b == 0 && state().primary.pressed && !state().consumed;
+    return b == 0 && state().FieldPressed();
 }
 bool Input::GetMouseButton(int b) {
-    return b == 0 && state().primary.held && !state().consumed;
+    return b == 0 && state().primary.held && !pointerConsumed();
 }
 bool Input::GetMouseButtonUp(int b) {
-    return b == 0 && state().primary.released && !state().consumed;
+    return b == 0 && state().FieldReleased();
 }
 Vec3 Input::mousePosition() {
     return {state().pointer.x, state().pointer.y, 0};
@@ -49,18 +70,21 @@ bool Input::GetKeyUp(KeyCode k) {
 
 void Input::BeginFrame() {
     auto& s = state();
+    // A press taken by the user interface stays taken until the pointer is released.
+    s.heldTaken = s.primary.held && s.PressTaken(s.events.size());
+    s.events.clear();
     s.primary.NewFrame();
     s.text.clear();
     for (auto& k : s.keys)
         k.NewFrame();
-    // A press taken by the user interface stays taken until the pointer is released.
-    if (!s.primary.held) s.consumed = false;
 }
 void Input::SetPointer(Vec2 p) {
     state().pointer = p;
 }
 void Input::SetPointerDown(bool down) {
-    state().primary.Set(down);
+    auto& s = state();
+    if (down != s.primary.held) s.events.push_back({down, s.pointer});
+    s.primary.Set(down);
 }
 void Input::SetKey(KeyCode k, bool down) {
     state().keys[std::size_t(k)].Set(down);
@@ -73,10 +97,20 @@ void Input::AddText(std::string_view text) {
 }
 
 void Input::ConsumePointer() {
-    state().consumed = true;
+    auto& s = state();
+    for (std::size_t i = s.events.size(); i-- > 0;)
+        if (s.events[i].down) {
+            s.events[i].taken = true;
+            return;
+        }
+    if (s.primary.held) s.heldTaken = true;
+}
+void Input::ConsumePress(std::size_t eventIndex) {
+    auto& s = state();
+    if (eventIndex < s.events.size() && s.events[eventIndex].down) s.events[eventIndex].taken = true;
 }
 bool Input::pointerConsumed() {
-    return state().consumed;
+    return state().PressTaken(state().events.size());
 }
 bool Input::rawPointerPressed() {
     return state().primary.pressed;
@@ -86,6 +120,9 @@ bool Input::rawPointerHeld() {
 }
 bool Input::rawPointerReleased() {
     return state().primary.released;
+}
+const std::vector<PointerButtonEvent>& Input::pointerEvents() {
+    return state().events;
 }
 void Input::Reset() {
     state() = InputState{};

@@ -4,12 +4,20 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/math.h"
 
 namespace eng {
 
 enum class KeyCode { Escape, Space, Return, LeftArrow, RightArrow, UpArrow, DownArrow, F1, F2, Count };
+
+// A press or a release of the primary pointer, where it happened.
+struct PointerButtonEvent {
+    bool down;
+    Vec2 position;
+    bool taken = false;  // a press the user interface took
+};
 
 class Input {
   public:
@@ -31,13 +39,17 @@ class Input {
     static void SetPointerDown(bool down);
     static void SetKey(KeyCode key, bool down);
     static void AddText(std::string_view text);
-    // The user interface took this frame's press: the play field does not see it.
+    // The user interface took the current press: the play field sees neither it nor its release.
     static void ConsumePointer();
+    // The same for one press of this frame's pointerEvents(), as the user interface goes through them.
+    static void ConsumePress(std::size_t eventIndex);
     static bool pointerConsumed();
     // The primary pointer as it is, taken or not: for the user interface that takes it.
     static bool rawPointerPressed();
     static bool rawPointerHeld();
     static bool rawPointerReleased();
+    // This frame's presses and releases in the order they came: a quick tap brings both in one frame.
+    static const std::vector<PointerButtonEvent>& pointerEvents();
     static void Reset();
 };
 

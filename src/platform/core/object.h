@@ -173,6 +173,7 @@ class GameObject : public Object {
     World* world_ = nullptr;
     bool activeSelf_ = true;
     bool pendingRemoval_ = false;
+    bool removing_ = false;    // its tree is being taken apart: nothing may attach to it
     bool persistent_ = false;  // survives scene loads
     std::size_t worldIndex_ = 0;
 };

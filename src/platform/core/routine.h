@@ -7,8 +7,10 @@
 #pragma once
 
 #include <coroutine>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace eng {
@@ -126,12 +128,14 @@ struct WaitUntil {
 struct AsyncState {
     bool isDone = false;
     float progress = 0;
+    std::string error;  // why it failed; empty when it succeeded or is still running
 };
 class AsyncOperation {
   public:
     AsyncOperation() : state_(std::make_shared<AsyncState>()) {}
     bool isDone() const { return state_->isDone; }
     float progress() const { return state_->progress; }
+    const std::string& error() const { return state_->error; }
     AsyncState& state() { return *state_; }
     const std::shared_ptr<AsyncState>& shared() const { return state_; }
     detail::WaitAwaiter operator co_await() const;

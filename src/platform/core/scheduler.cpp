@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/core/guard.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/type_info.h"
@@ -12,6 +13,11 @@ namespace eng {
 // --- coroutine plumbing
 
 void Routine::promise_type::unhandled_exception() {
+    // The scheduler reports it against the routine's component once the resume returns.
+    if (entry != nullptr) {
+        entry->failure = std::current_exception();
+        return;
+    }
     try {
         throw;
     } catch (const std::exception& e) {
@@ -23,7 +29,8 @@ void Routine::promise_type::unhandled_exception() {
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     auto& promise = h.promise();
-    if (promise.continuation) {
+    // A routine that failed does not hand over to the one awaiting it: the whole chain stops.
+    if (promise.continuation && !(promise.entry != nullptr && promise.entry->failure)) {
         // Back to the awaiting routine, which becomes the innermost again.
         if (promise.entry != nullptr) {
             auto parent = Handle::from_address(promise.continuation.address());
@@ -111,9 +118,14 @@ void Scheduler::Resume(RoutineEntry& e) {
     e.running = true;
     e.leaf.resume();
     e.running = false;
-    if (e.root.done()) {
+    if (e.root.done() || e.failure) {
         *e.done = true;
         e.stopped = true;
+    }
+    if (e.failure) {
+        std::exception_ptr failure = std::exchange(e.failure, nullptr);
+        if (Component* owner = e.owner.get())
+            RunGuarded(*owner, "routine", [&] { std::rethrow_exception(failure); });
     }
 }
 
@@ -156,7 +168,11 @@ void Scheduler::ResumeWhere(bool (*ready)(const Wait&)) {
             e.stopped = true;
             continue;
         }
-        if (ready(*e.wait)) Resume(e);
+        bool isReady = false;
+        if (Component* owner = e.owner.get();
+            !RunGuarded(*owner, "routine", [&] { isReady = ready(*e.wait); }))
+            e.stopped = true;
+        if (isReady) Resume(e);
     }
     Sweep();
 }
@@ -191,7 +207,9 @@ void Scheduler::AfterUpdate() {
     std::stable_sort(due.begin(), due.end(),
                      [](const Invocation& a, const Invocation& b) { return a.due < b.due; });
     for (auto& i : due)
-        if (Component* c = i.owner.get()) c->typeInfo().call(*c, i.operation, nullptr);
+        if (Component* c = i.owner.get())
+            RunGuarded(*c, "Invoke(\"" + i.operation + "\")",
+                       [&] { c->typeInfo().call(*c, i.operation, nullptr); });
 }
 
 void Scheduler::AtEndOfFrame() {

@@ -1,6 +1,7 @@
 // Runs routines and delayed operation calls for one world.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct RoutineEntry {
     std::shared_ptr<bool> done = std::make_shared<bool>(false);
     bool running = false;
     bool stopped = false;
+    std::exception_ptr failure;  // what a routine of this entry threw
 };
 
 class Scheduler {

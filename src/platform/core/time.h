@@ -12,7 +12,8 @@ class Time {
     static double time() { return clock().time; }
     static double unscaledTime() { return clock().unscaledTime; }
     static float timeScale() { return clock().timeScale; }
-    static void SetTimeScale(float scale) { clock().timeScale = scale < 0 ? 0 : scale; }
+    // A scale that is not a finite number of at least 0 is refused (logged; the scale stays as it was).
+    static void SetTimeScale(float scale);
     static long long frameCount() { return clock().frameCount; }
 
     struct Clock {

@@ -5,6 +5,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <typeindex>
 
@@ -163,19 +165,38 @@ const TypeInfo& TypeOf() {
 }
 
 // The names under which content files refer to component types. Each folder of the game registers
-// its types in one explicit list, called by the game and by the tests alike.
+// its types in one explicit list, called by the game and by the tests alike:
+//   registry.Add<GoldBlockScript>();                         // under its own name, "GoldBlockScript"
+//   registry.Add<TrajectoryScript>({.executionOrder = -200});
+// A type may instead declare `static constexpr int executionOrder = -200;` itself; an order given in both
+// places must agree. Unset, the order is 0.
 struct RegistrationOptions {
-    int executionOrder = 0;
+    std::optional<int> executionOrder;
 };
 
 class ComponentRegistry {
   public:
     using Options = RegistrationOptions;
     template <class T>
+    void Add(Options options = {}) {
+        Add<T>(detail::Demangle(typeid(T).name()), options);
+    }
+    // Under another name than the type's own (kept for call sites that spell it out).
+    template <class T>
     void Add(std::string name, Options options = {}) {
         TypeInfo& info = detail::MutableTypeOf<T>();
+        std::optional<int> order = options.executionOrder;
+        if constexpr (requires { int(T::executionOrder); }) {
+            if (order && *order != int(T::executionOrder))
+                throw std::logic_error(name + ": execution order " + std::to_string(*order) +
+                                       " differs from the type's own " +
+                                       std::to_string(int(T::executionOrder)));
+            order = int(T::executionOrder);
+        }
+        if (const TypeInfo* other = Find(name); other != nullptr && other != &info)
+            throw std::logic_error("two component types are registered as '" + name + "'");
         info.name = name;
-        info.executionOrder = options.executionOrder;
+        info.executionOrder = order.value_or(0);
         byName_[std::move(name)] = &info;
     }
     const TypeInfo* Find(std::string_view name) const {

@@ -3,17 +3,16 @@
 #include <algorithm>
 
 #include "platform/core/content.h"
+#include "platform/core/guard.h"
 #include "platform/core/log.h"
 
 namespace eng {
 namespace {
 World* g_active = nullptr;
 
-// Per-frame lists run in execution order, then creation order.
-bool RunsBefore(const Component* a, const Component* b) {
-    int oa = a->typeInfo().executionOrder, ob = b->typeInfo().executionOrder;
-    return oa != ob ? oa < ob : a < b;
-}
+// Loads asked for by the scenes being loaded, run one after the other; past this many in a row the
+// rest waits for the end of the next frame, so that two scenes asking for each other cannot hang a frame.
+constexpr int kChainedSceneLoads = 8;
 
 void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
     out.push_back(&root);
@@ -54,8 +53,24 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 }
 
 GameObject* World::Adopt(std::unique_ptr<GameObject> object, Transform* parent) {
+    bool orphan = false;
+    if (parent != nullptr && (parent->owner_->removing_ || parent->owner_->world_ != this)) {
+        // The parent's tree was collected for removal before this object existed: attached to it, the
+        // object would outlive its parent. It goes to the root, where it stays put, and is removed too.
+        Debug::LogWarning("'" + object->name + "' was made under '" + ObjectPath(*parent->owner_) +
+                          "', which " +
+                          (parent->owner_->removing_ ? "is being removed" : "is not in this world") +
+                          "; it is placed at the root and removed as well");
+        Transform& t = object->transform_;
+        t.localPosition_ = parent->TransformPoint(t.localPosition_);
+        t.localRotation_ = parent->rotation() * t.localRotation_;
+        t.localScale_ = Vec3::Scale(parent->lossyScale(), t.localScale_);
+        parent = nullptr;
+        orphan = true;
+    }
     GameObject* root = Place(std::move(object), parent);
     if (root->activeInHierarchy()) ActivateTree(*root);
+    if (orphan) Destroy(root);
     return root;
 }
 
@@ -119,20 +134,24 @@ void World::ActivateTree(GameObject& root) {
 void World::EnableComponent(Component& c) {
     if (!c.awakened_) {
         c.awakened_ = true;
-        c.Awake();
+        RunGuarded(c, "Awake", [&] { c.Awake(); });
         if (!c.owner_->activeInHierarchy()) return;
     }
     if (c.enabled_ && !c.enabledOn_) {
         c.enabledOn_ = true;
-        c.OnEnable();
-        if (!c.started_) pendingStarts_.push_back(&c);
+        RunGuarded(c, "OnEnable", [&] { c.OnEnable(); });
+        if (!c.started_ && c.enabledOn_) pendingStarts_.push_back(&c);
     }
 }
 
 void World::DisableComponent(Component& c) {
     if (!c.enabledOn_) return;
     c.enabledOn_ = false;
-    c.OnDisable();
+    RunGuarded(c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+void World::DestroyComponent(Component& c) {
+    if (c.awakened_) RunGuarded(c, "OnDestroy", [&] { c.OnDestroy(); });
 }
 
 void World::OnActiveChanged(GameObject& object, bool wasActive) {
@@ -235,7 +254,7 @@ void World::RemoveComponentNow(Component& c) {
     scheduler_.Stop(c);
     scheduler_.CancelInvokes(c);
     DisableComponent(c);
-    if (c.awakened_) c.OnDestroy();
+    DestroyComponent(c);
     auto& bucket = buckets_[std::type_index(typeid(c))];
     bucket.back()->bucketIndex_ = c.bucketIndex_;
     std::swap(bucket[c.bucketIndex_], bucket.back());
@@ -262,17 +281,21 @@ void World::RemoveNow(GameObject& root) {
     if (root.world_ != this) return;
     std::vector<GameObject*> tree;
     CollectTree(root, tree);
-    for (GameObject* o : tree)
+    for (GameObject* o : tree) {
         o->pendingRemoval_ = true;
+        o->removing_ = true;
+    }
+    // Callbacks may add components to the dying objects: visit those present at this point.
     for (GameObject* o : tree)
-        for (auto& c : o->components_) {
-            scheduler_.Stop(*c);
-            scheduler_.CancelInvokes(*c);
-            DisableComponent(*c);
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            scheduler_.Stop(c);
+            scheduler_.CancelInvokes(c);
+            DisableComponent(c);
         }
     for (GameObject* o : tree)
-        for (auto& c : o->components_)
-            if (c->awakened_) c->OnDestroy();
+        for (std::size_t i = 0; i < o->components_.size(); ++i)
+            DestroyComponent(*o->components_[i]);
     // Detach the tree, then drop every object and component from the world's lists.
     if (root.transform_.parent_ != nullptr) {
         root.transform_.Detach();
@@ -282,7 +305,8 @@ void World::RemoveNow(GameObject& root) {
     }
     for (GameObject* o : tree) {
         for (auto& c : o->components_) {
-            auto& bucket = buckets_[std::type_index(typeid(*c))];
+            const Component& component = *c;
+            auto& bucket = buckets_[std::type_index(typeid(component))];
             bucket.back()->bucketIndex_ = c->bucketIndex_;
             std::swap(bucket[c->bucketIndex_], bucket.back());
             bucket.pop_back();
@@ -351,9 +375,14 @@ void World::MergePending() {
     compact(lateUpdates_);
     compact(fixedUpdates_);
     compact(pendingSteps_);
+    // Execution order, then creation order: a run repeats exactly whatever the allocator does.
+    auto runsBefore = [](const Component* a, const Component* b) {
+        int oa = a->type_->executionOrder, ob = b->type_->executionOrder;
+        return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
+    };
     for (Component* c : pendingSteps_) {
         auto insert = [&](std::vector<Component*>& list) {
-            list.insert(std::upper_bound(list.begin(), list.end(), c, RunsBefore), c);
+            list.insert(std::upper_bound(list.begin(), list.end(), c, runsBefore), c);
         };
         if (c->type_->hasUpdate) insert(updates_);
         if (c->type_->hasLateUpdate) insert(lateUpdates_);
@@ -370,18 +399,19 @@ void World::RunPendingStarts() {
             Component* c = ref.get();
             if (c == nullptr || c->started_ || !c->enabledOn_) continue;
             c->started_ = true;
-            c->Start();
+            RunGuarded(*c, "Start", [c] { c->Start(); });
         }
     }
 }
 
-void World::RunStep(std::vector<Component*>& list, void (Component::*step)()) {
+void World::RunStep(std::vector<Component*>& list, void (Component::*step)(), const char* stepName) {
     MergePending();
     // Components added during this step join the list at the next merge.
     std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = list[i];
-        if (c != nullptr && c->enabledOn_ && c->started_) (c->*step)();
+        if (c != nullptr && c->enabledOn_ && c->started_)
+            RunGuarded(*c, stepName, [c, step] { (c->*step)(); });
     }
 }
 
@@ -408,7 +438,7 @@ void World::Step(float unscaledDeltaTime) {
         clock.time = clock.fixedTime;
         clock.inFixedStep = true;
         RunPendingStarts();
-        RunStep(fixedUpdates_, &Component::FixedUpdate);
+        RunStep(fixedUpdates_, &Component::FixedUpdate, "FixedUpdate");
         for (EngineSystem* s : systems_)
             s->FixedStep(clock.fixedDeltaTime);
         clock.inFixedStep = false;
@@ -417,7 +447,7 @@ void World::Step(float unscaledDeltaTime) {
     clock.time = frameStart + scaled;
 
     RunPendingStarts();
-    RunStep(updates_, &Component::Update);
+    RunStep(updates_, &Component::Update, "Update");
     scheduler_.AfterUpdate();
     // Delayed removals fall due in scaled time.
     std::erase_if(delayedRemovals_, [&](DelayedRemoval& d) {
@@ -428,28 +458,42 @@ void World::Step(float unscaledDeltaTime) {
     });
     for (EngineSystem* s : systems_)
         s->AfterUpdate(scaled);
-    RunStep(lateUpdates_, &Component::LateUpdate);
+    RunStep(lateUpdates_, &Component::LateUpdate, "LateUpdate");
     for (EngineSystem* s : systems_)
         s->Render();
     scheduler_.AtEndOfFrame();
     ProcessRemovals();
     inFrame_ = false;
 
-    // A scene asked for during the frame replaces the current one now.
+    // A scene asked for during the frame replaces the current one now. A scene that cannot be loaded
+    // leaves the current one in place; the frame still ends (and the store commits).
     if (pendingScene_ >= 0) {
         int index = std::exchange(pendingScene_, -1);
-        PerformSceneLoad(index);
-    }
-    for (auto it = asyncLoads_.begin(); it != asyncLoads_.end();) {
-        if (it->second->progress < 0.9f) {
-            it->second->progress = 0.9f;  // one frame "in the background"
-            ++it;
-            continue;
+        try {
+            PerformSceneLoad(index);
+        } catch (const ContentError& e) {
+            Debug::LogError(std::string("LoadScene: ") + e.what());
         }
-        PerformSceneLoad(it->first);
-        it->second->progress = 1;
-        it->second->isDone = true;
-        it = asyncLoads_.erase(it);
+    }
+    // Loads that ran their frame in the background; a scene loaded here may ask for more.
+    std::vector<std::pair<int, std::shared_ptr<AsyncState>>> ready;
+    std::erase_if(asyncLoads_, [&](auto& load) {
+        if (load.second->progress < 0.9f) {
+            load.second->progress = 0.9f;  // one frame "in the background"
+            return false;
+        }
+        ready.push_back(std::move(load));
+        return true;
+    });
+    for (auto& [index, state] : ready) {
+        try {
+            PerformSceneLoad(index);
+        } catch (const ContentError& e) {
+            state->error = e.what();
+            Debug::LogError(std::string("LoadSceneAsync: ") + e.what());
+        }
+        state->progress = 1;
+        state->isDone = true;
     }
     for (EngineSystem* s : systems_)
         s->EndFrame();
@@ -484,7 +528,9 @@ void World::RemoveSystem(EngineSystem* system) {
 // --- scenes
 
 void World::LoadScene(int buildIndex) {
-    if (inFrame_)
+    // A load asked for while a scene loads (from its Awake or OnEnable, or from OnDisable or OnDestroy
+    // of the outgoing objects) follows that load, as one asked for in a frame follows the frame.
+    if (inFrame_ || loadingScene_)
         pendingScene_ = buildIndex;
     else
         PerformSceneLoad(buildIndex);
@@ -502,6 +548,23 @@ std::string World::activeSceneName() const {
 }
 
 void World::PerformSceneLoad(int buildIndex) {
+    LoadSceneNow(buildIndex);  // a scene that cannot be read throws before anything changes
+    for (int chained = 1; pendingScene_ >= 0 && !inFrame_ && chained < kChainedSceneLoads; ++chained) {
+        int next = std::exchange(pendingScene_, -1);
+        try {
+            LoadSceneNow(next);
+        } catch (const ContentError& e) {
+            Debug::LogError(std::string("LoadScene: ") + e.what());
+        }
+    }
+}
+
+void World::LoadSceneNow(int buildIndex) {
+    loadingScene_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{loadingScene_};
     const auto& prototypes = content().SceneObjects(buildIndex);  // throws before anything is removed
     std::vector<GameObject*> old;
     for (GameObject* root : roots_)

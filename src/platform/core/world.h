@@ -111,7 +111,8 @@ class World {
     // --- scenes
     // Loads at the end of the current frame (at once when called between frames).
     void LoadScene(int buildIndex);
-    // Loads in the background; the operation is done, and the scene in place, a frame later.
+    // Loads in the background; the operation is done, and the scene in place, a frame later. A scene that
+    // cannot be loaded makes it done with its error() set, and leaves the current scene in place.
     AsyncOperation LoadSceneAsync(int buildIndex);
     int activeSceneIndex() const { return activeScene_; }
     std::string activeSceneName() const;
@@ -151,14 +152,16 @@ class World {
     void ActivateTree(GameObject& root);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
+    void DestroyComponent(Component& c);
     void RunPendingStarts();
     void MergePending();
-    void RunStep(std::vector<Component*>& list, void (Component::*step)());
+    void RunStep(std::vector<Component*>& list, void (Component::*step)(), const char* stepName);
     void ProcessRemovals();
     void RemoveNow(GameObject& object);
     void MarkForRemoval(const std::vector<GameObject*>& roots);
     void RemoveComponentNow(Component& component);
     void PerformSceneLoad(int buildIndex);
+    void LoadSceneNow(int buildIndex);
     std::vector<std::unique_ptr<GameObject>> CloneTrees(const std::vector<const GameObject*>& originals,
                                                         bool rename);
 
@@ -186,6 +189,7 @@ class World {
 
     int activeScene_ = -1;
     int pendingScene_ = -1;
+    bool loadingScene_ = false;
     std::vector<std::pair<int, std::shared_ptr<AsyncState>>> asyncLoads_;
     bool inFrame_ = false;
     bool tearingDown_ = false;

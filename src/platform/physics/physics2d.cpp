@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/core/guard.h"
 #include "platform/core/world.h"
 #include "platform/physics/box2d_glue.h"
 
@@ -687,17 +688,21 @@ void Physics2D::Deliver(const Event& e, bool begin, bool trigger) {
                 if (!(r == 0 ? bool(selfRef) : bool(bodyRef)) || !otherRef || !Eligible(o, e.switchOff))
                     break;
                 Component* c = components[i].get();
-                if (trigger) {
-                    if (begin)
-                        c->OnTriggerEnter2D(*other);
-                    else
-                        c->OnTriggerExit2D(*other);
-                } else {
-                    if (begin)
-                        c->OnCollisionEnter2D(collision);
-                    else
-                        c->OnCollisionExit2D(collision);
-                }
+                const char* step = trigger ? (begin ? "OnTriggerEnter2D" : "OnTriggerExit2D")
+                                           : (begin ? "OnCollisionEnter2D" : "OnCollisionExit2D");
+                RunGuarded(*c, step, [&] {
+                    if (trigger) {
+                        if (begin)
+                            c->OnTriggerEnter2D(*other);
+                        else
+                            c->OnTriggerExit2D(*other);
+                    } else {
+                        if (begin)
+                            c->OnCollisionEnter2D(collision);
+                        else
+                            c->OnCollisionExit2D(collision);
+                    }
+                });
             }
         }
     }

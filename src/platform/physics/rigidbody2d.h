@@ -24,9 +24,7 @@ template <class E, std::size_t N>
 struct NamedEnumIO {
     static void Read(const Json& j, E& out, LoadContext& ctx, const std::array<const char*, N>& names) {
         if (j.is_number_integer()) {
-            int v = j.get<int>();
-            if (v < 0 || v >= int(N)) ctx.Fail("value out of range");
-            out = E(v);
+            out = E(ReadInteger<int>(j, ctx, 0, int(N) - 1));
             return;
         }
         if (!j.is_string()) ctx.Fail("expected a name or an integer");

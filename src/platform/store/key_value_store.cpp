@@ -300,7 +300,16 @@ void KeyValueStore::Set(std::string_view key, T value) {
     } else {
         it = values_.emplace(std::string(key), Value(std::in_place_type<Stored>, value)).first;
     }
+    Remember(it->first, true);
     WriteRow(it->first, it->second);
+}
+
+void KeyValueStore::Remember(std::string_view key, bool set) {
+    if (!db_) return;
+    if (auto it = uncommitted_.find(key); it != uncommitted_.end())
+        it->second = set;
+    else
+        uncommitted_.emplace(std::string(key), set);
 }
 
 bool KeyValueStore::Exec(sqlite3_stmt* statement) {
@@ -343,6 +352,7 @@ void KeyValueStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
+    Remember(key, false);
     if (!db_ || needsRewrite_) return;
     if (!BeginIfNeeded()) return Failed("begin a transaction");
     BindKey(delete_, 1, key);
@@ -351,6 +361,8 @@ void KeyValueStore::DeleteKey(std::string_view key) {
 
 void KeyValueStore::DeleteAll() {
     values_.clear();
+    uncommitted_.clear();
+    uncommittedDeleteAll_ = db_ != nullptr;
     if (!db_ || needsRewrite_) return;
     if (!BeginIfNeeded()) return Failed("begin a transaction");
     if (!Exec(deleteAll_)) Failed("delete all keys");
@@ -379,22 +391,34 @@ void KeyValueStore::Commit() {
     if (!inTransaction_) return;
     if (!Exec(commit_)) return Failed("commit");
     inTransaction_ = false;
+    uncommitted_.clear();
+    uncommittedDeleteAll_ = false;
 }
 
-// Writes the whole map in one transaction, after the file fell behind memory.
+// Writes again, in one transaction, what changed since the last commit that reached the file; the rest of
+// the file is left as it is.
 void KeyValueStore::Rewrite() {
     auto fail = [this] {
         if (!sqlite3_get_autocommit(db_)) Exec(rollback_);
         inTransaction_ = false;
         retryCountdown_ = kRetryEveryCommits;
     };
-    if (!Exec(begin_) || !Exec(deleteAll_)) return fail();
-    for (const auto& [key, value] : values_) {
-        if (!Upsert(key, value)) return fail();
+    if (!Exec(begin_)) return fail();
+    if (uncommittedDeleteAll_ && !Exec(deleteAll_)) return fail();
+    for (const auto& [key, set] : uncommitted_) {
+        const Value* value = Find(key);
+        if (set && value != nullptr) {
+            if (!Upsert(key, *value)) return fail();
+        } else {
+            BindKey(delete_, 1, key);
+            if (!Exec(delete_)) return fail();
+        }
     }
     if (!Exec(commit_)) return fail();
     inTransaction_ = false;
     needsRewrite_ = false;
+    uncommitted_.clear();
+    uncommittedDeleteAll_ = false;
     Debug::Log("key-value store " + Quoted(path_) + ": the file holds every key again");
 }
 

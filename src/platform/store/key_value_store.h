@@ -55,7 +55,9 @@ class KeyValueStore {
     void DeleteAll();
 
     // Makes the writes since the last Commit durable (called at the end of every frame). A failed write is
-    // logged and retried here: memory holds the truth until the file has it.
+    // logged and retried here: memory holds the truth until the file has it. A retry writes only the keys
+    // set or deleted since the last commit that went through, so rows this store could not read (another
+    // type, a number out of range) and keys another writer added stay in the file.
     void Commit();
 
     // True while a write has failed and the file lacks keys that memory holds (until a retry succeeds).
@@ -84,12 +86,17 @@ class KeyValueStore {
     bool Upsert(std::string_view key, const Value& value);
     void Failed(std::string_view what);
     void Rewrite();
+    void Remember(std::string_view key, bool set);
 
     sqlite3* db_ = nullptr;
     std::filesystem::path path_;
     Map values_;
     bool inTransaction_ = false;
     bool needsRewrite_ = false;  // a write failed: the file no longer matches memory
+    // What changed since the last commit that reached the file: a key set (true) or deleted (false), and
+    // whether every key was deleted before those.
+    std::unordered_map<std::string, bool, KeyHash, std::equal_to<>> uncommitted_;
+    bool uncommittedDeleteAll_ = false;
     int retryCountdown_ = 0;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;

@@ -29,6 +29,9 @@ class Selectable : public Component {
     Color normalColor = Color::white();
     Color pressedColor{0.784f, 0.784f, 0.784f, 1};
     Color disabledColor{0.784f, 0.784f, 0.784f, 0.5f};
+    static constexpr auto fields = std::tuple{
+        Field{"interactable", &Selectable::interactable}, Field{"normalColor", &Selectable::normalColor},
+        Field{"pressedColor", &Selectable::pressedColor}, Field{"disabledColor", &Selectable::disabledColor}};
 
     // Interactable, enabled, and not switched off by a CanvasGroup above.
     bool IsInteractable() const;
@@ -58,10 +61,7 @@ class Button : public Selectable {
     // As a click would, for code and tests.
     void Press();
 
-    static constexpr auto fields =
-        std::tuple{Field{"interactable", &Button::interactable}, Field{"normalColor", &Button::normalColor},
-                   Field{"pressedColor", &Button::pressedColor},
-                   Field{"disabledColor", &Button::disabledColor}, Field{"onClick", &Button::onClick}};
+    static constexpr auto fields = InheritFields<Selectable>(Field{"onClick", &Button::onClick});
 };
 
 class Slider : public Selectable, public LayoutHook {
@@ -92,18 +92,11 @@ class Slider : public Selectable, public LayoutHook {
     float value_ = 0;
 
   public:
-    static constexpr auto fields = std::tuple{Field{"interactable", &Slider::interactable},
-                                              Field{"normalColor", &Slider::normalColor},
-                                              Field{"pressedColor", &Slider::pressedColor},
-                                              Field{"disabledColor", &Slider::disabledColor},
-                                              Field{"minValue", &Slider::minValue},
-                                              Field{"maxValue", &Slider::maxValue},
-                                              Field{"wholeNumbers", &Slider::wholeNumbers},
-                                              Field{"direction", &Slider::direction},
-                                              Field{"fillRect", &Slider::fillRect},
-                                              Field{"handleRect", &Slider::handleRect},
-                                              Field{"value", &Slider::value_},
-                                              Field{"onValueChanged", &Slider::onValueChanged}};
+    static constexpr auto fields = InheritFields<Selectable>(
+        Field{"minValue", &Slider::minValue}, Field{"maxValue", &Slider::maxValue},
+        Field{"wholeNumbers", &Slider::wholeNumbers}, Field{"direction", &Slider::direction},
+        Field{"fillRect", &Slider::fillRect}, Field{"handleRect", &Slider::handleRect},
+        Field{"value", &Slider::value_}, Field{"onValueChanged", &Slider::onValueChanged});
 
   private:
     float Clamped(float v) const;
@@ -152,17 +145,12 @@ class InputField : public Selectable, public UiDrawable {
     void OnDisable() override;
     void DrawUi(DrawList& list, const DrawState& state) const override;
 
-    static constexpr auto fields = std::tuple{Field{"interactable", &InputField::interactable},
-                                              Field{"text", &InputField::text},
-                                              Field{"placeholder", &InputField::placeholder},
-                                              Field{"characterLimit", &InputField::characterLimit},
-                                              Field{"contentType", &InputField::contentType},
-                                              Field{"fontSize", &InputField::fontSize},
-                                              Field{"textColor", &InputField::textColor},
-                                              Field{"placeholderColor", &InputField::placeholderColor},
-                                              Field{"alignment", &InputField::alignment},
-                                              Field{"onValueChanged", &InputField::onValueChanged},
-                                              Field{"onEndEdit", &InputField::onEndEdit}};
+    static constexpr auto fields = InheritFields<Selectable>(
+        Field{"text", &InputField::text}, Field{"placeholder", &InputField::placeholder},
+        Field{"characterLimit", &InputField::characterLimit}, Field{"contentType", &InputField::contentType},
+        Field{"fontSize", &InputField::fontSize}, Field{"textColor", &InputField::textColor},
+        Field{"placeholderColor", &InputField::placeholderColor}, Field{"alignment", &InputField::alignment},
+        Field{"onValueChanged", &InputField::onValueChanged}, Field{"onEndEdit", &InputField::onEndEdit});
 
   private:
     bool Accepts(char32_t c) const;

@@ -38,6 +38,8 @@ class Graphic : public Component, public UiDrawable {
   public:
     Color color = Color::white();
     bool raycastTarget = true;
+    static constexpr auto fields =
+        std::tuple{Field{"color", &Graphic::color}, Field{"raycastTarget", &Graphic::raycastTarget}};
 
     RectTransform* rectTransform() const;
 
@@ -63,15 +65,11 @@ class Image : public Graphic {
 
     void DrawUi(DrawList& list, const DrawState& state) const override;
 
-    static constexpr auto fields = std::tuple{Field{"sprite", &Image::sprite},
-                                              Field{"color", &Image::color},
-                                              Field{"raycastTarget", &Image::raycastTarget},
-                                              Field{"imageType", &Image::imageType},
-                                              Field{"fillAmount", &Image::fillAmount},
-                                              Field{"fillMethod", &Image::fillMethod},
-                                              Field{"fillOrigin", &Image::fillOrigin},
-                                              Field{"fillClockwise", &Image::fillClockwise},
-                                              Field{"preserveAspect", &Image::preserveAspect}};
+    static constexpr auto fields = InheritFields<Graphic>(
+        Field{"sprite", &Image::sprite}, Field{"imageType", &Image::imageType},
+        Field{"fillAmount", &Image::fillAmount}, Field{"fillMethod", &Image::fillMethod},
+        Field{"fillOrigin", &Image::fillOrigin}, Field{"fillClockwise", &Image::fillClockwise},
+        Field{"preserveAspect", &Image::preserveAspect});
 };
 
 // Where text sits in its rectangle: the draw list's own alignment, written by name in content.
@@ -85,17 +83,13 @@ class Text : public Graphic {
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;
 
-    Text() { color = Color{0.196f, 0.196f, 0.196f, 1}; }
+    Text() { color = Color{0.196f, 0.196f, 0.196f, 1}; }  // a text's own default colour
 
     void DrawUi(DrawList& list, const DrawState& state) const override;
 
-    static constexpr auto fields = std::tuple{Field{"text", &Text::text},
-                                              Field{"fontSize", &Text::fontSize},
-                                              Field{"bold", &Text::bold},
-                                              Field{"alignment", &Text::alignment},
-                                              Field{"wrap", &Text::wrap},
-                                              Field{"color", &Text::color},
-                                              Field{"raycastTarget", &Text::raycastTarget}};
+    static constexpr auto fields = InheritFields<Graphic>(
+        Field{"text", &Text::text}, Field{"fontSize", &Text::fontSize}, Field{"bold", &Text::bold},
+        Field{"alignment", &Text::alignment}, Field{"wrap", &Text::wrap});
 };
 
 // Fades, disables or lets pointer hits through a whole subtree.

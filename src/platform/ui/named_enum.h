@@ -27,8 +27,8 @@ struct NamedEnumIO {
                 known += (known.empty() ? "" : ", ") + std::string(n);
             ctx.Fail("unknown value '" + s + "' (one of " + known + ")");
         }
-        if (j.is_number_integer() && j.get<int>() >= 0 && std::size_t(j.get<int>()) < names.size()) {
-            out = E(j.get<int>());
+        if (j.is_number_integer()) {
+            out = E(detail::ReadInteger<int>(j, ctx, 0, int(names.size()) - 1));
             return;
         }
         ctx.Fail("expected a name or an index");

@@ -21,6 +21,13 @@ bool Handles(const Component& component, PointerCallback callback) {
     return (component.typeInfo().pointerCallbacks >> unsigned(callback)) & 1u;
 }
 
+const char* CallbackName(PointerCallback callback) {
+    constexpr const char* kNames[] = {"OnPointerDown", "OnPointerUp", "OnPointerClick", "OnBeginDrag",
+                                      "OnDrag",        "OnEndDrag",   "OnDrop"};
+    static_assert(std::size(kNames) == std::size_t(PointerCallback::Count));
+    return kNames[std::size_t(callback)];
+}
+
 void Deliver(Component& component, PointerCallback callback, PointerEventData& data) {
     (component.*kCallbacks[std::size_t(callback)])(data);
 }

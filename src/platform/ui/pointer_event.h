@@ -33,6 +33,8 @@ enum class PointerCallback { Down, Up, Click, BeginDrag, Drag, EndDrag, Drop, Co
 // the pointer up to the first object with a component that does.
 bool Handles(const Component& component, PointerCallback callback);
 void Deliver(Component& component, PointerCallback callback, PointerEventData& data);
+// "OnPointerDown" and so on, for log lines.
+const char* CallbackName(PointerCallback callback);
 
 }  // namespace ui
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/core/guard.h"
 #include "platform/core/input.h"
 #include "platform/core/time.h"
 #include "platform/render/canvas.h"
@@ -40,7 +41,7 @@ bool Execute(GameObject* object, PointerCallback callback, PointerEventData& dat
     for (std::size_t i = 0; i < count && keep && i < object->components().size(); ++i) {
         Component& c = *object->components()[i];
         if (!c.isActiveAndEnabled() || !Handles(c, callback)) continue;
-        Deliver(c, callback, data);
+        RunGuarded(c, CallbackName(callback), [&] { Deliver(c, callback, data); });
         any = true;
     }
     return any;
@@ -191,19 +192,28 @@ void UiSystem::BeginFrame() {
     if (!Input::inputString().empty()) FeedText(Input::inputString());
     HandleText();
 
-    Vec2 position = Input::mousePosition().xy();
-    // A press this room took is hidden from the play field, so it reads the pointer as it is.
-    if (pressing_ && taken_ && Input::rawPointerReleased()) Release(position);
-    if (!pressing_ && Input::rawPointerPressed()) Press(position);
-    if (pressing_) {
-        if (taken_)
-            Move(position);
-        else if (!Input::rawPointerHeld())
-            pressing_ = false;
+    // Presses and releases in the order they came, each where it happened: a tap (both in one frame) is
+    // one click, and a release followed by a new press loses neither. A press this room took is hidden
+    // from the play field, so it reads the pointer as it is.
+    const std::vector<PointerButtonEvent>& events = Input::pointerEvents();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        PointerButtonEvent e = events[i];
+        if (e.down) {
+            if (pressing_) Release(e.position);
+            Press(e.position, i);
+        } else if (pressing_) {
+            Release(e.position);
+        }
     }
+    if (pressing_ && !Input::rawPointerHeld() && events.empty()) {
+        // The input was reset under a press: forget it without a click.
+        pressing_ = taken_ = false;
+        debugArmed_.reset();
+    }
+    if (pressing_ && taken_) Move(Input::mousePosition().xy());
 }
 
-void UiSystem::Press(Vec2 position) {
+void UiSystem::Press(Vec2 position, std::size_t eventIndex) {
     pressing_ = true;
     taken_ = false;
     lastPosition_ = position;
@@ -211,7 +221,7 @@ void UiSystem::Press(Vec2 position) {
         if (it->rect.Contains(position)) {
             debugArmed_ = *it;
             taken_ = true;
-            Input::ConsumePointer();
+            Input::ConsumePress(eventIndex);
             return;
         }
 
@@ -240,7 +250,7 @@ void UiSystem::Press(Vec2 position) {
 
     if (press != nullptr || drag != nullptr) {
         taken_ = true;
-        Input::ConsumePointer();
+        Input::ConsumePress(eventIndex);
     }
 }
 

@@ -86,7 +86,7 @@ class UiSystem : public EngineSystem {
     void DrawTree(GameObject& object, DrawState state, DrawList& list) const;
     void LayoutTree(GameObject& object);
 
-    void Press(Vec2 position);
+    void Press(Vec2 position, std::size_t eventIndex);
     void Move(Vec2 position);
     void Release(Vec2 position);
     void HandleText();

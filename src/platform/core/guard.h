@@ -1,0 +1,34 @@
+// Containment of faulty components: an exception thrown by a component's step is logged with the
+// object, the component and the step, and switches that component off, so that one fault does not end
+// the game (or skip the frame's store commit).
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "platform/core/object.h"
+
+namespace eng {
+
+// "Root/Child/Object", for log lines.
+std::string ObjectPath(const GameObject& object);
+
+// Logs the failure and switches the component off.
+void ComponentFailed(Component& component, std::string_view step, std::string_view what);
+
+// Runs `f` (one step of `component`); false when it threw.
+template <class F>
+bool RunGuarded(Component& component, std::string_view step, F&& f) {
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        ComponentFailed(component, step, e.what());
+    } catch (...) {
+        ComponentFailed(component, step, "an unknown exception");
+    }
+    return false;
+}
+
+}  // namespace eng
