@@ -16,34 +16,34 @@
 namespace ps {
 
 void RegisterFieldComponents(eng::ComponentRegistry& registry) {
-    registry.Add<LevelLoader>("LevelLoader");
-    registry.Add<SaveLoadSystem>("SaveLoadSystem");
-    registry.Add<BlockScript>("BlockScript");
-    registry.Add<HurdleBlockScript>("HurdleBlockScript");
-    registry.Add<RandomColorAssigner>("RandomColorAssigner");
-    registry.Add<WallScript>("WallScript");
-    registry.Add<CollisionCheck>("CollisionCheck");
-    registry.Add<BlockCount>("BlockCount");
-    registry.Add<CoinScript>("CoinScript");
-    registry.Add<DeactivateFX>("DeactivateFX");
-    registry.Add<Rotate>("Rotate");
-    registry.Add<VelocityGrenade>("VelocityGrenade");
-    registry.Add<BombBlock>("BombBlock");
-    registry.Add<BreakableBlock>("BreakableBlock");
-    registry.Add<CoinMultiplierBlockScript>("CoinMultiplierBlockScript");
-    registry.Add<GoldBlockScript>("GoldBlockScript");
-    registry.Add<BombDoubler>("BombDoubler");
-    registry.Add<SpeedBoosterScript>("SpeedBoosterScript");
-    registry.Add<ExtraMarbleScript>("ExtraMarbleScript");
-    registry.Add<AntagonistScript>("AntagonistScript");
-    registry.Add<CannonShoot>("CannonShoot");
-    registry.Add<CannonProjectile>("CannonProjectile");
-    registry.Add<OutOfFieldRemover>("OutOfFieldRemover");
-    registry.Add<FallingSpike>("FallingSpike");
-    registry.Add<FallingSpikes>("FallingSpikes");
-    registry.Add<MovingBlocker>("MovingBlocker");
-    registry.Add<ExplosionScript>("ExplosionScript");
-    registry.Add<ColourSymbol>("ColourSymbol");
+    registry.Add<LevelLoader>();
+    registry.Add<SaveLoadSystem>();
+    registry.Add<BlockScript>();
+    registry.Add<HurdleBlockScript>();
+    registry.Add<RandomColorAssigner>();
+    registry.Add<WallScript>();
+    registry.Add<CollisionCheck>();
+    registry.Add<BlockCount>();
+    registry.Add<CoinScript>();
+    registry.Add<DeactivateFX>();
+    registry.Add<Rotate>();
+    registry.Add<VelocityGrenade>();
+    registry.Add<BombBlock>();
+    registry.Add<BreakableBlock>();
+    registry.Add<CoinMultiplierBlockScript>();
+    registry.Add<GoldBlockScript>();
+    registry.Add<BombDoubler>();
+    registry.Add<SpeedBoosterScript>();
+    registry.Add<ExtraMarbleScript>();
+    registry.Add<AntagonistScript>();
+    registry.Add<CannonShoot>();
+    registry.Add<CannonProjectile>();
+    registry.Add<OutOfFieldRemover>();
+    registry.Add<FallingSpike>();
+    registry.Add<FallingSpikes>();
+    registry.Add<MovingBlocker>();
+    registry.Add<ExplosionScript>();
+    registry.Add<ColourSymbol>();
 }
 
 }  // namespace ps

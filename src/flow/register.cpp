@@ -27,25 +27,25 @@
 namespace ps {
 
 void RegisterFlowComponents(eng::ComponentRegistry& registry) {
-    registry.Add<SplashScreen>("SplashScreen");
-    registry.Add<LoadingScreenStart>("LoadingScreenStart");
-    registry.Add<LevelLoading>("LevelLoading");
-    registry.Add<LevelSwiping>("LevelSwiping");
-    registry.Add<EnableArrowKeys>("EnableArrowKeys");
-    registry.Add<LevelUnlockSystem>("LevelUnlockSystem");
-    registry.Add<ScrollRectEnsureVisible>("ScrollRectEnsureVisible");
-    registry.Add<BlackPanel>("BlackPanel");
-    registry.Add<StartUpAnimationHandler>("StartUpAnimationHandler");
-    registry.Add<LevelExits>("LevelExits");
-    registry.Add<LevelEndPanel>("LevelEndPanel");
-    registry.Add<LevelVideoOffers>("LevelVideoOffers");
-    registry.Add<HomeScreen>("HomeScreen");
-    registry.Add<HouseAdPanel>("HouseAdPanel");
-    registry.Add<PauseScript>("PauseScript");
-    registry.Add<SettingsScript>("SettingsScript");
-    registry.Add<NPCcontroller>("NPCcontroller");
-    registry.Add<LevelNPCController>("LevelNPCController");
-    registry.Add<NPCModeUI>("NPCModeUI");
+    registry.Add<SplashScreen>();
+    registry.Add<LoadingScreenStart>();
+    registry.Add<LevelLoading>();
+    registry.Add<LevelSwiping>();
+    registry.Add<EnableArrowKeys>();
+    registry.Add<LevelUnlockSystem>();
+    registry.Add<ScrollRectEnsureVisible>();
+    registry.Add<BlackPanel>();
+    registry.Add<StartUpAnimationHandler>();
+    registry.Add<LevelExits>();
+    registry.Add<LevelEndPanel>();
+    registry.Add<LevelVideoOffers>();
+    registry.Add<HomeScreen>();
+    registry.Add<HouseAdPanel>();
+    registry.Add<PauseScript>();
+    registry.Add<SettingsScript>();
+    registry.Add<NPCcontroller>();
+    registry.Add<LevelNPCController>();
+    registry.Add<NPCModeUI>();
 }
 
 }  // namespace ps

@@ -39,15 +39,15 @@ void RegisterAllComponents(eng::ComponentRegistry& registry) {
     RegisterFieldComponents(registry);
     RegisterPlayComponents(registry);
     RegisterFlowComponents(registry);
-    registry.Add<GridManager>("GridManager");
-    registry.Add<Autoplayer>("Autoplayer");
-    registry.Add<SaveWarning>("SaveWarning");
-    registry.Add<LifecycleLogger>("LifecycleLogger");
-    registry.Add<ContactCounter>("ContactCounter");
-    registry.Add<DemoMarble>("DemoMarble");
-    registry.Add<PauseToggle>("PauseToggle");
-    registry.Add<DragItem>("DragItem");
-    registry.Add<DropSlot>("DropSlot");
+    registry.Add<GridManager>();
+    registry.Add<Autoplayer>();
+    registry.Add<SaveWarning>();
+    registry.Add<LifecycleLogger>();
+    registry.Add<ContactCounter>();
+    registry.Add<DemoMarble>();
+    registry.Add<PauseToggle>();
+    registry.Add<DragItem>();
+    registry.Add<DropSlot>();
 }
 
 }  // namespace ps

@@ -15,17 +15,17 @@
 namespace ps {
 
 void RegisterMetaComponents(eng::ComponentRegistry& registry) {
-    registry.Add<RelicCreator>("RelicCreator");
-    registry.Add<DraggableRelic>("DraggableRelic");
-    registry.Add<OnContainerDrop>("OnContainerDrop");
-    registry.Add<TimerAndRewardScript>("TimerAndRewardScript");
-    registry.Add<PentaminoCreatureLevelXMLManager>("PentaminoCreatureLevelXMLManager");
-    registry.Add<InternetChecking>("InternetChecking");
-    registry.Add<StoreScript>("StoreScript");
-    registry.Add<HeartReset>("HeartReset");
-    registry.Add<TopPanel>("TopPanel");
-    registry.Add<AchievementManager>("AchievementManager");
-    registry.Add<AchievementAnimationHandler>("AchievementAnimationHandler");
+    registry.Add<RelicCreator>();
+    registry.Add<DraggableRelic>();
+    registry.Add<OnContainerDrop>();
+    registry.Add<TimerAndRewardScript>();
+    registry.Add<PentaminoCreatureLevelXMLManager>();
+    registry.Add<InternetChecking>();
+    registry.Add<StoreScript>();
+    registry.Add<HeartReset>();
+    registry.Add<TopPanel>();
+    registry.Add<AchievementManager>();
+    registry.Add<AchievementAnimationHandler>();
 }
 
 }  // namespace ps

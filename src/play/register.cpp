@@ -23,20 +23,20 @@ namespace ps {
 void RegisterPlayComponents(eng::ComponentRegistry& registry) {
     // Frame order: the colour wheel sees a press before aiming can take it, aiming runs before the level
     // controller (which creates the volley in the frame aiming starts), and both before the rest.
-    registry.Add<WheelMarbleSelection>("WheelMarbleSelection", {.executionOrder = -300});
-    registry.Add<TrajectoryScript>("TrajectoryScript", {.executionOrder = -200});
-    registry.Add<GameManager>("GameManager", {.executionOrder = -100});
-    registry.Add<PlayerDirection>("PlayerDirection");
-    registry.Add<LevelCompletionPentamino>("LevelCompletionPentamino");
-    registry.Add<PlayerStats>("PlayerStats");
-    registry.Add<MovementControls>("MovementControls");
-    registry.Add<GrenadePooler>("GrenadePooler");
-    registry.Add<PowerUpTitle>("PowerUpTitle");
-    registry.Add<HammerScript>("HammerScript");
-    registry.Add<AmmunitionDisplay>("AmmunitionDisplay");
-    registry.Add<DisableFXHandler>("DisableFXHandler");
+    registry.Add<WheelMarbleSelection>({.executionOrder = -300});
+    registry.Add<TrajectoryScript>({.executionOrder = -200});
+    registry.Add<GameManager>({.executionOrder = -100});
+    registry.Add<PlayerDirection>();
+    registry.Add<LevelCompletionPentamino>();
+    registry.Add<PlayerStats>();
+    registry.Add<MovementControls>();
+    registry.Add<GrenadePooler>();
+    registry.Add<PowerUpTitle>();
+    registry.Add<HammerScript>();
+    registry.Add<AmmunitionDisplay>();
+    registry.Add<DisableFXHandler>();
     // Its after-update step reads the marble count the level controller took this frame.
-    registry.Add<GoldCheckManager>("GoldCheckManager");
+    registry.Add<GoldCheckManager>();
 }
 
 }  // namespace ps

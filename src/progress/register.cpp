@@ -6,8 +6,8 @@
 namespace ps {
 
 void RegisterProgressComponents(eng::ComponentRegistry& registry) {
-    registry.Add<GameData>("GameData");
-    registry.Add<RelicLevelDatabase>("RelicLevelDatabase");
+    registry.Add<GameData>();
+    registry.Add<RelicLevelDatabase>();
 }
 
 }  // namespace ps

@@ -5,7 +5,7 @@
 namespace ps {
 
 void RegisterRulesComponents(eng::ComponentRegistry& registry) {
-    registry.Add<LevelData>("LevelData");
+    registry.Add<LevelData>();
 }
 
 }  // namespace ps

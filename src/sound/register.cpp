@@ -5,7 +5,7 @@
 namespace ps {
 
 void RegisterSoundComponents(eng::ComponentRegistry& registry) {
-    registry.Add<AudioManager>("AudioManager");
+    registry.Add<AudioManager>();
 }
 
 }  // namespace ps

@@ -7,9 +7,9 @@
 namespace ps {
 
 void RegisterTimekeepingComponents(eng::ComponentRegistry& registry) {
-    registry.Add<TimeManager>("TimeManager");
-    registry.Add<TimeManger>("TimeManger");
-    registry.Add<DayChecker>("DayChecker");
+    registry.Add<TimeManager>();
+    registry.Add<TimeManger>();
+    registry.Add<DayChecker>();
 }
 
 }  // namespace ps

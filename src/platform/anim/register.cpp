@@ -5,8 +5,8 @@
 namespace eng {
 
 void RegisterAnimComponents(ComponentRegistry& registry) {
-    registry.Add<Animator>("Animator");
-    registry.Add<Animation>("Animation");
+    registry.Add<Animator>();
+    registry.Add<Animation>();
 }
 
 }  // namespace eng

@@ -6,9 +6,9 @@
 namespace eng {
 
 void RegisterPhysicsComponents(ComponentRegistry& registry) {
-    registry.Add<Rigidbody2D>("Rigidbody2D");
-    registry.Add<BoxCollider2D>("BoxCollider2D");
-    registry.Add<CircleCollider2D>("CircleCollider2D");
+    registry.Add<Rigidbody2D>();
+    registry.Add<BoxCollider2D>();
+    registry.Add<CircleCollider2D>();
 }
 
 }  // namespace eng

@@ -9,11 +9,11 @@
 namespace eng {
 
 void RegisterRenderComponents(ComponentRegistry& registry) {
-    registry.Add<Camera>("Camera");
-    registry.Add<SpriteRenderer>("SpriteRenderer");
-    registry.Add<TextLabel>("TextLabel");
-    registry.Add<ParticleSystem>("ParticleSystem");
-    registry.Add<Canvas>("Canvas");
+    registry.Add<Camera>();
+    registry.Add<SpriteRenderer>();
+    registry.Add<TextLabel>();
+    registry.Add<ParticleSystem>();
+    registry.Add<Canvas>();
 }
 
 }  // namespace eng

@@ -8,19 +8,19 @@
 namespace eng::ui {
 
 void RegisterUiComponents(ComponentRegistry& registry) {
-    registry.Add<RectTransform>("RectTransform");
-    registry.Add<Image>("Image");
-    registry.Add<Text>("Text");
-    registry.Add<CanvasGroup>("CanvasGroup");
-    registry.Add<RectMask2D>("RectMask2D");
-    registry.Add<Button>("Button");
-    registry.Add<Slider>("Slider");
-    registry.Add<InputField>("InputField");
-    registry.Add<ScrollRect>("ScrollRect");
-    registry.Add<HorizontalLayoutGroup>("HorizontalLayoutGroup");
-    registry.Add<VerticalLayoutGroup>("VerticalLayoutGroup");
-    registry.Add<GridLayoutGroup>("GridLayoutGroup");
-    registry.Add<ContentSizeFitter>("ContentSizeFitter");
+    registry.Add<RectTransform>();
+    registry.Add<Image>();
+    registry.Add<Text>();
+    registry.Add<CanvasGroup>();
+    registry.Add<RectMask2D>();
+    registry.Add<Button>();
+    registry.Add<Slider>();
+    registry.Add<InputField>();
+    registry.Add<ScrollRect>();
+    registry.Add<HorizontalLayoutGroup>();
+    registry.Add<VerticalLayoutGroup>();
+    registry.Add<GridLayoutGroup>();
+    registry.Add<ContentSizeFitter>();
 }
 
 }  // namespace eng::ui
