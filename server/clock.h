@@ -1,6 +1,7 @@
 // The server's clock: UTC, shifted by a configured offset so tests can move it to another day.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <string>
 
@@ -17,7 +18,7 @@ class ServerClock {
     void SetOffset(long long seconds) { offset_ = seconds; }
 
   private:
-    long long offset_;
+    std::atomic<long long> offset_;
 };
 
 // "2024-03-15/14:05:09": the time script's reply.

@@ -50,7 +50,9 @@ HttpServer::HttpServer(const ServerConfig& config, GameService& service)
     http_->set_payload_max_length(static_cast<std::size_t>(config_.maxBodyBytes));
     http_->set_read_timeout(config_.readTimeoutSeconds, 0);
     http_->set_keep_alive_max_count(100000);
-    http_->set_keep_alive_timeout(10);
+    // Idle keep-alive connections hold a worker and delay a stop by at most this long.
+    http_->set_keep_alive_timeout(2);
+    http_->set_tcp_nodelay(true);
     Routes();
 }
 
@@ -69,6 +71,10 @@ bool HttpServer::Run() {
 
 void HttpServer::Stop() {
     http_->stop();
+}
+
+bool HttpServer::running() const {
+    return http_->is_running();
 }
 
 void HttpServer::LogRequest(const std::string& method, const std::string& path, int status, std::size_t bytes,

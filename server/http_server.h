@@ -25,6 +25,7 @@ class HttpServer {
     // Serves until Stop (from any thread). Returns false when listening failed.
     bool Run();
     void Stop();
+    bool running() const;
 
   private:
     void Routes();
