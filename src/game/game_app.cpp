@@ -6,6 +6,7 @@
 #include "platform/anim/animator_system.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
+#include "platform/net/http_room.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_system.h"
@@ -30,6 +31,7 @@ GameApp::GameApp(eng::EngineOptions options) {
     eng::AudioSystem::Options audioOptions;
     audioOptions.silent = o.headless;
     engine_->AddSystem(std::make_unique<eng::AudioSystem>(audioOptions));
+    engine_->AddSystem(std::make_unique<eng::net::HttpRoom>());
     engine_->SetQuitCheck([this] { return renderer_->quitRequested(); });
 }
 

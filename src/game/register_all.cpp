@@ -9,6 +9,7 @@
 #include "game/demo/drop_slot.h"
 #include "game/demo/lifecycle_logger.h"
 #include "game/demo/pause_toggle.h"
+#include "online/register.h"
 #include "platform/anim/register.h"
 #include "platform/physics/register.h"
 #include "platform/render/register.h"
@@ -34,6 +35,7 @@ void RegisterAllComponents(eng::ComponentRegistry& registry) {
     RegisterFieldComponents(registry);
     RegisterFieldPlayComponents(registry);
     registry.Add<GridManager>("GridManager");
+    RegisterOnlineComponents(registry);
     registry.Add<LifecycleLogger>("LifecycleLogger");
     registry.Add<ContactCounter>("ContactCounter");
     registry.Add<DemoMarble>("DemoMarble");

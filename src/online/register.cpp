@@ -1,0 +1,13 @@
+#include "online/register.h"
+
+#include "online/leaderboard_manager.h"
+#include "online/playfab_game_controller.h"
+
+namespace ps {
+
+void RegisterOnlineComponents(eng::ComponentRegistry& registry) {
+    registry.Add<PlayfabGameController>("PlayfabGameController");
+    registry.Add<LeaderboardManager>("LeaderboardManager");
+}
+
+}  // namespace ps
