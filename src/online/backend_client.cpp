@@ -63,7 +63,8 @@ std::string BackendClient::NewIdempotencyKey() {
     static std::random_device device;
     static constexpr char digits[] = "0123456789abcdef";
     std::string key(32, '0');
-    for (char& c : key) c = digits[device() & 15];
+    for (char& c : key)
+        c = digits[device() & 15];
     return key;
 }
 

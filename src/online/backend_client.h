@@ -25,7 +25,8 @@ using BackendCallback = std::function<void(const BackendReply&)>;
 
 class BackendClient {
   public:
-    BackendClient(eng::net::HttpRoom& room, std::string baseUrl) : room_(room), baseUrl_(std::move(baseUrl)) {}
+    BackendClient(eng::net::HttpRoom& room, std::string baseUrl)
+        : room_(room), baseUrl_(std::move(baseUrl)) {}
 
     void Login(const std::string& device, const std::string& secret, BackendCallback done);
     void Get(const std::string& path, BackendCallback done);

@@ -25,21 +25,24 @@ std::vector<OutboxEntry> OnlineOutbox::Entries() {
 
 void OnlineOutbox::Write(const std::vector<OutboxEntry>& entries) {
     nlohmann::json list = nlohmann::json::array();
-    for (const auto& e : entries) list.push_back({{"function", e.function}, {"args", e.args}, {"key", e.key}});
+    for (const auto& e : entries)
+        list.push_back({{"function", e.function}, {"args", e.args}, {"key", e.key}});
     eng::PlayerPrefs::SetString(kStoreKey, list.dump());
     eng::PlayerPrefs::Save();
 }
 
 void OnlineOutbox::Add(const OutboxEntry& entry) {
     auto entries = Entries();
-    if (std::none_of(entries.begin(), entries.end(), [&](const OutboxEntry& e) { return e.key == entry.key; }))
+    if (std::none_of(entries.begin(), entries.end(),
+                     [&](const OutboxEntry& e) { return e.key == entry.key; }))
         entries.push_back(entry);
     Write(entries);
 }
 
 void OnlineOutbox::Remove(const std::string& key) {
     auto entries = Entries();
-    auto end = std::remove_if(entries.begin(), entries.end(), [&](const OutboxEntry& e) { return e.key == key; });
+    auto end =
+        std::remove_if(entries.begin(), entries.end(), [&](const OutboxEntry& e) { return e.key == key; });
     if (end == entries.end()) return;
     entries.erase(end, entries.end());
     Write(entries);

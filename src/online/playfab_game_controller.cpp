@@ -104,18 +104,19 @@ bool PlayfabGameController::ApplyBalances(const std::string& body) {
 
 void PlayfabGameController::GetPlayerProfile() {
     if (!client_ || !loggedIn_) return;
-    client_->Get("/v1/account", [this, ref = eng::Ref<PlayfabGameController>(this)](const BackendReply& reply) {
-        if (!ref) return;
-        json body = json::parse(reply.body, nullptr, false);
-        if (!reply.ok() || !body.is_object() || !body.value("success", false)) {
-            ShowPanel(UserNamePanel, true);
-            eng::Debug::LogError("Failed to get player profile: " + reply.report);
-            return;
-        }
-        std::string name = body["displayName"].is_string() ? body["displayName"].get<std::string>() : "";
-        eng::Debug::Log("Player display name: " + name);
-        if (name.empty()) ShowPanel(UserNamePanel, true);
-    });
+    client_->Get(
+        "/v1/account", [this, ref = eng::Ref<PlayfabGameController>(this)](const BackendReply& reply) {
+            if (!ref) return;
+            json body = json::parse(reply.body, nullptr, false);
+            if (!reply.ok() || !body.is_object() || !body.value("success", false)) {
+                ShowPanel(UserNamePanel, true);
+                eng::Debug::LogError("Failed to get player profile: " + reply.report);
+                return;
+            }
+            std::string name = body["displayName"].is_string() ? body["displayName"].get<std::string>() : "";
+            eng::Debug::Log("Player display name: " + name);
+            if (name.empty()) ShowPanel(UserNamePanel, true);
+        });
 }
 
 void PlayfabGameController::SetName() {
@@ -193,30 +194,32 @@ void PlayfabGameController::AddPoint(int amount) {
 
 void PlayfabGameController::SendGrant(const OutboxEntry& entry) {
     int amount = entry.args.value("amount", 0);
-    client_->CallFunction(entry.function, entry.args, entry.key,
-                          [this, ref = eng::Ref<PlayfabGameController>(this), entry, amount](const BackendReply& reply) {
-                              if (!ref) return;
-                              if (reply.networkFailure()) {
-                                  // Kept with its key; the next login delivers it.
-                                  OnlineOutbox::Add(entry);
-                                  eng::Debug::LogWarning("Failed to execute cloud script. Error: " + reply.report);
-                                  return;
-                              }
-                              OnlineOutbox::Remove(entry.key);
-                              auto response = ResponseData::Parse(reply.body);
-                              if (!reply.ok() || !response || !response->success) {
-                                  eng::Debug::LogWarning("Failed to execute cloud script. Error: " + reply.report);
-                                  return;
-                              }
-                              eng::Debug::Log("work");
-                              Totalsats += amount;
-                              ApplyBalances(reply.body);
-                              GetPoint();
-                          });
+    client_->CallFunction(
+        entry.function, entry.args, entry.key,
+        [this, ref = eng::Ref<PlayfabGameController>(this), entry, amount](const BackendReply& reply) {
+            if (!ref) return;
+            if (reply.networkFailure()) {
+                // Kept with its key; the next login delivers it.
+                OnlineOutbox::Add(entry);
+                eng::Debug::LogWarning("Failed to execute cloud script. Error: " + reply.report);
+                return;
+            }
+            OnlineOutbox::Remove(entry.key);
+            auto response = ResponseData::Parse(reply.body);
+            if (!reply.ok() || !response || !response->success) {
+                eng::Debug::LogWarning("Failed to execute cloud script. Error: " + reply.report);
+                return;
+            }
+            eng::Debug::Log("work");
+            Totalsats += amount;
+            ApplyBalances(reply.body);
+            GetPoint();
+        });
 }
 
 void PlayfabGameController::DeliverOutbox() {
-    for (const auto& entry : OnlineOutbox::Entries()) SendGrant(entry);
+    for (const auto& entry : OnlineOutbox::Entries())
+        SendGrant(entry);
 }
 
 void PlayfabGameController::OnPointsResult(const BackendReply& reply) {
@@ -257,14 +260,15 @@ void PlayfabGameController::GetsatRedeemed() {
 
 void PlayfabGameController::CheckHighScore(int score) {
     if (!client_ || !loggedIn_) return;
-    client_->CallFunction("UpdateHighScore", json{{"amount", score}}, BackendClient::NewIdempotencyKey(),
-                          [this, ref = eng::Ref<PlayfabGameController>(this), score](const BackendReply& reply) {
-                              if (!ref) return;
-                              auto response = ResponseData::Parse(reply.body);
-                              if (!reply.ok() || !response || !response->success) return;
-                              eng::Debug::Log("Updated");
-                              PostScoreToLeaderboard(score);
-                          });
+    client_->CallFunction(
+        "UpdateHighScore", json{{"amount", score}}, BackendClient::NewIdempotencyKey(),
+        [this, ref = eng::Ref<PlayfabGameController>(this), score](const BackendReply& reply) {
+            if (!ref) return;
+            auto response = ResponseData::Parse(reply.body);
+            if (!reply.ok() || !response || !response->success) return;
+            eng::Debug::Log("Updated");
+            PostScoreToLeaderboard(score);
+        });
 }
 
 // The server writes "PlayerScore" itself inside "UpdateHighScore" and refuses writes from clients, so
@@ -280,8 +284,9 @@ void PlayfabGameController::PostScoreToLeaderboard(int score) {
         if (value >= score)
             eng::Debug::Log("Score posted to leaderboard: PlayerScore");
         else
-            eng::Debug::LogError("Failed to post score to leaderboard: " +
-                                 (reply.report.empty() ? "the statistic holds " + std::to_string(value) : reply.report));
+            eng::Debug::LogError(
+                "Failed to post score to leaderboard: " +
+                (reply.report.empty() ? "the statistic holds " + std::to_string(value) : reply.report));
     });
 }
 
@@ -292,7 +297,8 @@ void PlayfabGameController::ShowPanel(eng::Ref<eng::GameObject>& panel, bool sho
 void PlayfabGameController::OpenWithdrawPanel() {
     ShowPanel(WithdrawPanel, true);
     if (FillSlider && satsRedeemedValue > 0)
-        FillSlider->SetValueWithoutNotify(static_cast<float>(satsRedeemed) / static_cast<float>(satsRedeemedValue));
+        FillSlider->SetValueWithoutNotify(static_cast<float>(satsRedeemed) /
+                                          static_cast<float>(satsRedeemedValue));
     SetText(FillText, std::to_string(satsRedeemed) + "/" + std::to_string(satsRedeemedValue));
 }
 

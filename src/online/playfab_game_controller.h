@@ -54,29 +54,29 @@ class PlayfabGameController : public eng::Component {
     eng::Ref<eng::GameObject> LeaderboardPanel;
     eng::Ref<eng::GameObject> EarnSatPanel;
 
-    static constexpr auto fields = std::tuple{
-        eng::Field{"titleId", &PlayfabGameController::titleId},
-        eng::Field{"serverUrl", &PlayfabGameController::serverUrl},
-        eng::Field{"WannaUseLeaderboard", &PlayfabGameController::WannaUseLeaderboard},
-        eng::Field{"ShowTournamentPanel", &PlayfabGameController::ShowTournamentPanel},
-        eng::Field{"satsRedeemedValue", &PlayfabGameController::satsRedeemedValue},
-        eng::Field{"levelSceneIndex", &PlayfabGameController::levelSceneIndex},
-        eng::Field{"UserNameField", &PlayfabGameController::UserNameField},
-        eng::Field{"UserNoticeText", &PlayfabGameController::UserNoticeText},
-        eng::Field{"ErrorMsg", &PlayfabGameController::ErrorMsg},
-        eng::Field{"NoticeMsg", &PlayfabGameController::NoticeMsg},
-        eng::Field{"FillSlider", &PlayfabGameController::FillSlider},
-        eng::Field{"FillText", &PlayfabGameController::FillText},
-        eng::Field{"RedeemSatsTxt", &PlayfabGameController::RedeemSatsTxt},
-        eng::Field{"WaitingText", &PlayfabGameController::WaitingText},
-        eng::Field{"loding_canva", &PlayfabGameController::loding_canva},
-        eng::Field{"WithdrawPanel", &PlayfabGameController::WithdrawPanel},
-        eng::Field{"UserNamePanel", &PlayfabGameController::UserNamePanel},
-        eng::Field{"TournamentPanel", &PlayfabGameController::TournamentPanel},
-        eng::Field{"SharePanel", &PlayfabGameController::SharePanel},
-        eng::Field{"LuckyWheelPanel", &PlayfabGameController::LuckyWheelPanel},
-        eng::Field{"LeaderboardPanel", &PlayfabGameController::LeaderboardPanel},
-        eng::Field{"EarnSatPanel", &PlayfabGameController::EarnSatPanel}};
+    static constexpr auto fields =
+        std::tuple{eng::Field{"titleId", &PlayfabGameController::titleId},
+                   eng::Field{"serverUrl", &PlayfabGameController::serverUrl},
+                   eng::Field{"WannaUseLeaderboard", &PlayfabGameController::WannaUseLeaderboard},
+                   eng::Field{"ShowTournamentPanel", &PlayfabGameController::ShowTournamentPanel},
+                   eng::Field{"satsRedeemedValue", &PlayfabGameController::satsRedeemedValue},
+                   eng::Field{"levelSceneIndex", &PlayfabGameController::levelSceneIndex},
+                   eng::Field{"UserNameField", &PlayfabGameController::UserNameField},
+                   eng::Field{"UserNoticeText", &PlayfabGameController::UserNoticeText},
+                   eng::Field{"ErrorMsg", &PlayfabGameController::ErrorMsg},
+                   eng::Field{"NoticeMsg", &PlayfabGameController::NoticeMsg},
+                   eng::Field{"FillSlider", &PlayfabGameController::FillSlider},
+                   eng::Field{"FillText", &PlayfabGameController::FillText},
+                   eng::Field{"RedeemSatsTxt", &PlayfabGameController::RedeemSatsTxt},
+                   eng::Field{"WaitingText", &PlayfabGameController::WaitingText},
+                   eng::Field{"loding_canva", &PlayfabGameController::loding_canva},
+                   eng::Field{"WithdrawPanel", &PlayfabGameController::WithdrawPanel},
+                   eng::Field{"UserNamePanel", &PlayfabGameController::UserNamePanel},
+                   eng::Field{"TournamentPanel", &PlayfabGameController::TournamentPanel},
+                   eng::Field{"SharePanel", &PlayfabGameController::SharePanel},
+                   eng::Field{"LuckyWheelPanel", &PlayfabGameController::LuckyWheelPanel},
+                   eng::Field{"LeaderboardPanel", &PlayfabGameController::LeaderboardPanel},
+                   eng::Field{"EarnSatPanel", &PlayfabGameController::EarnSatPanel}};
 
     void AddPoint(int amount);
     void GetPoint();
@@ -94,17 +94,17 @@ class PlayfabGameController : public eng::Component {
     void OpenLuckyWheelPanel();
     void OpenLeaderboardPanel();
 
-    static constexpr auto operations = std::tuple{
-        eng::Operation{"AddPoint", &PlayfabGameController::AddPoint},
-        eng::Operation{"GetPoint", &PlayfabGameController::GetPoint},
-        eng::Operation{"CheckHasDayPassed", &PlayfabGameController::CheckHasDayPassed},
-        eng::Operation{"SetName", &PlayfabGameController::SetName},
-        eng::Operation{"GetPlayerProfile", &PlayfabGameController::GetPlayerProfile},
-        eng::Operation{"CheckHighScore", &PlayfabGameController::CheckHighScore},
-        eng::Operation{"OpenWithdrawPanel", &PlayfabGameController::OpenWithdrawPanel},
-        eng::Operation{"OpenSharePanel", &PlayfabGameController::OpenSharePanel},
-        eng::Operation{"OpenLuckyWheelPanel", &PlayfabGameController::OpenLuckyWheelPanel},
-        eng::Operation{"OpenLeaderboardPanel", &PlayfabGameController::OpenLeaderboardPanel}};
+    static constexpr auto operations =
+        std::tuple{eng::Operation{"AddPoint", &PlayfabGameController::AddPoint},
+                   eng::Operation{"GetPoint", &PlayfabGameController::GetPoint},
+                   eng::Operation{"CheckHasDayPassed", &PlayfabGameController::CheckHasDayPassed},
+                   eng::Operation{"SetName", &PlayfabGameController::SetName},
+                   eng::Operation{"GetPlayerProfile", &PlayfabGameController::GetPlayerProfile},
+                   eng::Operation{"CheckHighScore", &PlayfabGameController::CheckHighScore},
+                   eng::Operation{"OpenWithdrawPanel", &PlayfabGameController::OpenWithdrawPanel},
+                   eng::Operation{"OpenSharePanel", &PlayfabGameController::OpenSharePanel},
+                   eng::Operation{"OpenLuckyWheelPanel", &PlayfabGameController::OpenLuckyWheelPanel},
+                   eng::Operation{"OpenLeaderboardPanel", &PlayfabGameController::OpenLeaderboardPanel}};
 
     void Awake() override;
     void Start() override;
@@ -117,10 +117,12 @@ class PlayfabGameController : public eng::Component {
     const std::string& currentRunId() const { return runId_; }
     long long balanceVersion() const { return version_; }
 
+    // The common handler of "getPoints" and "getsatRedeemed" answers.
+    void OnPointsResult(const BackendReply& reply);
+
   private:
     void Login();
     void OnLogin(const BackendReply& reply);
-    void OnPointsResult(const BackendReply& reply);
     // Takes the balances of a reply unless a newer reply was already taken.
     bool ApplyBalances(const std::string& body);
     void SendGrant(const OutboxEntry& entry);

@@ -34,8 +34,8 @@ int FreePort() {
     return ntohs(address.sin_port);
 }
 
-InProcessServer::InProcessServer(server::ServerConfig config) {
-    config.port = 0;
+InProcessServer::InProcessServer(server::ServerConfig config, int port) {
+    config.port = port;
     config.accessLog = "off";
     config.threads = std::min(config.threads, 16);
     service_ = server::GameService::Open(config);

@@ -31,7 +31,8 @@ server::ServerConfig FreshConfig(const std::filesystem::path& dir);
 
 class InProcessServer {
   public:
-    explicit InProcessServer(server::ServerConfig config);
+    // On a free port unless `port` names one (to come back on the same address after a stop).
+    explicit InProcessServer(server::ServerConfig config, int port = 0);
     ~InProcessServer();
     int port() const { return port_; }
     server::GameService& service() { return *service_; }

@@ -46,7 +46,8 @@ HttpRoom::HttpRoom() {
 }
 
 HttpRoom::~HttpRoom() {
-    for (auto& [easy, transfer] : transfers_) curl_multi_remove_handle(multi_, easy);
+    for (auto& [easy, transfer] : transfers_)
+        curl_multi_remove_handle(multi_, easy);
     transfers_.clear();
     waiting_.clear();
     curl_multi_cleanup(multi_);
@@ -95,7 +96,8 @@ void HttpRoom::Start(std::unique_ptr<Transfer> t) {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(r.body.size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.c_str());
     }
-    for (const auto& [name, value] : r.headers) t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
+    for (const auto& [name, value] : r.headers)
+        t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
     if (t->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
     curl_multi_add_handle(multi_, easy);
     transfers_.emplace(easy, std::move(t));
@@ -160,7 +162,8 @@ void HttpRoom::Complete(Transfer& t) {
     shared->operation.state().isDone = true;
     shared->operation.state().progress = 1;
     auto callbacks = std::move(shared->callbacks);
-    for (auto& callback : callbacks) callback(shared->result);
+    for (auto& callback : callbacks)
+        callback(shared->result);
 }
 
 }  // namespace eng::net

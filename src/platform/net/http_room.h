@@ -87,7 +87,7 @@ class HttpRoom : public EngineSystem {
 
     void* multi_ = nullptr;
     std::unordered_map<void*, std::unique_ptr<Transfer>> transfers_;  // by curl easy handle
-    std::vector<std::unique_ptr<Transfer>> waiting_;                 // retries waiting for their back-off
+    std::vector<std::unique_ptr<Transfer>> waiting_;                  // retries waiting for their back-off
     std::unordered_map<std::string, std::shared_ptr<HttpOperation::Shared>> joined_;
     long long started_ = 0;
 };
