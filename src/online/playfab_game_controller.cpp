@@ -55,16 +55,16 @@ void PlayfabGameController::Start() {
         loginFailed_ = true;
         return;
     }
-    client_ = std::make_unique<BackendClient>(*room, serverUrl);
+    *client_ = std::make_unique<BackendClient>(*room, serverUrl);
     Login();
 }
 
 void PlayfabGameController::Login() {
     loggingIn_ = true;
-    client_->Login(DeviceLabel(), eng::PlayerPrefs::GetString(kSecretKey),
-                   [ref = eng::Ref<PlayfabGameController>(this)](const BackendReply& reply) {
-                       if (ref) ref->OnLogin(reply);
-                   });
+    (*client_)->Login(DeviceLabel(), eng::PlayerPrefs::GetString(kSecretKey),
+                      [ref = eng::Ref<PlayfabGameController>(this)](const BackendReply& reply) {
+                          if (ref) ref->OnLogin(reply);
+                      });
 }
 
 void PlayfabGameController::OnLogin(const BackendReply& reply) {
@@ -79,7 +79,7 @@ void PlayfabGameController::OnLogin(const BackendReply& reply) {
         eng::PlayerPrefs::SetString(kSecretKey, body["secret"].get<std::string>());
         eng::PlayerPrefs::Save();
     }
-    client_->SetSession(body["session"]);
+    (*client_)->SetSession(body["session"]);
     loggedIn_ = true;
     eng::Debug::Log("Successfully logged in to PlayFab.");
     ApplyBalances(reply.body);
@@ -103,8 +103,8 @@ bool PlayfabGameController::ApplyBalances(const std::string& body) {
 }
 
 void PlayfabGameController::GetPlayerProfile() {
-    if (!client_ || !loggedIn_) return;
-    client_->Get(
+    if (!*client_ || !loggedIn_) return;
+    (*client_)->Get(
         "/v1/account", [this, ref = eng::Ref<PlayfabGameController>(this)](const BackendReply& reply) {
             if (!ref) return;
             json body = json::parse(reply.body, nullptr, false);
@@ -124,60 +124,60 @@ void PlayfabGameController::SetName() {
 }
 
 void PlayfabGameController::SetPlayerDisplayName(std::string displayName) {
-    if (!client_ || !loggedIn_) {
+    if (!*client_ || !loggedIn_) {
         SetText(UserNoticeText, kNameOffline);
         return;
     }
     SetText(WaitingText, "Saving your name...");
-    client_->Post("/v1/name", json{{"displayName", displayName}}, BackendClient::NewIdempotencyKey(),
-                  [this, ref = eng::Ref<PlayfabGameController>(this)](const BackendReply& reply) {
-                      if (!ref) return;
-                      SetText(WaitingText, "");
-                      json body = json::parse(reply.body, nullptr, false);
-                      if (reply.ok() && body.is_object() && body.value("success", false)) {
-                          eng::Debug::Log("Display name updated successfully");
-                          ShowPanel(UserNamePanel, false);
-                          return;
-                      }
-                      std::string error = body.is_object() ? body.value("error", "") : "";
-                      if (error == "name_taken")
-                          SetText(UserNoticeText, kNameTaken);
-                      else if (error == "invalid_name")
-                          SetText(UserNoticeText, kNameInvalid);
-                      else
-                          SetText(UserNoticeText, kNameOffline);
-                      eng::Debug::LogError("Failed to set display name: " + reply.report);
-                  });
+    (*client_)->Post("/v1/name", json{{"displayName", displayName}}, BackendClient::NewIdempotencyKey(),
+                     [this, ref = eng::Ref<PlayfabGameController>(this)](const BackendReply& reply) {
+                         if (!ref) return;
+                         SetText(WaitingText, "");
+                         json body = json::parse(reply.body, nullptr, false);
+                         if (reply.ok() && body.is_object() && body.value("success", false)) {
+                             eng::Debug::Log("Display name updated successfully");
+                             ShowPanel(UserNamePanel, false);
+                             return;
+                         }
+                         std::string error = body.is_object() ? body.value("error", "") : "";
+                         if (error == "name_taken")
+                             SetText(UserNoticeText, kNameTaken);
+                         else if (error == "invalid_name")
+                             SetText(UserNoticeText, kNameInvalid);
+                         else
+                             SetText(UserNoticeText, kNameOffline);
+                         eng::Debug::LogError("Failed to set display name: " + reply.report);
+                     });
 }
 
 void PlayfabGameController::CheckHasDayPassed() {
-    if (!client_ || !loggedIn_) return;
-    client_->CallFunction("hasDayPassed", json::object(), "",
-                          [this, ref = eng::Ref<PlayfabGameController>(this)](const BackendReply& reply) {
-                              if (!ref) return;
-                              auto response = ResponseData::Parse(reply.body);
-                              if (!reply.answered || !response) {
-                                  eng::Debug::LogError("Cloud Script execution failed: " + reply.report);
-                                  return;
-                              }
-                              if (response->success && response->type == "hasDayPassed") {
-                                  eng::Debug::Log("A day has passed!");
-                                  satsRedeemed = 0;
-                              } else if (response->type == "hasDayPassed") {
-                                  eng::Debug::Log("A day has not passed yet. " + response->data);
-                              }
-                          });
+    if (!*client_ || !loggedIn_) return;
+    (*client_)->CallFunction("hasDayPassed", json::object(), "",
+                             [this, ref = eng::Ref<PlayfabGameController>(this)](const BackendReply& reply) {
+                                 if (!ref) return;
+                                 auto response = ResponseData::Parse(reply.body);
+                                 if (!reply.answered || !response) {
+                                     eng::Debug::LogError("Cloud Script execution failed: " + reply.report);
+                                     return;
+                                 }
+                                 if (response->success && response->type == "hasDayPassed") {
+                                     eng::Debug::Log("A day has passed!");
+                                     satsRedeemed = 0;
+                                 } else if (response->type == "hasDayPassed") {
+                                     eng::Debug::Log("A day has not passed yet. " + response->data);
+                                 }
+                             });
 }
 
 void PlayfabGameController::StartLevelRun() {
     runId_.clear();
-    if (!client_ || !loggedIn_) return;
-    client_->CallFunction("startLevel", json::object(), BackendClient::NewIdempotencyKey(),
-                          [this, ref = eng::Ref<PlayfabGameController>(this)](const BackendReply& reply) {
-                              if (!ref) return;
-                              auto response = ResponseData::Parse(reply.body);
-                              if (reply.ok() && response && response->success) runId_ = response->data;
-                          });
+    if (!*client_ || !loggedIn_) return;
+    (*client_)->CallFunction("startLevel", json::object(), BackendClient::NewIdempotencyKey(),
+                             [this, ref = eng::Ref<PlayfabGameController>(this)](const BackendReply& reply) {
+                                 if (!ref) return;
+                                 auto response = ResponseData::Parse(reply.body);
+                                 if (reply.ok() && response && response->success) runId_ = response->data;
+                             });
 }
 
 void PlayfabGameController::AddPoint(int amount) {
@@ -185,7 +185,7 @@ void PlayfabGameController::AddPoint(int amount) {
     OutboxEntry grant{"addPoint", json{{"amount", amount}, {"reason", "levelWin"}, {"runId", runId_}},
                       BackendClient::NewIdempotencyKey()};
     runId_.clear();  // one claim per run
-    if (!client_ || !loggedIn_) {
+    if (!*client_ || !loggedIn_) {
         OnlineOutbox::Add(grant);
         return;
     }
@@ -194,7 +194,7 @@ void PlayfabGameController::AddPoint(int amount) {
 
 void PlayfabGameController::SendGrant(const OutboxEntry& entry) {
     int amount = entry.args.value("amount", 0);
-    client_->CallFunction(
+    (*client_)->CallFunction(
         entry.function, entry.args, entry.key,
         [this, ref = eng::Ref<PlayfabGameController>(this), entry, amount](const BackendReply& reply) {
             if (!ref) return;
@@ -243,24 +243,24 @@ void PlayfabGameController::OnPointsResult(const BackendReply& reply) {
 }
 
 void PlayfabGameController::GetPoint() {
-    if (!client_ || !loggedIn_) return;
-    client_->CallFunction("getPoints", json::object(), "",
-                          [this, ref = eng::Ref<PlayfabGameController>(this)](const BackendReply& reply) {
-                              if (ref) OnPointsResult(reply);
-                          });
+    if (!*client_ || !loggedIn_) return;
+    (*client_)->CallFunction("getPoints", json::object(), "",
+                             [this, ref = eng::Ref<PlayfabGameController>(this)](const BackendReply& reply) {
+                                 if (ref) OnPointsResult(reply);
+                             });
 }
 
 void PlayfabGameController::GetsatRedeemed() {
-    if (!client_ || !loggedIn_) return;
-    client_->CallFunction("getsatRedeemed", json::object(), "",
-                          [this, ref = eng::Ref<PlayfabGameController>(this)](const BackendReply& reply) {
-                              if (ref) OnPointsResult(reply);
-                          });
+    if (!*client_ || !loggedIn_) return;
+    (*client_)->CallFunction("getsatRedeemed", json::object(), "",
+                             [this, ref = eng::Ref<PlayfabGameController>(this)](const BackendReply& reply) {
+                                 if (ref) OnPointsResult(reply);
+                             });
 }
 
 void PlayfabGameController::CheckHighScore(int score) {
-    if (!client_ || !loggedIn_) return;
-    client_->CallFunction(
+    if (!*client_ || !loggedIn_) return;
+    (*client_)->CallFunction(
         "UpdateHighScore", json{{"amount", score}}, BackendClient::NewIdempotencyKey(),
         [this, ref = eng::Ref<PlayfabGameController>(this), score](const BackendReply& reply) {
             if (!ref) return;
@@ -274,8 +274,8 @@ void PlayfabGameController::CheckHighScore(int score) {
 // The server writes "PlayerScore" itself inside "UpdateHighScore" and refuses writes from clients, so
 // posting is reading the statistic back and checking that it holds the score.
 void PlayfabGameController::PostScoreToLeaderboard(int score) {
-    if (!client_ || !loggedIn_) return;
-    client_->Get("/v1/statistics", [score](const BackendReply& reply) {
+    if (!*client_ || !loggedIn_) return;
+    (*client_)->Get("/v1/statistics", [score](const BackendReply& reply) {
         json body = json::parse(reply.body, nullptr, false);
         long long value = -1;
         if (reply.ok() && body.is_object() && body["statistics"].is_array())
@@ -329,6 +329,8 @@ void PlayfabGameController::Update() {
             WaitingText->text = "Offline: " + std::to_string(waiting) + " reward(s) waiting to be sent";
         else if (loginFailed_)
             WaitingText->text = "Offline";
+        else if (loggedIn_)
+            WaitingText->text.clear();
     }
 }
 

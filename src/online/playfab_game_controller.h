@@ -111,7 +111,7 @@ class PlayfabGameController : public eng::Component {
     void Update() override;
     void OnDestroy() override;
 
-    BackendClient* client() { return client_.get(); }
+    BackendClient* client() { return client_->get(); }
     bool loggedIn() const { return loggedIn_; }
     bool loginFailed() const { return loginFailed_; }
     const std::string& currentRunId() const { return runId_; }
@@ -129,7 +129,7 @@ class PlayfabGameController : public eng::Component {
     void DeliverOutbox();
     void ShowPanel(eng::Ref<eng::GameObject>& panel, bool shown);
 
-    std::unique_ptr<BackendClient> client_;
+    eng::NotCopied<std::unique_ptr<BackendClient>> client_;  // made at Start, never copied
     bool loggingIn_ = false;
     bool loggedIn_ = false;
     bool loginFailed_ = false;
