@@ -185,13 +185,17 @@ GameService::Balances GameService::ReadBalances(long long account) {
         b.pt = rows[0].Int(0);
         b.version = rows[0].Int(1);
     }
+    b.sr = ReadWithdrawnToday(account);
+    return b;
+}
+
+long long GameService::ReadWithdrawnToday(long long account) {
     auto sr = db_->Query(
         "SELECT COALESCE(SUM(CASE WHEN kind = 'withdraw' THEN amount WHEN kind = 'refund' THEN -amount ELSE "
         "0 END), 0)"
         " FROM ledger WHERE account_id = ? AND day = ?",
         {account, static_cast<long long>(clock_.DayNumber())});
-    b.sr = sr.empty() ? 0 : std::max(0LL, sr[0].Int(0));
-    return b;
+    return sr.empty() ? 0 : std::max(0LL, sr[0].Int(0));
 }
 
 std::string GameService::WithBalances(json reply, long long account) {
@@ -211,33 +215,65 @@ HttpReply GameService::Idempotent(long long account, const std::string& key, con
     if (key.empty() || key.size() > 128)
         return Refusal(400, "idempotency_key_required",
                        "a change needs an Idempotency-Key header (1-128 characters)");
-    std::string requestHash = Sha256Hex(what + "\n" + body);
-    AfterCommit after;
-    HttpReply reply;
+    ChangeJob job{account, key, Sha256Hex(what + "\n" + body), &change};
+    // Group commit: changes that arrive while one batch is being written go together into the next one,
+    // which costs one synced commit for all of them.
+    std::unique_lock queue(queueMutex_);
+    queue_.push_back(&job);
+    while (!job.done) {
+        if (writing_) {
+            queueDone_.wait(queue);
+            continue;
+        }
+        writing_ = true;
+        std::vector<ChangeJob*> batch;
+        batch.swap(queue_);
+        queue.unlock();
+        WriteBatch(batch);
+        queue.lock();
+        writing_ = false;
+        for (ChangeJob* j : batch)
+            j->done = true;
+        queueDone_.notify_all();
+    }
+    if (job.error) std::rethrow_exception(job.error);
+    return job.reply;
+}
+
+void GameService::WriteBatch(const std::vector<ChangeJob*>& batch) {
+    std::vector<std::function<void()>> after;
     {
         std::lock_guard lock(dbMutex_);
         try {
-            reply = InTransaction(*db_, [&] {
-                auto stored = db_->Query(
-                    "SELECT request_hash, status, body FROM idempotency WHERE account_id = ? AND key = ?",
-                    {account, key});
-                if (!stored.empty()) {
-                    if (stored[0].Text(0) != requestHash)
-                        return Refusal(422, "idempotency_key_reused",
-                                       "this Idempotency-Key was used for another request");
-                    return HttpReply{static_cast<int>(stored[0].Int(1)), stored[0].Text(2)};
+            db_->Begin();
+            for (ChangeJob* job : batch) {
+                // Each change in its own savepoint: one that fails is undone alone.
+                db_->Exec("SAVEPOINT change");
+                try {
+                    AfterCommit own;
+                    job->reply = ApplyChange(*job, own);
+                    db_->Exec("RELEASE SAVEPOINT change");
+                    for (auto& step : own)
+                        after.push_back(std::move(step));
+                } catch (const DatabaseError& e) {
+                    db_->Exec("ROLLBACK TO SAVEPOINT change");
+                    db_->Exec("RELEASE SAVEPOINT change");
+                    if (e.constraint())
+                        job->reply = Refusal(409, "conflict",
+                                             "the change conflicts with another one; nothing was changed");
+                    else
+                        job->error = std::current_exception();
                 }
-                HttpReply fresh = change(after);
-                db_->Exec(
-                    "INSERT INTO idempotency (account_id, key, request_hash, status, body, created_at)"
-                    " VALUES (?, ?, ?, ?, ?, ?)",
-                    {account, key, requestHash, static_cast<long long>(fresh.status), fresh.body,
-                     clock_.NowSeconds()});
-                return fresh;
-            });
-        } catch (const DatabaseError& e) {
-            if (!e.constraint()) throw;
-            return Refusal(409, "conflict", "the change conflicts with another one; nothing was changed");
+            }
+            db_->Commit();
+        } catch (...) {
+            try {
+                db_->Rollback();
+            } catch (...) {
+            }
+            for (ChangeJob* job : batch)
+                job->error = std::current_exception();
+            return;
         }
     }
     if (!after.empty()) {
@@ -245,7 +281,25 @@ HttpReply GameService::Idempotent(long long account, const std::string& key, con
         for (auto& step : after)
             step();
     }
-    return reply;
+}
+
+HttpReply GameService::ApplyChange(ChangeJob& job, AfterCommit& after) {
+    auto stored =
+        db_->Query("SELECT request_hash, status, body FROM idempotency WHERE account_id = ? AND key = ?",
+                   {job.account, job.key});
+    if (!stored.empty()) {
+        if (stored[0].Text(0) != job.requestHash)
+            return Refusal(422, "idempotency_key_reused",
+                           "this Idempotency-Key was used for another request");
+        return HttpReply{static_cast<int>(stored[0].Int(1)), stored[0].Text(2)};
+    }
+    HttpReply fresh = (*job.change)(after);
+    db_->Exec(
+        "INSERT INTO idempotency (account_id, key, request_hash, status, body, created_at)"
+        " VALUES (?, ?, ?, ?, ?, ?)",
+        {job.account, job.key, job.requestHash, static_cast<long long>(fresh.status), fresh.body,
+         clock_.NowSeconds()});
+    return fresh;
 }
 
 HttpReply GameService::Grant(long long account, const json& args, AfterCommit&) {
@@ -265,7 +319,8 @@ HttpReply GameService::Grant(long long account, const json& args, AfterCommit&) 
             400, "a " + reason + " pays " + std::to_string(paid->second) + ", not " + std::to_string(amount));
     auto run = db_->Query("SELECT account_id FROM runs WHERE id = ?", {runId});
     if (runId.empty() || run.empty() || run[0].Int(0) != account) return refuse(400, "unknown run id");
-    if (!db_->Query("SELECT 1 FROM ledger WHERE kind = 'grant' AND reason = ? AND ref = ?", {reason, runId})
+    if (!db_->Query("SELECT 1 FROM ledger WHERE kind = 'grant' AND ref <> '' AND reason = ? AND ref = ?",
+                    {reason, runId})
              .empty())
         return refuse(409, "this run has already been paid");
     long long today = clock_.DayNumber();
@@ -282,9 +337,14 @@ HttpReply GameService::Grant(long long account, const json& args, AfterCommit&) 
         "INSERT INTO ledger (account_id, kind, amount, reason, ref, day, created_at)"
         " VALUES (?, 'grant', ?, ?, ?, ?, ?)",
         {account, amount, reason, runId, today, clock_.NowSeconds()});
-    db_->Exec("UPDATE balances SET pt = pt + ?, version = version + 1 WHERE account_id = ?",
-              {amount, account});
-    return FunctionReply(200, "addPoint", true, std::to_string(ReadBalances(account).pt), account);
+    auto updated = db_->Query(
+        "UPDATE balances SET pt = pt + ?, version = version + 1 WHERE account_id = ? RETURNING pt, version",
+        {amount, account});
+    long long pt = updated.at(0).Int(0);
+    json reply = {{"type", "addPoint"}, {"success", true}, {"data", std::to_string(pt)}};
+    reply["balances"] = {{"PT", pt}, {"SR", ReadWithdrawnToday(account)}};
+    reply["version"] = updated.at(0).Int(1);
+    return {200, reply.dump()};
 }
 
 HttpReply GameService::StartLevel(long long account) {

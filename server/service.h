@@ -3,6 +3,8 @@
 // reads go to the rank index only.
 #pragma once
 
+#include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -63,7 +65,19 @@ class GameService {
     // returned byte for byte to every retry with the same body.
     HttpReply Idempotent(long long account, const std::string& key, const std::string& what,
                          const std::string& body, const Change& change);
+    struct ChangeJob {
+        long long account;
+        std::string key;
+        std::string requestHash;
+        const Change* change;
+        HttpReply reply;
+        std::exception_ptr error;
+        bool done = false;
+    };
+    void WriteBatch(const std::vector<ChangeJob*>& batch);
+    HttpReply ApplyChange(ChangeJob& job, AfterCommit& after);
     Balances ReadBalances(long long account);
+    long long ReadWithdrawnToday(long long account);
     std::string WithBalances(nlohmann::json reply, long long account);
     HttpReply FunctionReply(int status, const std::string& type, bool success, const std::string& data,
                             long long account);
@@ -79,6 +93,10 @@ class GameService {
     ServerClock clock_;
     std::unique_ptr<Database> db_;
     std::mutex dbMutex_;
+    std::mutex queueMutex_;  // the changes waiting for the next batch
+    std::condition_variable queueDone_;
+    std::vector<ChangeJob*> queue_;
+    bool writing_ = false;
     std::unique_ptr<RankIndex> index_;
     mutable std::shared_mutex indexMutex_;  // the rank index and the names beside it
     std::unordered_map<long long, std::string> names_;

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <regex>
+#include <set>
+#include <thread>
 
 #include "server/database.h"
 #include "server/migrations.h"
@@ -184,6 +187,39 @@ TEST_F(ApiTest, ARetryWithTheSameKeyGetsTheFirstReplyByteForByte) {
     // Keys belong to one account: another player's identical key is a new request.
     Player q = LoginNew(*api_, "phone-j");
     EXPECT_NE(StartRun(*api_, q, "s1"), run1);
+}
+
+TEST_F(ApiTest, ConcurrentRetriesOfTheSameGrantsArePaidOnceWithOneReply) {
+    Player p = LoginNew(*api_, "phone-c");
+    constexpr int kRuns = 30, kClients = 6;
+    std::vector<std::string> runs;
+    for (int i = 0; i < kRuns; ++i)
+        runs.push_back(StartRun(*api_, p, "cr" + std::to_string(i)));
+    std::vector<std::vector<Response>> replies(kClients);
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.emplace_back([&, c] {
+            ApiClient own(server_->port());
+            // Each client walks the runs in its own order, so the same grant arrives from several at once.
+            for (int k = 0; k < kRuns; ++k) {
+                int i = (k + c * 7) % kRuns;
+                replies[c].push_back(own.Post("/v1/functions/addPoint",
+                                              {{"amount", 1}, {"reason", "levelWin"}, {"runId", runs[i]}},
+                                              p.session, "cg" + std::to_string(i)));
+            }
+        });
+    }
+    for (auto& t : clients)
+        t.join();
+    std::map<std::string, std::set<std::string>> bodiesByRun;
+    for (int c = 0; c < kClients; ++c)
+        for (int k = 0; k < kRuns; ++k) {
+            EXPECT_EQ(replies[c][k].status, 200) << replies[c][k].body;
+            bodiesByRun[runs[(k + c * 7) % kRuns]].insert(replies[c][k].body);
+        }
+    for (const auto& [run, bodies] : bodiesByRun)
+        EXPECT_EQ(bodies.size(), 1u) << run;
+    EXPECT_EQ(Points(p), kRuns);
 }
 
 TEST_F(ApiTest, EveryChangeRaisesTheVersionSoTheNewestReplyIsKnown) {
