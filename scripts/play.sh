@@ -11,6 +11,12 @@ build/pentashot-server --listen 127.0.0.1 --port "$port" --data-dir "$data/serve
   --access-log "$data/server/access.log" >/dev/null &
 server=$!
 trap 'kill -TERM "$server" 2>/dev/null && wait "$server" 2>/dev/null; true' EXIT
+# The game logs in once at start: give the server a moment to listen.
+for _ in $(seq 50); do
+  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.1
+done
 export PENTASHOT_SERVER_URL="http://127.0.0.1:$port"
 status=0
 build/pentashot "$@" || status=$?
