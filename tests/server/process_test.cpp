@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "server/database.h"
@@ -52,6 +53,39 @@ TEST(ServerProcessTest, SigtermStopsCleanly) {
     int status = process.Wait();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(ServerProcessTest, TheAccessLogHasOneJsonLinePerRequestAndNoSecrets) {
+    testsupport::TempDir dir("pentashot-server");
+    std::string logPath = (dir.path() / "access.log").string();
+    std::string secret, session;
+    {
+        ServerProcess process({"--data-dir", dir.path().string(), "--access-log", logPath});
+        ApiClient api(process.port());
+        Player p = LoginNew(api, "log-phone");
+        secret = p.secret;
+        session = p.session;
+        api.Post("/v1/name", {{"displayName", "Logged"}}, session, "log-key");
+        api.Get("/v1/leaderboard?max=10", session);
+        process.Signal(SIGTERM);
+        process.Wait();
+    }
+    std::ifstream in(logPath);
+    std::string line;
+    std::vector<json> lines;
+    while (std::getline(in, line)) {
+        EXPECT_EQ(line.find(secret), std::string::npos);
+        EXPECT_EQ(line.find(session), std::string::npos);
+        EXPECT_EQ(line.find("Logged"), std::string::npos);  // bodies stay out
+        lines.push_back(json::parse(line, nullptr, false));
+        ASSERT_FALSE(lines.back().is_discarded()) << line;
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["path"], "/v1/login");
+    EXPECT_EQ(lines[0]["status"], 200);
+    EXPECT_EQ(lines[2]["path"], "/v1/leaderboard");
+    for (const auto& l : lines)
+        for (const char* key : {"time", "remote", "method", "status", "bytes"}) EXPECT_TRUE(l.contains(key)) << key;
 }
 
 TEST(ServerProcessTest, KilledDuringGrantsTheLedgerIsWholeAndEachGrantCountsOnce) {
