@@ -87,7 +87,7 @@ struct LiveServer {
         config.dataDir = folder.path.string();
         config.port = 0;
         config.accessLog = "off";
-        config.threads = 64;
+        config.threads = 256;
         config.dailyGrantCap = dailyCap;
         if (millionPlayers) {
             auto db = server::OpenSqlite((folder.path / "pentashot-server.sqlite3").string());
@@ -187,7 +187,7 @@ BENCHMARK(BM_HttpLeaderboardReads50Clients)->Iterations(1)->UseRealTime()->Unit(
 
 // Grants, each a ledger row and a balance update committed with full sync, from 50 clients at once.
 void BM_HttpGrantsFullSync(benchmark::State& state) {
-    constexpr int kClients = 50, kPerClient = 100;
+    const int kClients = static_cast<int>(state.range(0)), kPerClient = 5000 / kClients;
     LiveServer live(false, 1000000);
     std::vector<std::unique_ptr<httplib::Client>> clients;
     std::vector<std::string> sessions;
@@ -220,6 +220,6 @@ void BM_HttpGrantsFullSync(benchmark::State& state) {
         Report(state, latencies, seconds);
     }
 }
-BENCHMARK(BM_HttpGrantsFullSync)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HttpGrantsFullSync)->Arg(50)->Arg(200)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
