@@ -4,9 +4,12 @@
 #include <httplib.h>
 #include <stdlib.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -83,8 +86,9 @@ struct LiveServer {
     std::thread thread;
     int port = 0;
 
-    explicit LiveServer(bool millionPlayers, long long dailyCap = 50) {
+    explicit LiveServer(bool millionPlayers, long long dailyCap = 50, std::string rankIndex = "") {
         config.dataDir = folder.path.string();
+        config.rankIndex = rankIndex;
         config.port = 0;
         config.accessLog = "off";
         config.threads = 256;
@@ -157,9 +161,45 @@ void Report(benchmark::State& state, const std::vector<double>& latencies, doubl
     state.counters["p99_ms"] = latencies[latencies.size() * 99 / 100];
 }
 
+// A redis-server of the benchmark's own on a free port, for the sorted-set variant.
+struct RedisForBench {
+    int port = 0;
+    TempFolder folder;
+    bool ok = false;
+    RedisForBench() {
+        port = 20000 + static_cast<int>(getpid() % 20000);
+        ok = std::system(("redis-server --port " + std::to_string(port) +
+                          " --bind 127.0.0.1 --save '' --dir '" + folder.path.string() +
+                          "' --daemonize yes >/dev/null 2>&1")
+                             .c_str()) == 0;
+        for (int i = 0; ok && i < 100; ++i) {
+            if (std::system(("redis-cli -p " + std::to_string(port) + " ping >/dev/null 2>&1").c_str()) == 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ok = false;
+    }
+    ~RedisForBench() {
+        if (port)
+            std::system(
+                ("redis-cli -p " + std::to_string(port) + " shutdown nosave >/dev/null 2>&1").c_str());
+    }
+};
+
+// range(0): 0 ranks in process, 1 in a Redis sorted set.
 void BM_HttpLeaderboardReads50Clients(benchmark::State& state) {
     constexpr int kClients = 50, kPerClient = 2000;
-    LiveServer live(true);
+    std::unique_ptr<RedisForBench> redis;
+    std::string rankIndex;
+    if (state.range(0) == 1) {
+        redis = std::make_unique<RedisForBench>();
+        if (!redis->ok) {
+            state.SkipWithError("redis-server is not installed");
+            return;
+        }
+        rankIndex = "redis://127.0.0.1:" + std::to_string(redis->port);
+    }
+    LiveServer live(true, 50, rankIndex);
     std::vector<std::unique_ptr<httplib::Client>> clients;
     std::vector<std::string> sessions;
     for (int c = 0; c < kClients; ++c) {
@@ -183,7 +223,12 @@ void BM_HttpLeaderboardReads50Clients(benchmark::State& state) {
         Report(state, latencies, seconds);
     }
 }
-BENCHMARK(BM_HttpLeaderboardReads50Clients)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HttpLeaderboardReads50Clients)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Grants, each a ledger row and a balance update committed with full sync, from 50 clients at once.
 void BM_HttpGrantsFullSync(benchmark::State& state) {
@@ -220,6 +265,11 @@ void BM_HttpGrantsFullSync(benchmark::State& state) {
         Report(state, latencies, seconds);
     }
 }
-BENCHMARK(BM_HttpGrantsFullSync)->Arg(50)->Arg(200)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HttpGrantsFullSync)
+    ->Arg(50)
+    ->Arg(200)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
