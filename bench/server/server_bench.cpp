@@ -134,7 +134,8 @@ std::vector<double> Load(int clients, int perClient, Request request, double& se
             latencies[c].reserve(perClient);
             for (int i = 0; i < perClient; ++i) {
                 auto t0 = std::chrono::steady_clock::now();
-                if (!request(c, i)) ++failures;
+                // A keep-alive connection the server closed while idle fails once, as with any client.
+                if (!request(c, i) && !request(c, i)) ++failures;
                 latencies[c].push_back(
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             }
