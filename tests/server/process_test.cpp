@@ -85,7 +85,8 @@ TEST(ServerProcessTest, TheAccessLogHasOneJsonLinePerRequestAndNoSecrets) {
     EXPECT_EQ(lines[0]["status"], 200);
     EXPECT_EQ(lines[2]["path"], "/v1/leaderboard");
     for (const auto& l : lines)
-        for (const char* key : {"time", "remote", "method", "status", "bytes"}) EXPECT_TRUE(l.contains(key)) << key;
+        for (const char* key : {"time", "remote", "method", "status", "bytes"})
+            EXPECT_TRUE(l.contains(key)) << key;
 }
 
 TEST(ServerProcessTest, KilledDuringGrantsTheLedgerIsWholeAndEachGrantCountsOnce) {
