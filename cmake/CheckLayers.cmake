@@ -7,6 +7,7 @@ set(PENTASHOT_ROOMS
     "ps_snapshot:src/field:field"
     "ps_rules:src/rules:rules"
     "ps_sound:src/sound:sound"
+    "ps_online:src/online:online"
     "ps_progress:src/progress:progress"
     "ps_timekeeping:src/timekeeping:timekeeping"
     "ps_meta:src/meta:meta"

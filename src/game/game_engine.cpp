@@ -7,6 +7,7 @@
 #include "platform/anim/animator_system.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/files.h"
+#include "platform/net/http_room.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_system.h"
@@ -31,6 +32,8 @@ std::unique_ptr<eng::Engine> BuildGameEngine(eng::EngineOptions options) {
     engine->AddSystem(std::make_unique<eng::AudioSystem>(engine->MakeAudioOutput()));
     // The shared play state takes no part in the frame; it lives as long as the engine.
     engine->AddSystem(std::make_unique<PlayState>());
+    // Web requests: libcurl's transfers advance at the start of each frame, their replies on this thread.
+    engine->AddSystem(std::make_unique<eng::net::HttpRoom>());
     // The network clocks, offline until a time source is set; its frame step delivers replies.
     engine->AddSystem(std::make_unique<NetworkTime>());
     // The ads service and the deployment settings; its events reach the game after the per-frame step.

@@ -12,6 +12,7 @@
 #include "game/demo/pause_toggle.h"
 #include "game/save_warning.h"
 #include "meta/register.h"
+#include "online/register.h"
 #include "platform/anim/register.h"
 #include "platform/physics/register.h"
 #include "platform/render/register.h"
@@ -39,6 +40,7 @@ void RegisterAllComponents(eng::ComponentRegistry& registry) {
     RegisterFieldComponents(registry);
     RegisterPlayComponents(registry);
     RegisterFlowComponents(registry);
+    RegisterOnlineComponents(registry);
     registry.Add<GridManager>();
     registry.Add<Autoplayer>();
     registry.Add<SaveWarning>();

@@ -1,0 +1,276 @@
+// Leaderboard reads and grants: in process on a million players, and over keep-alive HTTP on loopback
+// with 50 clients at once (reads per second and the 99th percentile of latency as counters).
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <stdlib.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "server/database.h"
+#include "server/http_server.h"
+#include "server/migrations.h"
+#include "server/rank_index.h"
+#include "server/service.h"
+
+namespace {
+
+using nlohmann::json;
+constexpr long long kPlayers = 1000000;
+
+std::vector<std::pair<long long, long long>> MillionScores() {
+    std::mt19937_64 random(1);
+    std::vector<std::pair<long long, long long>> rows;
+    rows.reserve(kPlayers);
+    for (long long id = 1; id <= kPlayers; ++id)
+        rows.emplace_back(id, static_cast<long long>(random() % 1000000));
+    return rows;
+}
+
+server::RankIndex& MillionIndex() {
+    static auto index = [] {
+        auto i = server::MakeMemoryRankIndex();
+        i->Load(MillionScores());
+        return i;
+    }();
+    return *index;
+}
+
+void BM_Top10(benchmark::State& state) {
+    auto& index = MillionIndex();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(index.Range(0, 10));
+}
+BENCHMARK(BM_Top10);
+
+void BM_AroundPlayer(benchmark::State& state) {
+    auto& index = MillionIndex();
+    std::mt19937_64 random(2);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(index.Around(1 + static_cast<long long>(random() % kPlayers), 10));
+}
+BENCHMARK(BM_AroundPlayer);
+
+void BM_RankOfARandomPlayer(benchmark::State& state) {
+    auto& index = MillionIndex();
+    std::mt19937_64 random(3);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(index.Entry(1 + static_cast<long long>(random() % kPlayers)));
+}
+BENCHMARK(BM_RankOfARandomPlayer);
+
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pentashot-bench-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+};
+
+// A server on a free loopback port over a SQLite database in a temporary folder.
+struct LiveServer {
+    TempFolder folder;
+    server::ServerConfig config;
+    std::unique_ptr<server::GameService> service;
+    std::unique_ptr<server::HttpServer> http;
+    std::thread thread;
+    int port = 0;
+
+    explicit LiveServer(bool millionPlayers, long long dailyCap = 50, std::string rankIndex = "") {
+        config.dataDir = folder.path.string();
+        config.rankIndex = rankIndex;
+        config.port = 0;
+        config.accessLog = "off";
+        config.threads = 256;
+        config.dailyGrantCap = dailyCap;
+        if (millionPlayers) {
+            auto db = server::OpenSqlite((folder.path / "pentashot-server.sqlite3").string());
+            server::Migrate(*db);
+            db->BulkInsertScores(MillionScores());
+        }
+        service = server::GameService::Open(config);
+        http = std::make_unique<server::HttpServer>(config, *service);
+        port = http->Bind();
+        thread = std::thread([this] { http->Run(); });
+        while (!http->running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LiveServer() {
+        http->Stop();
+        thread.join();
+    }
+    std::string Login(httplib::Client& client, const std::string& device) {
+        auto r = client.Post("/v1/login", json{{"device", device}}.dump(), "application/json");
+        return json::parse(r->body)["session"];
+    }
+};
+
+std::unique_ptr<httplib::Client> KeepAliveClient(int port) {
+    auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
+    client->set_keep_alive(true);
+    client->set_tcp_nodelay(true);
+    return client;
+}
+
+// Each of `clients` threads sends `perClient` requests made by `request`; returns the sorted latencies.
+template <class Request>
+std::vector<double> Load(int clients, int perClient, Request request, double& seconds) {
+    std::vector<std::vector<double>> latencies(clients);
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    auto start = std::chrono::steady_clock::now();
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            latencies[c].reserve(perClient);
+            for (int i = 0; i < perClient; ++i) {
+                auto t0 = std::chrono::steady_clock::now();
+                // A keep-alive connection the server closed while idle fails once, as with any client.
+                if (!request(c, i) && !request(c, i)) ++failures;
+                latencies[c].push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::vector<double> all;
+    for (auto& l : latencies)
+        all.insert(all.end(), l.begin(), l.end());
+    std::sort(all.begin(), all.end());
+    if (failures > 0) all.clear();
+    return all;
+}
+
+void Report(benchmark::State& state, const std::vector<double>& latencies, double seconds) {
+    if (latencies.empty()) {
+        state.SkipWithError("some requests failed");
+        return;
+    }
+    state.counters["per_second"] = static_cast<double>(latencies.size()) / seconds;
+    state.counters["p50_ms"] = latencies[latencies.size() / 2];
+    state.counters["p99_ms"] = latencies[latencies.size() * 99 / 100];
+}
+
+// A redis-server of the benchmark's own on a free port, for the sorted-set variant.
+struct RedisForBench {
+    int port = 0;
+    TempFolder folder;
+    bool ok = false;
+    RedisForBench() {
+        port = 20000 + static_cast<int>(getpid() % 20000);
+        ok = std::system(("redis-server --port " + std::to_string(port) +
+                          " --bind 127.0.0.1 --save '' --dir '" + folder.path.string() +
+                          "' --daemonize yes >/dev/null 2>&1")
+                             .c_str()) == 0;
+        for (int i = 0; ok && i < 100; ++i) {
+            if (std::system(("redis-cli -p " + std::to_string(port) + " ping >/dev/null 2>&1").c_str()) == 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ok = false;
+    }
+    ~RedisForBench() {
+        if (port)
+            std::system(
+                ("redis-cli -p " + std::to_string(port) + " shutdown nosave >/dev/null 2>&1").c_str());
+    }
+};
+
+// range(0): 0 ranks in process, 1 in a Redis sorted set.
+void BM_HttpLeaderboardReads50Clients(benchmark::State& state) {
+    constexpr int kClients = 50, kPerClient = 2000;
+    std::unique_ptr<RedisForBench> redis;
+    std::string rankIndex;
+    if (state.range(0) == 1) {
+        redis = std::make_unique<RedisForBench>();
+        if (!redis->ok) {
+            state.SkipWithError("redis-server is not installed");
+            return;
+        }
+        rankIndex = "redis://127.0.0.1:" + std::to_string(redis->port);
+    }
+    LiveServer live(true, 50, rankIndex);
+    std::vector<std::unique_ptr<httplib::Client>> clients;
+    std::vector<std::string> sessions;
+    for (int c = 0; c < kClients; ++c) {
+        clients.push_back(KeepAliveClient(live.port));
+        sessions.push_back(live.Login(*clients.back(), "bench-" + std::to_string(c)));
+        clients.back()->Post("/v1/functions/UpdateHighScore",
+                             {{"Authorization", "Bearer " + sessions.back()}, {"Idempotency-Key", "s"}},
+                             json{{"amount", 1000 * c}}.dump(), "application/json");
+    }
+    for (auto _ : state) {
+        double seconds = 0;
+        auto latencies = Load(
+            kClients, kPerClient,
+            [&](int c, int i) {
+                httplib::Headers auth = {{"Authorization", "Bearer " + sessions[c]}};
+                auto r =
+                    clients[c]->Get(i % 2 ? "/v1/leaderboard?max=10" : "/v1/leaderboard/around?max=10", auth);
+                return r && r->status == 200;
+            },
+            seconds);
+        Report(state, latencies, seconds);
+    }
+}
+BENCHMARK(BM_HttpLeaderboardReads50Clients)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Grants, each a ledger row and a balance update committed with full sync, from 50 clients at once.
+void BM_HttpGrantsFullSync(benchmark::State& state) {
+    const int kClients = static_cast<int>(state.range(0)), kPerClient = 5000 / kClients;
+    LiveServer live(false, 1000000);
+    std::vector<std::unique_ptr<httplib::Client>> clients;
+    std::vector<std::string> sessions;
+    std::vector<std::vector<std::string>> runs(kClients);
+    for (int c = 0; c < kClients; ++c) {
+        clients.push_back(KeepAliveClient(live.port));
+        sessions.push_back(live.Login(*clients.back(), "grant-" + std::to_string(c)));
+        for (int i = 0; i < kPerClient; ++i) {
+            auto r = clients.back()->Post("/v1/functions/startLevel",
+                                          {{"Authorization", "Bearer " + sessions.back()},
+                                           {"Idempotency-Key", "run-" + std::to_string(i)}},
+                                          "{}", "application/json");
+            runs[c].push_back(json::parse(r->body)["data"]);
+        }
+    }
+    for (auto _ : state) {
+        double seconds = 0;
+        auto latencies = Load(
+            kClients, kPerClient,
+            [&](int c, int i) {
+                httplib::Headers headers = {{"Authorization", "Bearer " + sessions[c]},
+                                            {"Idempotency-Key", "grant-" + std::to_string(i)}};
+                auto r = clients[c]->Post(
+                    "/v1/functions/addPoint", headers,
+                    json{{"amount", 1}, {"reason", "levelWin"}, {"runId", runs[c][i]}}.dump(),
+                    "application/json");
+                return r && r->status == 200;
+            },
+            seconds);
+        Report(state, latencies, seconds);
+    }
+}
+BENCHMARK(BM_HttpGrantsFullSync)
+    ->Arg(50)
+    ->Arg(200)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,35 @@
+// How the server is run: flags, optionally over a JSON file of the same keys.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace server {
+
+struct ServerConfig {
+    std::string listen = "127.0.0.1";
+    int port = 8787;            // 0 picks a free port
+    std::string dataDir = ".";  // where the SQLite database lives
+    std::string database;       // empty: SQLite in dataDir; "postgresql://...": PostgreSQL
+    std::string rankIndex;      // empty: in process; "redis://host:port[/key]": a Redis sorted set
+    long long clockOffsetSeconds = 0;
+    int threads = 64;  // at least the number of keep-alive clients expected at once
+    long long maxBodyBytes = 16 * 1024;
+    long long sessionTtlSeconds = 24 * 3600;
+    long long dailyGrantCap = 50;  // points one account can be granted per UTC day
+    long long maxScore = 1000000000;
+    int readTimeoutSeconds = 5;
+    std::string accessLog = "-";  // "-" standard output, "off", or a file
+};
+
+struct ParsedFlags {
+    ServerConfig config;
+    bool help = false;
+    std::string error;  // empty when the flags were good
+};
+
+ParsedFlags ParseFlags(const std::vector<std::string>& args);
+std::string HelpText();
+
+}  // namespace server

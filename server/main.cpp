@@ -1,0 +1,64 @@
+// pentashot-server: flags, the database, the routes, and a clean stop on SIGTERM or SIGINT.
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/config.h"
+#include "server/http_server.h"
+#include "server/service.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = server::ParseFlags(args);
+    if (parsed.help) {
+        std::fputs(server::HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "pentashot-server: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    // The stop signals go to one waiting thread, not to whichever worker they would interrupt.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    std::unique_ptr<server::GameService> service;
+    try {
+        service = server::GameService::Open(parsed.config);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pentashot-server: %s\n", e.what());
+        return 1;
+    }
+    server::HttpServer http(parsed.config, *service);
+    int port = http.Bind();
+    if (port < 0) {
+        std::fprintf(stderr, "pentashot-server: cannot listen on %s:%d\n", parsed.config.listen.c_str(),
+                     parsed.config.port);
+        return 1;
+    }
+    std::printf("{\"event\":\"listening\",\"address\":\"%s\",\"port\":%d}\n", parsed.config.listen.c_str(),
+                port);
+    std::fflush(stdout);
+
+    std::thread waiter([&] {
+        int signalNumber = 0;
+        sigwait(&stopSignals, &signalNumber);
+        if (signalNumber != 0) http.Stop();
+    });
+    bool served = http.Run();
+    // Run also returns when listening fails; wake the waiter so it can be joined.
+    pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+    std::printf("{\"event\":\"stopped\"}\n");
+    std::fflush(stdout);
+    return served ? 0 : 1;
+}

@@ -1,0 +1,100 @@
+#include "server/migrations.h"
+
+#include <string>
+#include <vector>
+
+namespace server {
+namespace {
+
+struct Migration {
+    int version;
+    std::vector<std::string> common;
+    std::vector<std::string> sqlite;
+    std::vector<std::string> postgres;
+};
+
+// The ledger is the record of every point that moved: rows are only ever added. `balances` holds its
+// running sum per account in the same transaction, with the rule that it never goes below zero.
+const std::vector<Migration>& Migrations() {
+    static const std::vector<Migration> list = {
+        {1,
+         {
+             "CREATE TABLE sessions (token_hash TEXT PRIMARY KEY, account_id BIGINT NOT NULL REFERENCES "
+             "accounts(id),"
+             " expires_at BIGINT NOT NULL)",
+             "CREATE INDEX sessions_account ON sessions (account_id)",
+             "CREATE TABLE balances (account_id BIGINT PRIMARY KEY REFERENCES accounts(id),"
+             " pt BIGINT NOT NULL CHECK (pt >= 0), version BIGINT NOT NULL)",
+             "CREATE INDEX ledger_account_day ON ledger (account_id, day)",
+             "CREATE UNIQUE INDEX ledger_grant_once ON ledger (reason, ref) WHERE kind = 'grant' AND ref <> "
+             "''",
+             "CREATE TABLE runs (id TEXT PRIMARY KEY, account_id BIGINT NOT NULL REFERENCES accounts(id),"
+             " issued_at BIGINT NOT NULL)",
+             "CREATE TABLE scores (account_id BIGINT NOT NULL REFERENCES accounts(id), statistic TEXT NOT "
+             "NULL,"
+             " value BIGINT NOT NULL, updated_at BIGINT NOT NULL, PRIMARY KEY (account_id, statistic))",
+             "CREATE TABLE idempotency (account_id BIGINT NOT NULL, key TEXT NOT NULL, request_hash TEXT NOT "
+             "NULL,"
+             " status INTEGER NOT NULL, body TEXT NOT NULL, created_at BIGINT NOT NULL, PRIMARY KEY "
+             "(account_id, key))",
+         },
+         {
+             "CREATE TABLE accounts (id INTEGER PRIMARY KEY, device TEXT NOT NULL UNIQUE, secret_hash TEXT "
+             "NOT NULL,"
+             " display_name TEXT, name_key TEXT UNIQUE, created_at BIGINT NOT NULL)",
+             "CREATE TABLE ledger (id INTEGER PRIMARY KEY, account_id BIGINT NOT NULL REFERENCES "
+             "accounts(id),"
+             " kind TEXT NOT NULL CHECK (kind IN ('grant', 'withdraw', 'refund')), amount BIGINT NOT NULL"
+             " CHECK (amount > 0), reason TEXT NOT NULL, ref TEXT NOT NULL, day INTEGER NOT NULL,"
+             " created_at BIGINT NOT NULL)",
+             "CREATE TRIGGER ledger_no_update BEFORE UPDATE ON ledger BEGIN"
+             " SELECT RAISE(ABORT, 'the ledger is append-only'); END",
+             "CREATE TRIGGER ledger_no_delete BEFORE DELETE ON ledger BEGIN"
+             " SELECT RAISE(ABORT, 'the ledger is append-only'); END",
+         },
+         {
+             "CREATE TABLE accounts (id BIGSERIAL PRIMARY KEY, device TEXT NOT NULL UNIQUE, secret_hash TEXT "
+             "NOT NULL,"
+             " display_name TEXT, name_key TEXT UNIQUE, created_at BIGINT NOT NULL)",
+             "CREATE TABLE ledger (id BIGSERIAL PRIMARY KEY, account_id BIGINT NOT NULL REFERENCES "
+             "accounts(id),"
+             " kind TEXT NOT NULL CHECK (kind IN ('grant', 'withdraw', 'refund')), amount BIGINT NOT NULL"
+             " CHECK (amount > 0), reason TEXT NOT NULL, ref TEXT NOT NULL, day INTEGER NOT NULL,"
+             " created_at BIGINT NOT NULL)",
+             "CREATE FUNCTION ledger_append_only() RETURNS trigger LANGUAGE plpgsql AS"
+             " $$ BEGIN RAISE EXCEPTION 'the ledger is append-only'; END $$",
+             "CREATE TRIGGER ledger_no_change BEFORE UPDATE OR DELETE ON ledger"
+             " FOR EACH ROW EXECUTE FUNCTION ledger_append_only()",
+         }},
+    };
+    return list;
+}
+
+}  // namespace
+
+void Migrate(Database& db) {
+    InTransaction(db, [&] {
+        if (db.dialect() == Dialect::Postgres) {
+            // One server at a time migrates; others wait here.
+            db.Exec("SELECT pg_advisory_xact_lock(7305)");
+        }
+        db.Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        auto rows = db.Query("SELECT version FROM schema_version");
+        int current = rows.empty() ? 0 : static_cast<int>(rows[0].Int(0));
+        if (rows.empty()) db.Exec("INSERT INTO schema_version (version) VALUES (0)");
+        if (current > kSchemaVersion)
+            throw DatabaseError("the database has schema version " + std::to_string(current) +
+                                    ", newer than this server's " + std::to_string(kSchemaVersion),
+                                false);
+        for (const auto& m : Migrations()) {
+            if (m.version <= current) continue;
+            for (const auto& sql : db.dialect() == Dialect::Sqlite ? m.sqlite : m.postgres)
+                db.Exec(sql);
+            for (const auto& sql : m.common)
+                db.Exec(sql);
+            db.Exec("UPDATE schema_version SET version = ?", {static_cast<long long>(m.version)});
+        }
+    });
+}
+
+}  // namespace server

@@ -1,0 +1,114 @@
+// The game's back end behind its HTTP routes: accounts and sessions, the point ledger, server functions,
+// high scores and leaderboards. Thread-safe: the database is used by one request at a time, leaderboard
+// reads go to the rank index only.
+#pragma once
+
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "server/clock.h"
+#include "server/config.h"
+#include "server/database.h"
+#include "server/rank_index.h"
+
+namespace server {
+
+struct HttpReply {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json";
+};
+
+inline constexpr const char* kStatistic = "PlayerScore";
+
+class GameService {
+  public:
+    GameService(const ServerConfig& config, std::unique_ptr<Database> db, std::unique_ptr<RankIndex> index);
+    ~GameService();
+
+    // Opens the database the configuration names (migrating it) and the rank index, rebuilt from it.
+    static std::unique_ptr<GameService> Open(const ServerConfig& config);
+
+    HttpReply Login(const std::string& body);
+    // The account behind a bearer token, if the session is live.
+    std::optional<long long> Authenticate(const std::string& token);
+
+    HttpReply Account(long long account);
+    HttpReply SetDisplayName(long long account, const std::string& idempotencyKey, const std::string& body);
+    HttpReply CallFunction(long long account, const std::string& name, const std::string& idempotencyKey,
+                           const std::string& body);
+    HttpReply Statistics(long long account);
+    HttpReply TopPlayers(long long account, long long start, long long count);
+    HttpReply AroundPlayer(long long account, long long count);
+
+    ServerClock& clock() { return clock_; }
+    RankIndex& rankIndex() { return *index_; }
+
+  private:
+    struct Balances {
+        long long pt = 0, sr = 0, version = 0;
+    };
+    using AfterCommit = std::vector<std::function<void()>>;
+    using Change = std::function<HttpReply(AfterCommit&)>;
+
+    // Runs a state change once per idempotency key: the first reply is stored with the change and
+    // returned byte for byte to every retry with the same body.
+    HttpReply Idempotent(long long account, const std::string& key, const std::string& what,
+                         const std::string& body, const Change& change);
+    struct ChangeJob {
+        long long account;
+        std::string key;
+        std::string requestHash;
+        const Change* change;
+        HttpReply reply;
+        std::exception_ptr error;
+        bool done = false;
+    };
+    void WriteBatch(const std::vector<ChangeJob*>& batch);
+    HttpReply ApplyChange(ChangeJob& job, AfterCommit& after);
+    Balances ReadBalances(long long account);
+    long long ReadWithdrawnToday(long long account);
+    std::string WithBalances(nlohmann::json reply, long long account);
+    HttpReply FunctionReply(int status, const std::string& type, bool success, const std::string& data,
+                            long long account);
+    HttpReply Grant(long long account, const nlohmann::json& args, AfterCommit& after);
+    HttpReply StartLevel(long long account);
+    HttpReply UpdateHighScore(long long account, const nlohmann::json& args, AfterCommit& after);
+    HttpReply HasDayPassed(long long account);
+    std::string NameOf(long long account) const;
+    nlohmann::json EntriesJson(const std::vector<RankedEntry>& entries) const;
+    void Rebuild();
+
+    ServerConfig config_;
+    ServerClock clock_;
+    std::unique_ptr<Database> db_;
+    std::mutex dbMutex_;
+    std::mutex queueMutex_;  // the changes waiting for the next batch
+    std::condition_variable queueDone_;
+    std::vector<ChangeJob*> queue_;
+    bool writing_ = false;
+    std::unique_ptr<RankIndex> index_;
+    mutable std::shared_mutex indexMutex_;  // the rank index and the names beside it
+    std::unordered_map<long long, std::string> names_;
+    struct Session {
+        long long account;
+        long long expiresAt;
+    };
+    std::shared_mutex sessionsMutex_;
+    std::unordered_map<std::string, Session> sessions_;  // by token digest
+};
+
+// Display-name rules: 3 to 20 characters of letters, digits, space, '_' and '-', no space at either end.
+bool IsValidDisplayName(const std::string& name);
+
+}  // namespace server

@@ -1,0 +1,71 @@
+#include "online/backend_client.h"
+
+#include <random>
+
+namespace ps {
+
+eng::net::HttpRequest BackendClient::Request(const std::string& method, const std::string& path) const {
+    eng::net::HttpRequest r;
+    r.method = method;
+    r.url = baseUrl_ + path;
+    r.timeoutSeconds = 5;
+    r.headers.emplace_back("Content-Type", "application/json");
+    if (!session_.empty()) r.headers.emplace_back("Authorization", "Bearer " + session_);
+    return r;
+}
+
+eng::net::HttpCallback BackendClient::Adapt(BackendCallback done) {
+    return [done = std::move(done)](const eng::net::HttpResult& result) {
+        BackendReply reply;
+        reply.answered = result.transportOk;
+        reply.status = result.status;
+        reply.body = result.body;
+        if (!result.transportOk)
+            reply.report = result.error;
+        else if (!reply.ok())
+            reply.report = "HTTP " + std::to_string(result.status) + " " + result.body;
+        if (done) done(reply);
+    };
+}
+
+void BackendClient::Login(const std::string& device, const std::string& secret, BackendCallback done) {
+    auto r = Request("POST", "/v1/login");
+    nlohmann::json body = {{"device", device}};
+    if (!secret.empty()) body["secret"] = secret;
+    r.body = body.dump();
+    r.resource = "login";
+    room_.Send(std::move(r), Adapt(std::move(done)));
+}
+
+void BackendClient::Get(const std::string& path, BackendCallback done) {
+    room_.Send(Request("GET", path), Adapt(std::move(done)));
+}
+
+void BackendClient::Post(const std::string& path, const nlohmann::json& body, const std::string& key,
+                         BackendCallback done) {
+    auto r = Request("POST", path);
+    r.body = body.dump();
+    if (!key.empty()) {
+        r.headers.emplace_back("Idempotency-Key", key);
+        r.resource = "POST " + path + " " + key;
+    } else {
+        r.retries = 0;  // nothing makes a repeat of an unkeyed change safe
+    }
+    room_.Send(std::move(r), Adapt(std::move(done)));
+}
+
+void BackendClient::CallFunction(const std::string& name, const nlohmann::json& args, const std::string& key,
+                                 BackendCallback done) {
+    Post("/v1/functions/" + name, args, key, std::move(done));
+}
+
+std::string BackendClient::NewIdempotencyKey() {
+    static std::random_device device;
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string key(32, '0');
+    for (char& c : key)
+        c = digits[device() & 15];
+    return key;
+}
+
+}  // namespace ps

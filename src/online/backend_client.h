@@ -1,0 +1,53 @@
+// The game's side of pentashot-server's API: the address, the session token, JSON over the engine's
+// HTTP room. Changes carry an idempotency key, so the room's retries and the outbox are safe.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/net/http_room.h"
+
+namespace ps {
+
+struct BackendReply {
+    bool answered = false;  // an HTTP answer arrived (any status)
+    long status = 0;
+    std::string body;
+    std::string report;  // for the developer log: what went wrong
+    bool ok() const { return answered && status >= 200 && status < 300; }
+    // No answer, or the server could not answer now: worth trying again later.
+    bool networkFailure() const { return !answered || status >= 500 || status == 429; }
+};
+
+using BackendCallback = std::function<void(const BackendReply&)>;
+
+class BackendClient {
+  public:
+    BackendClient(eng::net::HttpRoom& room, std::string baseUrl)
+        : room_(room), baseUrl_(std::move(baseUrl)) {}
+
+    void Login(const std::string& device, const std::string& secret, BackendCallback done);
+    void Get(const std::string& path, BackendCallback done);
+    void Post(const std::string& path, const nlohmann::json& body, const std::string& idempotencyKey,
+              BackendCallback done);
+    void CallFunction(const std::string& name, const nlohmann::json& args, const std::string& idempotencyKey,
+                      BackendCallback done);
+
+    bool loggedIn() const { return !session_.empty(); }
+    void SetSession(std::string token) { session_ = std::move(token); }
+    const std::string& baseUrl() const { return baseUrl_; }
+
+    static std::string NewIdempotencyKey();
+
+  private:
+    eng::net::HttpRequest Request(const std::string& method, const std::string& path) const;
+    static eng::net::HttpCallback Adapt(BackendCallback done);
+
+    eng::net::HttpRoom& room_;
+    std::string baseUrl_;
+    std::string session_;
+};
+
+}  // namespace ps

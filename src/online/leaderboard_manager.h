@@ -1,0 +1,39 @@
+// The leaderboard panel: the top ten of "PlayerScore" with rank, name and score, the leader's name, and the
+// player's own row (hidden at score 0). Rows the server does not return keep their text.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/fields.h"
+#include "platform/core/world.h"
+
+#include "platform/ui/graphics.h"
+
+namespace ps {
+
+class LeaderboardManager : public eng::Component {
+  public:
+    static inline eng::Ref<LeaderboardManager> instance;
+
+    eng::Ref<eng::ui::Text> WinnerTxt;
+    std::vector<eng::Ref<eng::ui::Text>> RankTxt, NameTxt, ScoreTxt;
+    eng::Ref<eng::ui::Text> URankTxt, UNameTxt, UScoreTxt;
+    static constexpr auto fields = std::tuple{eng::Field{"WinnerTxt", &LeaderboardManager::WinnerTxt},
+                                              eng::Field{"RankTxt", &LeaderboardManager::RankTxt},
+                                              eng::Field{"NameTxt", &LeaderboardManager::NameTxt},
+                                              eng::Field{"ScoreTxt", &LeaderboardManager::ScoreTxt},
+                                              eng::Field{"URankTxt", &LeaderboardManager::URankTxt},
+                                              eng::Field{"UNameTxt", &LeaderboardManager::UNameTxt},
+                                              eng::Field{"UScoreTxt", &LeaderboardManager::UScoreTxt}};
+
+    void GetTopPlayers();
+    void GetPlayerLeaderboardData();
+    static constexpr auto operations =
+        std::tuple{eng::Operation{"GetTopPlayers", &LeaderboardManager::GetTopPlayers},
+                   eng::Operation{"GetPlayerLeaderboardData", &LeaderboardManager::GetPlayerLeaderboardData}};
+
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+}  // namespace ps

@@ -1,0 +1,141 @@
+// The one long-lived owner of the online side: login to pentashot-server by the device label and the
+// account secret kept in the store, the display name, the point balance, the day check of the withdrawal
+// counter and the entry points of the online panels. Acts only on replies whose `success` is true; a
+// grant the network lost waits in the outbox for the next login.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "online/backend_client.h"
+#include "online/online_outbox.h"
+#include "platform/core/fields.h"
+#include "platform/core/world.h"
+
+#include "platform/ui/controls.h"
+#include "platform/ui/graphics.h"
+
+namespace ps {
+
+class PlayfabGameController : public eng::Component {
+  public:
+    static inline eng::Ref<PlayfabGameController> Instance;
+    static inline bool EarnSatBool = false;
+
+    // Texts the player sees for the three ways a name change fails.
+    static constexpr const char* kNameTaken = "*Name is already exist.";
+    static constexpr const char* kNameInvalid = "*Use 3 to 20 letters, digits, spaces, - or _.";
+    static constexpr const char* kNameOffline = "*No connection. Try again.";
+
+    std::string titleId = "pentashot";
+    std::string serverUrl = "http://127.0.0.1:8787";  // PENTASHOT_SERVER_URL overrides it
+    bool WannaUseLeaderboard = false;
+    int ShowTournamentPanel = 0;
+    int Totalsats = 0;
+    int satsRedeemed = 0;
+    int satsRedeemedValue = 200;
+    int totalSatoshiRedeemed = 0;
+    int satoshiToDetuct = 0;
+    int levelSceneIndex = 2;  // entering it asks the server for a run id
+    eng::Ref<eng::ui::InputField> UserNameField;
+    eng::Ref<eng::ui::Text> UserNoticeText;
+    eng::Ref<eng::ui::Text> ErrorMsg;
+    eng::Ref<eng::GameObject> NoticeMsg;
+    eng::Ref<eng::ui::Slider> FillSlider;
+    eng::Ref<eng::ui::Text> FillText;
+    eng::Ref<eng::ui::Text> RedeemSatsTxt;
+    eng::Ref<eng::ui::Text> WaitingText;  // what online actions are waiting for
+    eng::Ref<eng::GameObject> loding_canva;
+    eng::Ref<eng::GameObject> WithdrawPanel;
+    eng::Ref<eng::GameObject> UserNamePanel;
+    eng::Ref<eng::GameObject> TournamentPanel;
+    eng::Ref<eng::GameObject> SharePanel;
+    eng::Ref<eng::GameObject> LuckyWheelPanel;
+    eng::Ref<eng::GameObject> LeaderboardPanel;
+    eng::Ref<eng::GameObject> EarnSatPanel;
+
+    static constexpr auto fields =
+        std::tuple{eng::Field{"titleId", &PlayfabGameController::titleId},
+                   eng::Field{"serverUrl", &PlayfabGameController::serverUrl},
+                   eng::Field{"WannaUseLeaderboard", &PlayfabGameController::WannaUseLeaderboard},
+                   eng::Field{"ShowTournamentPanel", &PlayfabGameController::ShowTournamentPanel},
+                   eng::Field{"satsRedeemedValue", &PlayfabGameController::satsRedeemedValue},
+                   eng::Field{"levelSceneIndex", &PlayfabGameController::levelSceneIndex},
+                   eng::Field{"UserNameField", &PlayfabGameController::UserNameField},
+                   eng::Field{"UserNoticeText", &PlayfabGameController::UserNoticeText},
+                   eng::Field{"ErrorMsg", &PlayfabGameController::ErrorMsg},
+                   eng::Field{"NoticeMsg", &PlayfabGameController::NoticeMsg},
+                   eng::Field{"FillSlider", &PlayfabGameController::FillSlider},
+                   eng::Field{"FillText", &PlayfabGameController::FillText},
+                   eng::Field{"RedeemSatsTxt", &PlayfabGameController::RedeemSatsTxt},
+                   eng::Field{"WaitingText", &PlayfabGameController::WaitingText},
+                   eng::Field{"loding_canva", &PlayfabGameController::loding_canva},
+                   eng::Field{"WithdrawPanel", &PlayfabGameController::WithdrawPanel},
+                   eng::Field{"UserNamePanel", &PlayfabGameController::UserNamePanel},
+                   eng::Field{"TournamentPanel", &PlayfabGameController::TournamentPanel},
+                   eng::Field{"SharePanel", &PlayfabGameController::SharePanel},
+                   eng::Field{"LuckyWheelPanel", &PlayfabGameController::LuckyWheelPanel},
+                   eng::Field{"LeaderboardPanel", &PlayfabGameController::LeaderboardPanel},
+                   eng::Field{"EarnSatPanel", &PlayfabGameController::EarnSatPanel}};
+
+    void AddPoint(int amount);
+    void GetPoint();
+    void GetsatRedeemed();
+    void CheckHasDayPassed();
+    void SetName();
+    void SetPlayerDisplayName(std::string displayName);
+    void GetPlayerProfile();
+    void CheckHighScore(int score);
+    void PostScoreToLeaderboard(int score);
+    // Asks the server for the id of the level run that starts now; a won run's point is claimed with it.
+    void StartLevelRun();
+    void OpenWithdrawPanel();
+    void OpenSharePanel();
+    void OpenLuckyWheelPanel();
+    void OpenLeaderboardPanel();
+
+    static constexpr auto operations =
+        std::tuple{eng::Operation{"AddPoint", &PlayfabGameController::AddPoint},
+                   eng::Operation{"GetPoint", &PlayfabGameController::GetPoint},
+                   eng::Operation{"CheckHasDayPassed", &PlayfabGameController::CheckHasDayPassed},
+                   eng::Operation{"SetName", &PlayfabGameController::SetName},
+                   eng::Operation{"GetPlayerProfile", &PlayfabGameController::GetPlayerProfile},
+                   eng::Operation{"CheckHighScore", &PlayfabGameController::CheckHighScore},
+                   eng::Operation{"OpenWithdrawPanel", &PlayfabGameController::OpenWithdrawPanel},
+                   eng::Operation{"OpenSharePanel", &PlayfabGameController::OpenSharePanel},
+                   eng::Operation{"OpenLuckyWheelPanel", &PlayfabGameController::OpenLuckyWheelPanel},
+                   eng::Operation{"OpenLeaderboardPanel", &PlayfabGameController::OpenLeaderboardPanel}};
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    BackendClient* client() { return client_->get(); }
+    bool loggedIn() const { return loggedIn_; }
+    bool loginFailed() const { return loginFailed_; }
+    const std::string& currentRunId() const { return runId_; }
+    long long balanceVersion() const { return version_; }
+
+    // The common handler of "getPoints" and "getsatRedeemed" answers.
+    void OnPointsResult(const BackendReply& reply);
+
+  private:
+    void Login();
+    void OnLogin(const BackendReply& reply);
+    // Takes the balances of a reply unless a newer reply was already taken.
+    bool ApplyBalances(const std::string& body);
+    void SendGrant(const OutboxEntry& entry);
+    void DeliverOutbox();
+    void ShowPanel(eng::Ref<eng::GameObject>& panel, bool shown);
+
+    eng::NotCopied<std::unique_ptr<BackendClient>> client_;  // made at Start, never copied
+    bool loggingIn_ = false;
+    bool loggedIn_ = false;
+    bool loginFailed_ = false;
+    long long version_ = -1;
+    std::string runId_;
+    int lastScene_ = -1;
+};
+
+}  // namespace ps

@@ -1,0 +1,169 @@
+#include "platform/net/http_room.h"
+
+#include <curl/curl.h>
+
+#include <cmath>
+#include <mutex>
+
+namespace eng::net {
+
+struct HttpRoom::Transfer {
+    HttpRequest request;
+    std::shared_ptr<HttpOperation::Shared> shared;
+    std::string joinKey;
+    int attempt = 0;
+    std::chrono::steady_clock::time_point startAt;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string response;
+
+    ~Transfer() { Release(); }
+    void Release() {
+        if (easy) curl_easy_cleanup(easy);
+        if (headers) curl_slist_free_all(headers);
+        easy = nullptr;
+        headers = nullptr;
+    }
+};
+
+namespace {
+
+std::size_t Append(char* data, std::size_t size, std::size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+bool Retryable(const HttpResult& r) {
+    return !r.transportOk || r.status >= 500 || r.status == 429;
+}
+
+}  // namespace
+
+HttpRoom::HttpRoom() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi_ = curl_multi_init();
+}
+
+HttpRoom::~HttpRoom() {
+    for (auto& [easy, transfer] : transfers_)
+        curl_multi_remove_handle(multi_, easy);
+    transfers_.clear();
+    waiting_.clear();
+    curl_multi_cleanup(multi_);
+}
+
+HttpOperation HttpRoom::Send(HttpRequest request, HttpCallback done) {
+    std::string joinKey = request.resource;
+    if (joinKey.empty() && request.method == "GET") joinKey = "GET " + request.url;
+    if (!joinKey.empty()) {
+        auto found = joined_.find(joinKey);
+        if (found != joined_.end()) {
+            if (done) found->second->callbacks.push_back(std::move(done));
+            return HttpOperation(found->second);
+        }
+    }
+    auto shared = std::make_shared<HttpOperation::Shared>();
+    if (done) shared->callbacks.push_back(std::move(done));
+    if (!joinKey.empty()) joined_[joinKey] = shared;
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = std::move(request);
+    transfer->shared = shared;
+    transfer->joinKey = joinKey;
+    Start(std::move(transfer));
+    return HttpOperation(shared);
+}
+
+void HttpRoom::Start(std::unique_ptr<Transfer> t) {
+    t->Release();
+    t->response.clear();
+    ++t->attempt;
+    ++started_;
+    CURL* easy = curl_easy_init();
+    t->easy = easy;
+    const HttpRequest& r = t->request;
+    curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Append);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t->response);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutSeconds * 1000));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.timeoutSeconds * 1000));
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    if (r.method == "GET") {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(r.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.c_str());
+    }
+    for (const auto& [name, value] : r.headers)
+        t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
+    if (t->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
+    curl_multi_add_handle(multi_, easy);
+    transfers_.emplace(easy, std::move(t));
+}
+
+void HttpRoom::Poll() {
+    auto now = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < waiting_.size();) {
+        if (waiting_[i]->startAt <= now) {
+            auto t = std::move(waiting_[i]);
+            waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(i));
+            Start(std::move(t));
+        } else {
+            ++i;
+        }
+    }
+    if (transfers_.empty()) return;
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        CURL* easy = message->easy_handle;
+        int code = message->data.result;
+        curl_multi_remove_handle(multi_, easy);
+        auto found = transfers_.find(easy);
+        if (found == transfers_.end()) continue;
+        auto transfer = std::move(found->second);
+        transfers_.erase(found);
+        Finish(*transfer, code);
+        if (!transfer->shared->operation.isDone()) waiting_.push_back(std::move(transfer));
+    }
+}
+
+void HttpRoom::Finish(Transfer& t, int curlCode) {
+    HttpResult& r = t.shared->result;
+    r = HttpResult{};
+    r.attempts = t.attempt;
+    if (curlCode == CURLE_OK) {
+        r.transportOk = true;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+        r.body = std::move(t.response);
+    } else {
+        r.error = curl_easy_strerror(static_cast<CURLcode>(curlCode));
+    }
+    t.Release();
+    if (Retryable(r) && t.attempt <= t.request.retries) {
+        float delay = t.request.backoffSeconds * std::pow(2.0f, static_cast<float>(t.attempt - 1));
+        t.startAt = std::chrono::steady_clock::now() +
+                    std::chrono::microseconds(static_cast<long long>(delay * 1e6f));
+        return;
+    }
+    Complete(t);
+}
+
+void HttpRoom::Complete(Transfer& t) {
+    if (!t.joinKey.empty()) {
+        auto found = joined_.find(t.joinKey);
+        if (found != joined_.end() && found->second == t.shared) joined_.erase(found);
+    }
+    auto shared = t.shared;
+    shared->operation.state().isDone = true;
+    shared->operation.state().progress = 1;
+    auto callbacks = std::move(shared->callbacks);
+    for (auto& callback : callbacks)
+        callback(shared->result);
+}
+
+}  // namespace eng::net

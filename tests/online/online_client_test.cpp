@@ -1,0 +1,305 @@
+// The game's online client in a headless engine against a real pentashot-server on a free loopback port.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "online/leaderboard_manager.h"
+#include "online/online_outbox.h"
+#include "online/playfab_game_controller.h"
+#include "online/register.h"
+#include "online/response_data.h"
+#include "platform/app/engine.h"
+#include "platform/core/log.h"
+#include "platform/net/http_room.h"
+#include "platform/store/key_value_store.h"
+#include "platform/ui/register.h"
+#include "server/service.h"
+#include "server_harness.h"
+#include "support/temp_dir.h"
+
+namespace ps {
+namespace {
+
+using namespace std::chrono_literals;
+using servertest::ApiClient;
+using servertest::InProcessServer;
+
+class OnlineClientTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        config_.dataDir = serverDir_.path().string();
+        StartServer();
+    }
+    void TearDown() override {
+        StopGame();
+        server_.reset();
+    }
+    void StartServer() {
+        server_ = std::make_unique<InProcessServer>(config_, port_);
+        port_ = server_->port();
+    }
+    // A game start: a fresh engine on the same player store, a scene with the online objects.
+    void StartGame() {
+        StopGame();
+        PlayfabGameController::Instance = nullptr;
+        LeaderboardManager::instance = nullptr;
+        if (!sameRun_) PlayfabGameController::EarnSatBool = false;
+        engine_ =
+            std::make_unique<eng::Engine>(eng::EngineOptions{.headless = true, .dataDir = playerDir_.path()},
+                                          [](eng::ComponentRegistry& r) {
+                                              eng::RegisterUiComponents(r);
+                                              RegisterOnlineComponents(r);
+                                          });
+        engine_->AddSystem(std::make_unique<eng::net::HttpRoom>());
+        eng::World& world = engine_->world();
+        auto text = [&](const std::string& name) {
+            return world.CreateObject(name)->AddComponent<eng::ui::Text>();
+        };
+        auto panel = [&](const std::string& name, bool active) {
+            eng::GameObject* o = world.CreateObject(name);
+            o->SetActive(active);
+            return o;
+        };
+        // Built inactive and woken once wired, as a scene load does.
+        eng::GameObject* host = world.CreateObject("Online");
+        host->SetActive(false);
+        board_ = host->AddComponent<LeaderboardManager>();
+        for (int i = 0; i < 10; ++i) {
+            board_->RankTxt.push_back(text("Rank" + std::to_string(i)));
+            board_->NameTxt.push_back(text("Name" + std::to_string(i)));
+            board_->ScoreTxt.push_back(text("Score" + std::to_string(i)));
+            board_->RankTxt.back()->text = "-";
+        }
+        board_->WinnerTxt = text("Winner");
+        board_->URankTxt = text("URank");
+        board_->UNameTxt = text("UName");
+        board_->UScoreTxt = text("UScore");
+        board_->URankTxt->text = "none";
+        controller_ = host->AddComponent<PlayfabGameController>();
+        controller_->serverUrl = "http://127.0.0.1:" + std::to_string(port_);
+        controller_->UserNameField = world.CreateObject("NameField")->AddComponent<eng::ui::InputField>();
+        controller_->UserNoticeText = text("Notice");
+        controller_->RedeemSatsTxt = text("Sats");
+        controller_->WaitingText = text("Waiting");
+        controller_->loding_canva = panel("Loading", false);
+        controller_->UserNamePanel = panel("NamePanel", false);
+        controller_->EarnSatPanel = panel("EarnSat", false);
+        controller_->WannaUseLeaderboard = true;
+        host->SetActive(true);
+    }
+    void StopGame() {
+        if (engine_) engine_->store().Commit();
+        engine_.reset();
+        controller_ = nullptr;
+        board_ = nullptr;
+    }
+    bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+        auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            engine_->Step();
+            if (done()) return true;
+            std::this_thread::sleep_for(1ms);
+        }
+        return false;
+    }
+    // Steps until the room has nothing in flight (replies delivered, follow-ups too).
+    void Settle() {
+        auto* room = engine_->world().GetSystem<eng::net::HttpRoom>();
+        int quiet = 0;
+        StepUntil([&] { return room->inFlight() == 0 ? ++quiet > 3 : (quiet = 0, false); });
+    }
+    void LogIn() {
+        StartGame();
+        ASSERT_TRUE(StepUntil([&] { return controller_->loggedIn() || controller_->loginFailed(); }));
+        ASSERT_TRUE(controller_->loggedIn());
+        Settle();
+    }
+    // A second player straight through the API.
+    servertest::Player OtherPlayer(const std::string& device, const std::string& name, int score) {
+        ApiClient api(port_);
+        auto p = servertest::LoginNew(api, device);
+        api.Post("/v1/name", {{"displayName", name}}, p.session, "name");
+        api.Post("/v1/functions/UpdateHighScore", {{"amount", score}}, p.session, "score");
+        return p;
+    }
+
+    testsupport::TempDir serverDir_{"pentashot-server"};
+    testsupport::TempDir playerDir_{"pentashot-player"};
+    server::ServerConfig config_;
+    int port_ = 0;
+    bool sameRun_ = false;  // a new engine in the same application run, as after a scene reload
+    std::unique_ptr<InProcessServer> server_;
+    std::unique_ptr<eng::Engine> engine_;
+    PlayfabGameController* controller_ = nullptr;
+    LeaderboardManager* board_ = nullptr;
+};
+
+TEST_F(OnlineClientTest, FirstLaunchCreatesTheAccountAsksForANameAndReloginUsesTheKeptSecret) {
+    eng::LogCapture log;
+    LogIn();
+    EXPECT_FALSE(controller_->loding_canva->activeSelf());
+    EXPECT_TRUE(controller_->UserNamePanel->activeSelf());  // no display name yet
+    std::string secret = engine_->store().GetString("OnlineAccountSecret");
+    EXPECT_EQ(secret.size(), 64u);
+    EXPECT_TRUE(controller_->EarnSatPanel->activeSelf());
+
+    sameRun_ = true;
+    LogIn();                                                // the controller's scene again in the same run
+    EXPECT_FALSE(controller_->EarnSatPanel->activeSelf());  // once per application run
+    sameRun_ = false;
+    LogIn();  // the next start of the game
+    EXPECT_EQ(engine_->store().GetString("OnlineAccountSecret"), secret);
+    EXPECT_TRUE(controller_->EarnSatPanel->activeSelf());
+    EXPECT_EQ(server_->service().rankIndex().Size(), 0);
+}
+
+TEST_F(OnlineClientTest, TheNamePanelShowsADifferentTextForTakenInvalidAndOffline) {
+    OtherPlayer("other-device", "Marble King", 10);
+    LogIn();
+    struct Case {
+        const char* name;
+        const char* notice;
+    };
+    for (const Case& c : {Case{"marble king", PlayfabGameController::kNameTaken},
+                          Case{"x", PlayfabGameController::kNameInvalid}}) {
+        controller_->UserNoticeText->text.clear();
+        controller_->UserNameField->text = c.name;
+        controller_->SetName();
+        ASSERT_TRUE(StepUntil([&] { return !controller_->UserNoticeText->text.empty(); })) << c.name;
+        EXPECT_EQ(controller_->UserNoticeText->text, c.notice) << c.name;
+        EXPECT_TRUE(controller_->UserNamePanel->activeSelf());
+    }
+    controller_->UserNameField->text = "Shooter";
+    controller_->SetName();
+    ASSERT_TRUE(StepUntil([&] { return !controller_->UserNamePanel->activeSelf(); }));
+
+    server_.reset();
+    controller_->UserNoticeText->text.clear();
+    controller_->SetPlayerDisplayName("Another");
+    ASSERT_TRUE(StepUntil([&] { return !controller_->UserNoticeText->text.empty(); }, 20s));
+    EXPECT_EQ(controller_->UserNoticeText->text, PlayfabGameController::kNameOffline);
+}
+
+TEST_F(OnlineClientTest, AWonRunAddsAPointAndTheServersBalanceIsShown) {
+    LogIn();
+    EXPECT_EQ(controller_->Totalsats, 0);
+    controller_->StartLevelRun();
+    ASSERT_TRUE(StepUntil([&] { return !controller_->currentRunId().empty(); }));
+    controller_->AddPoint(1);
+    Settle();
+    EXPECT_EQ(controller_->Totalsats, 1);
+    EXPECT_EQ(controller_->RedeemSatsTxt->text, "1 sats");
+    // A second claim without a new run is refused by the server and changes nothing here.
+    controller_->AddPoint(1);
+    Settle();
+    EXPECT_EQ(controller_->Totalsats, 1);
+    EXPECT_EQ(OnlineOutbox::Size(), 0u);
+}
+
+TEST_F(OnlineClientTest, AnOlderReplyArrivingLastDoesNotHideANewerBalance) {
+    LogIn();
+    long long v = controller_->balanceVersion();
+    auto reply = [](const std::string& data, long long version) {
+        BackendReply r;
+        r.answered = true;
+        r.status = 200;
+        r.body = R"({"type":"getPoints","success":true,"data":")" + data +
+                 R"(","balances":{"PT":0,"SR":0},"version":)" + std::to_string(version) + "}";
+        return r;
+    };
+    controller_->OnPointsResult(reply("7", v + 2));
+    EXPECT_EQ(controller_->Totalsats, 7);
+    controller_->OnPointsResult(reply("41", v + 1));  // overtaken on the way
+    EXPECT_EQ(controller_->Totalsats, 7);
+    controller_->OnPointsResult(reply("4x1", v + 3));  // not a number: unchanged
+    EXPECT_EQ(controller_->Totalsats, 7);
+    BackendReply refused = reply("99", v + 4);
+    refused.body = R"({"type":"getPoints","success":false,"data":"99"})";
+    controller_->OnPointsResult(refused);  // only success is acted on
+    EXPECT_EQ(controller_->Totalsats, 7);
+    controller_->OnPointsResult(reply("41", v + 5));
+    EXPECT_EQ(controller_->Totalsats, 41);
+}
+
+TEST_F(OnlineClientTest, AGrantLostOnTheNetworkWaitsInTheOutboxAndIsPaidOnceAfterTheNextLogin) {
+    LogIn();
+    controller_->StartLevelRun();
+    ASSERT_TRUE(StepUntil([&] { return !controller_->currentRunId().empty(); }));
+    server_.reset();  // the server goes away before the level is won
+    controller_->AddPoint(1);
+    ASSERT_TRUE(StepUntil([&] { return OnlineOutbox::Size() == 1; }, 20s));
+    OutboxEntry lost = OnlineOutbox::Entries().at(0);
+    engine_->Step();
+    EXPECT_NE(controller_->WaitingText->text.find("waiting"), std::string::npos)
+        << controller_->WaitingText->text;
+    StopGame();
+
+    StartServer();  // same address, same database
+    LogIn();
+    Settle();
+    EXPECT_EQ(OnlineOutbox::Size(), 0u);
+    EXPECT_EQ(controller_->Totalsats, 1);
+
+    // The same entry delivered again (as after a crash before the outbox was cleared) pays nothing more.
+    OnlineOutbox::Add(lost);
+    LogIn();
+    Settle();
+    EXPECT_EQ(OnlineOutbox::Size(), 0u);
+    EXPECT_EQ(controller_->Totalsats, 1);
+    // A grant the server refuses for good leaves the outbox too.
+    OnlineOutbox::Add(
+        {"addPoint", {{"amount", 1}, {"reason", "levelWin"}, {"runId", "made-up"}}, "k-refused"});
+    LogIn();
+    Settle();
+    EXPECT_EQ(OnlineOutbox::Size(), 0u);
+    EXPECT_EQ(controller_->Totalsats, 1);
+}
+
+TEST_F(OnlineClientTest, LeaderboardRowsFillFromTheTopAndTheOwnRowHidesAtZero) {
+    OtherPlayer("p1", "Alpha", 300);
+    OtherPlayer("p2", "Beta", 200);
+    OtherPlayer("p3", "Gamma", 200);
+    LogIn();  // after login the top list loads, then the own row
+    EXPECT_EQ(board_->RankTxt[0]->text, "1.");
+    EXPECT_EQ(board_->NameTxt[0]->text, "Alpha");
+    EXPECT_EQ(board_->ScoreTxt[0]->text, "300");
+    EXPECT_EQ(board_->RankTxt[1]->text, "2.");
+    EXPECT_EQ(board_->RankTxt[2]->text, "2.");  // a tie
+    EXPECT_EQ(board_->RankTxt[3]->text, "-");   // rows not returned keep their text
+    EXPECT_EQ(board_->RankTxt[9]->text, "-");
+    EXPECT_EQ(board_->WinnerTxt->text, "Alpha");
+    EXPECT_EQ(board_->URankTxt->text, "none");  // score 0: no own row
+
+    eng::LogCapture log;
+    controller_->CheckHighScore(250);
+    Settle();
+    bool posted = false;
+    for (const auto& line : log.lines())
+        posted |= line.text == "Score posted to leaderboard: PlayerScore";
+    EXPECT_TRUE(posted);
+    board_->GetTopPlayers();
+    Settle();
+    EXPECT_EQ(board_->ScoreTxt[1]->text, "250");
+    EXPECT_EQ(board_->URankTxt->text, "2.");
+    EXPECT_EQ(board_->UScoreTxt->text, "250");
+}
+
+TEST_F(OnlineClientTest, WithoutAServerTheGameGoesOnAndTheOverlayStays) {
+    server_.reset();
+    eng::LogCapture log;
+    StartGame();
+    controller_->loding_canva->SetActive(false);
+    ASSERT_TRUE(StepUntil([&] { return controller_->loginFailed(); }, 20s));
+    EXPECT_TRUE(controller_->loding_canva->activeSelf());
+    EXPECT_EQ(controller_->Totalsats, 0);
+    bool warned = false;
+    for (const auto& line : log.lines())
+        warned |= line.text.rfind("Failed to log in to PlayFab. Error: ", 0) == 0;
+    EXPECT_TRUE(warned);
+    controller_->AddPoint(1);  // waits for a login
+    EXPECT_EQ(OnlineOutbox::Size(), 1u);
+}
+
+}  // namespace
+}  // namespace ps

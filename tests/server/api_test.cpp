@@ -1,0 +1,355 @@
+// The API over real HTTP on loopback, against the storage this test binary was built for.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "server/database.h"
+#include "server/migrations.h"
+#include "server/service.h"
+#include "server_harness.h"
+#include "support/temp_dir.h"
+
+namespace servertest {
+namespace {
+
+class ApiTest : public ::testing::Test {
+  protected:
+    void Start(server::ServerConfig config) {
+        server_ = std::make_unique<InProcessServer>(config);
+        api_ = std::make_unique<ApiClient>(server_->port());
+    }
+    void SetUp() override {
+        config_ = FreshConfig(dir_.path());
+        Start(config_);
+    }
+    Response Call(const Player& p, const std::string& function, const json& args,
+                  const std::string& key = "") {
+        return api_->Post("/v1/functions/" + function, args, p.session, key);
+    }
+    Response Grant(const Player& p, const std::string& run, const std::string& key, int amount = 1) {
+        return Call(p, "addPoint", {{"amount", amount}, {"reason", "levelWin"}, {"runId", run}}, key);
+    }
+    long long Points(const Player& p) {
+        return std::stoll(Call(p, "getPoints", json::object()).Json().value("data", "-1"));
+    }
+
+    testsupport::TempDir dir_{"pentashot-server"};
+    server::ServerConfig config_;
+    std::unique_ptr<InProcessServer> server_;
+    std::unique_ptr<ApiClient> api_;
+};
+
+TEST_F(ApiTest, FirstLoginCreatesTheAccountAndTheSecretLogsInAgain) {
+    Response first = api_->Post("/v1/login", {{"device", "phone-1"}});
+    ASSERT_EQ(first.status, 200) << first.body;
+    json j = first.Json();
+    EXPECT_TRUE(j["created"]);
+    EXPECT_EQ(j["secret"].get<std::string>().size(), 64u);  // 256 bits in hex
+    EXPECT_TRUE(j["displayName"].is_null());
+    EXPECT_EQ(j["balances"]["PT"], 0);
+
+    Response again = api_->Post("/v1/login", {{"device", "phone-1"}, {"secret", j["secret"]}});
+    ASSERT_EQ(again.status, 200) << again.body;
+    EXPECT_FALSE(again.Json()["created"]);
+    EXPECT_FALSE(again.Json().contains("secret"));
+    EXPECT_EQ(again.Json()["accountId"], j["accountId"]);
+    EXPECT_NE(again.Json()["session"], j["session"]);
+    // Both sessions are live.
+    EXPECT_EQ(api_->Get("/v1/account", j["session"]).status, 200);
+    EXPECT_EQ(api_->Get("/v1/account", again.Json()["session"]).status, 200);
+}
+
+TEST_F(ApiTest, ACopiedDeviceLabelWithoutTheSecretGetsNothing) {
+    Player owner = LoginNew(*api_, "phone-2");
+    for (const json& attempt : {json{{"device", "phone-2"}}, json{{"device", "phone-2"}, {"secret", "00"}},
+                                json{{"device", "phone-2"}, {"secret", std::string(64, 'a')}}}) {
+        Response r = api_->Post("/v1/login", attempt);
+        EXPECT_EQ(r.status, 401) << attempt.dump();
+        EXPECT_FALSE(r.Json().contains("session"));
+    }
+    EXPECT_EQ(api_->Get("/v1/account").status, 401);
+    EXPECT_EQ(api_->Get("/v1/account", std::string(64, 'f')).status, 401);
+    EXPECT_EQ(api_->Post("/v1/login", {{"device", ""}}).status, 400);
+    EXPECT_EQ(api_->PostRaw("/v1/login", "not json", "", "").status, 400);
+    EXPECT_EQ(api_->Get("/v1/account", owner.session).status, 200);
+}
+
+TEST_F(ApiTest, SessionsExpire) {
+    Player p = LoginNew(*api_, "phone-ttl");
+    server_->service().clock().SetOffset(config_.sessionTtlSeconds + 1);
+    EXPECT_EQ(api_->Get("/v1/account", p.session).status, 401);
+    Response relogin = api_->Post("/v1/login", {{"device", "phone-ttl"}, {"secret", p.secret}});
+    EXPECT_EQ(api_->Get("/v1/account", relogin.Json()["session"]).status, 200);
+}
+
+TEST_F(ApiTest, DisplayNamesAreUniqueIgnoringCaseAndFollowTheRules) {
+    Player alice = LoginNew(*api_, "phone-a");
+    Player bob = LoginNew(*api_, "phone-b");
+    int key = 0;
+    for (std::string bad : std::vector<std::string>{"ab", std::string(21, 'x'), " lead", "trail ",
+                                                    "semi;colon", "quote'", "tab\tname"}) {
+        Response r =
+            api_->Post("/v1/name", {{"displayName", bad}}, alice.session, "n" + std::to_string(++key));
+        EXPECT_EQ(r.status, 400) << bad;
+        EXPECT_EQ(r.Json()["error"], "invalid_name") << bad;
+    }
+    EXPECT_EQ(api_->Post("/v1/name", {{"displayName", "Alice_1"}}, alice.session, "n-a").status, 200);
+    Response taken = api_->Post("/v1/name", {{"displayName", "aLiCe_1"}}, bob.session, "n-b");
+    EXPECT_EQ(taken.status, 409);
+    EXPECT_EQ(taken.Json()["error"], "name_taken");
+    EXPECT_EQ(api_->Get("/v1/account", alice.session).Json()["displayName"], "Alice_1");
+    EXPECT_TRUE(api_->Get("/v1/account", bob.session).Json()["displayName"].is_null());
+    // Renaming to one's own name in another case is allowed.
+    EXPECT_EQ(api_->Post("/v1/name", {{"displayName", "ALICE_1"}}, alice.session, "n-a2").status, 200);
+}
+
+TEST_F(ApiTest, GrantsArePaidByTheServersTableOncePerRunWithinTheDailyCap) {
+    Player p = LoginNew(*api_, "phone-g");
+    Player other = LoginNew(*api_, "phone-o");
+    std::string run = StartRun(*api_, p, "run-1");
+    std::string othersRun = StartRun(*api_, other, "run-o");
+
+    struct Case {
+        const char* what;
+        json args;
+        int status;
+    };
+    const Case refused[] = {
+        {"forged amount", {{"amount", 1000}, {"reason", "levelWin"}, {"runId", run}}, 400},
+        {"amount as text", {{"amount", "1"}, {"reason", "levelWin"}, {"runId", run}}, 400},
+        {"unknown reason", {{"amount", 1}, {"reason", "gift"}, {"runId", run}}, 400},
+        {"no run id", {{"amount", 1}, {"reason", "levelWin"}}, 400},
+        {"made-up run id", {{"amount", 1}, {"reason", "levelWin"}, {"runId", "feedfeed"}}, 400},
+        {"another player's run", {{"amount", 1}, {"reason", "levelWin"}, {"runId", othersRun}}, 400},
+    };
+    int key = 0;
+    for (const auto& c : refused) {
+        Response r = Call(p, "addPoint", c.args, "bad-" + std::to_string(++key));
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_FALSE(r.Json()["success"]) << c.what;
+        EXPECT_EQ(r.Json()["balances"]["PT"], 0) << c.what;
+    }
+    EXPECT_EQ(Call(p, "addPoint", refused[0].args).status, 400);  // no idempotency key at all
+
+    Response paid = Grant(p, run, "grant-1");
+    ASSERT_EQ(paid.status, 200) << paid.body;
+    EXPECT_EQ(paid.Json()["type"], "addPoint");
+    EXPECT_EQ(paid.Json()["balances"]["PT"], 1);
+    Response repeated = Grant(p, run, "grant-1-again");
+    EXPECT_EQ(repeated.status, 409);
+    EXPECT_FALSE(repeated.Json()["success"]);
+    EXPECT_EQ(Points(p), 1);
+    EXPECT_EQ(Points(other), 0);
+}
+
+TEST_F(ApiTest, TheDailyCapRefusesAndANewDayOpensItAgain) {
+    api_.reset();
+    server_.reset();
+    config_.dailyGrantCap = 2;
+    config_.sessionTtlSeconds = 3 * 86400;
+    Start(config_);
+    Player p = LoginNew(*api_, "phone-cap");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(Grant(p, StartRun(*api_, p, "r" + std::to_string(i)), "g" + std::to_string(i)).status, 200);
+    Response over = Grant(p, StartRun(*api_, p, "r2"), "g2");
+    EXPECT_EQ(over.status, 403);
+    EXPECT_FALSE(over.Json()["success"]);
+    EXPECT_EQ(Points(p), 2);
+    server_->service().clock().SetOffset(86400);
+    EXPECT_EQ(Grant(p, StartRun(*api_, p, "r3"), "g3").status, 200);
+    EXPECT_EQ(Points(p), 3);
+}
+
+TEST_F(ApiTest, ARetryWithTheSameKeyGetsTheFirstReplyByteForByte) {
+    Player p = LoginNew(*api_, "phone-i");
+    std::string run1 = StartRun(*api_, p, "s1");
+    std::string run2 = StartRun(*api_, p, "s2");
+    json args = {{"amount", 1}, {"reason", "levelWin"}, {"runId", run1}};
+    Response first = Call(p, "addPoint", args, "same-key");
+    ASSERT_EQ(first.status, 200);
+    EXPECT_EQ(Grant(p, run2, "other-key").status, 200);  // the balance moves on
+    Response retry = Call(p, "addPoint", args, "same-key");
+    EXPECT_EQ(retry.status, first.status);
+    EXPECT_EQ(retry.body, first.body);
+    EXPECT_EQ(Points(p), 2);
+    // The same key with another body changes nothing.
+    Response reused =
+        Call(p, "addPoint", {{"amount", 1}, {"reason", "levelWin"}, {"runId", run2}}, "same-key");
+    EXPECT_EQ(reused.status, 422);
+    EXPECT_EQ(Points(p), 2);
+    // A refusal is stored too: its retry is the same refusal, even though the cause is gone.
+    EXPECT_EQ(StartRun(*api_, p, "s1"), run1);
+    // Keys belong to one account: another player's identical key is a new request.
+    Player q = LoginNew(*api_, "phone-j");
+    EXPECT_NE(StartRun(*api_, q, "s1"), run1);
+}
+
+TEST_F(ApiTest, ConcurrentRetriesOfTheSameGrantsArePaidOnceWithOneReply) {
+    Player p = LoginNew(*api_, "phone-c");
+    constexpr int kRuns = 30, kClients = 6;
+    std::vector<std::string> runs;
+    for (int i = 0; i < kRuns; ++i)
+        runs.push_back(StartRun(*api_, p, "cr" + std::to_string(i)));
+    std::vector<std::vector<Response>> replies(kClients);
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.emplace_back([&, c] {
+            ApiClient own(server_->port());
+            // Each client walks the runs in its own order, so the same grant arrives from several at once.
+            for (int k = 0; k < kRuns; ++k) {
+                int i = (k + c * 7) % kRuns;
+                replies[c].push_back(own.Post("/v1/functions/addPoint",
+                                              {{"amount", 1}, {"reason", "levelWin"}, {"runId", runs[i]}},
+                                              p.session, "cg" + std::to_string(i)));
+            }
+        });
+    }
+    for (auto& t : clients)
+        t.join();
+    std::map<std::string, std::set<std::string>> bodiesByRun;
+    for (int c = 0; c < kClients; ++c)
+        for (int k = 0; k < kRuns; ++k) {
+            EXPECT_EQ(replies[c][k].status, 200) << replies[c][k].body;
+            bodiesByRun[runs[(k + c * 7) % kRuns]].insert(replies[c][k].body);
+        }
+    for (const auto& [run, bodies] : bodiesByRun)
+        EXPECT_EQ(bodies.size(), 1u) << run;
+    EXPECT_EQ(Points(p), kRuns);
+}
+
+TEST_F(ApiTest, EveryChangeRaisesTheVersionSoTheNewestReplyIsKnown) {
+    Player p = LoginNew(*api_, "phone-v");
+    std::vector<long long> versions;
+    std::vector<std::string> runs;
+    for (int i = 0; i < 3; ++i) {
+        runs.push_back(StartRun(*api_, p, "v" + std::to_string(i)));
+        Response r = Grant(p, runs.back(), "vg" + std::to_string(i));
+        versions.push_back(r.Json()["version"]);
+        EXPECT_EQ(r.Json()["balances"]["PT"], i + 1);
+    }
+    EXPECT_TRUE(std::is_sorted(versions.begin(), versions.end()));
+    EXPECT_LT(versions.front(), versions.back());
+    // A read shows the newest.
+    EXPECT_EQ(Call(p, "getPoints", json::object()).Json()["version"], versions.back());
+    // A stored retry carries its old version: a client that keeps the highest version ignores it.
+    EXPECT_LT(Grant(p, runs[0], "vg0").Json()["version"].get<long long>(), versions.back());
+}
+
+TEST_F(ApiTest, ServerFunctionsAnswerInTheResponseShape) {
+    Player p = LoginNew(*api_, "phone-f");
+    for (const char* name : {"getPoints", "getsatRedeemed", "hasDayPassed"}) {
+        Response r = Call(p, name, json::object());
+        ASSERT_EQ(r.status, 200) << name;
+        EXPECT_EQ(r.Json()["type"], name);
+        EXPECT_TRUE(r.Json()["success"]) << name;
+        EXPECT_TRUE(r.Json()["data"].is_string()) << name;
+    }
+    EXPECT_EQ(Call(p, "getPoints", json::object()).Json()["data"], "0");
+    Response unknown = Call(p, "mintPoints", json::object(), "k");
+    EXPECT_EQ(unknown.status, 404);
+    EXPECT_FALSE(unknown.Json()["success"]);
+}
+
+TEST_F(ApiTest, HighScoresKeepTheHighestAndTiesRankEqual) {
+    const long long scores[] = {50, 70, 70, 30, 70};
+    std::vector<Player> players;
+    for (int i = 0; i < 5; ++i) {
+        players.push_back(LoginNew(*api_, "tie-" + std::to_string(i)));
+        api_->Post("/v1/name", {{"displayName", "Player " + std::to_string(i)}}, players[i].session, "name");
+        EXPECT_EQ(Call(players[i], "UpdateHighScore", {{"amount", scores[i]}}, "hs").status, 200);
+    }
+    // A lower score keeps the higher one; bad scores and direct writes are refused.
+    EXPECT_EQ(Call(players[0], "UpdateHighScore", {{"amount", 10}}, "hs-low").Json()["data"], "50");
+    for (const json& bad : {json(-1), json(config_.maxScore + 1), json("80"), json(1.5)})
+        EXPECT_EQ(Call(players[0], "UpdateHighScore", {{"amount", bad}}, "hs-" + bad.dump()).status, 400)
+            << bad;
+    EXPECT_EQ(
+        api_->Post("/v1/statistics", {{"Statistics", {{{"StatisticName", "PlayerScore"}, {"Value", 999}}}}},
+                   players[0].session)
+            .status,
+        403);
+
+    json top = api_->Get("/v1/leaderboard?statistic=PlayerScore&start=0&max=10", players[0].session).Json();
+    ASSERT_EQ(top["entries"].size(), 5u);
+    std::vector<std::pair<long long, long long>> got;
+    for (const auto& e : top["entries"])
+        got.emplace_back(e["Position"], e["StatValue"]);
+    EXPECT_EQ(got,
+              (std::vector<std::pair<long long, long long>>{{0, 70}, {0, 70}, {0, 70}, {3, 50}, {4, 30}}));
+    EXPECT_EQ(top["entries"][3]["DisplayName"], "Player 0");
+
+    json mine = api_->Get("/v1/leaderboard/around?max=1", players[2].session).Json();
+    ASSERT_EQ(mine["entries"].size(), 1u);
+    EXPECT_EQ(mine["entries"][0]["Position"], 0);
+    EXPECT_EQ(mine["entries"][0]["DisplayName"], "Player 2");
+    json five = api_->Get("/v1/leaderboard/around?max=3", players[3].session).Json();
+    EXPECT_EQ(five["entries"].size(), 3u);
+    EXPECT_EQ(five["entries"].back()["StatValue"], 30);
+    // Without a score the player stands at 0 below everyone.
+    Player newcomer = LoginNew(*api_, "tie-new");
+    json none = api_->Get("/v1/leaderboard/around?max=1", newcomer.session).Json();
+    EXPECT_EQ(none["entries"][0]["StatValue"], 0);
+    EXPECT_EQ(none["entries"][0]["Position"], 5);
+    EXPECT_EQ(api_->Get("/v1/statistics", players[1].session).Json()["statistics"][0]["Value"], 70);
+}
+
+TEST_F(ApiTest, TheTimeRoutesReadTheServersClockInUtc) {
+    Response script = api_->Get("/timemanager.php");
+    ASSERT_EQ(script.status, 200);
+    EXPECT_TRUE(std::regex_match(script.body, std::regex(R"(\d{4}-\d{2}-\d{2}/\d{2}:\d{2}:\d{2})")))
+        << script.body;
+    Response ip = api_->Get("/api/ip");
+    ASSERT_EQ(ip.status, 200);
+    std::string iso = ip.Json()["datetime"];
+    EXPECT_TRUE(std::regex_match(iso, std::regex(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}\+00:00)")))
+        << iso;
+    // The two agree on the day; an offset of a year moves both.
+    EXPECT_EQ(script.body.substr(0, 10), iso.substr(0, 10));
+    server_->service().clock().SetOffset(366 * 86400LL);
+    Response later = api_->Get("/timemanager.php");
+    EXPECT_GT(std::stoi(later.body.substr(0, 4)), std::stoi(script.body.substr(0, 4)));
+    EXPECT_EQ(later.body.substr(0, 10),
+              api_->Get("/api/ip").Json()["datetime"].get<std::string>().substr(0, 10));
+}
+
+TEST_F(ApiTest, RankOfTheLastOfManyPlayersMatchesABruteForceCount) {
+    api_.reset();
+    server_.reset();
+    // Many players written straight into the database in one go; the server rebuilds its index at start.
+    constexpr long long kPlayers = 100000;
+    std::mt19937_64 random(7);
+    std::vector<std::pair<long long, long long>> rows;
+    for (long long id = 1; id <= kPlayers; ++id)
+        rows.emplace_back(id, 1 + static_cast<long long>(random() % 50000));
+    {
+        auto db = config_.database.empty()
+                      ? server::OpenSqlite((dir_.path() / "pentashot-server.sqlite3").string())
+                      : server::OpenPostgres(config_.database);
+        server::Migrate(*db);
+        db->BulkInsertScores(rows);
+    }
+    Start(config_);
+    Player last = LoginNew(*api_, "last-player");
+    ASSERT_EQ(Call(last, "UpdateHighScore", {{"amount", 1}}, "hs").status, 200);
+    long long above = std::count_if(rows.begin(), rows.end(), [](const auto& r) { return r.second > 1; });
+    json mine = api_->Get("/v1/leaderboard/around?max=1", last.session).Json();
+    EXPECT_EQ(mine["entries"][0]["Position"], above);
+    json top = api_->Get("/v1/leaderboard?max=10", last.session).Json();
+    std::vector<long long> best;
+    for (const auto& r : rows)
+        best.push_back(r.second);
+    std::sort(best.rbegin(), best.rend());
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(top["entries"][i]["StatValue"], best[i]);
+        EXPECT_EQ(top["entries"][i]["Position"],
+                  std::lower_bound(best.begin(), best.end(), best[i], std::greater<>()) - best.begin());
+    }
+}
+
+}  // namespace
+}  // namespace servertest

@@ -1,0 +1,252 @@
+#include "server_harness.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "server/http_server.h"
+#include "server/service.h"
+
+namespace servertest {
+
+namespace fs = std::filesystem;
+
+int FreePort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+InProcessServer::InProcessServer(server::ServerConfig config, int port) {
+    config.port = port;
+    config.accessLog = "off";
+    config.threads = std::min(config.threads, 16);
+    service_ = server::GameService::Open(config);
+    http_ = std::make_unique<server::HttpServer>(config, *service_);
+    port_ = http_->Bind();
+    if (port_ <= 0) throw std::runtime_error("the test server cannot bind");
+    thread_ = std::thread([this] { http_->Run(); });
+    // A stop before the loop runs would be lost.
+    while (!http_->running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+InProcessServer::~InProcessServer() {
+    http_->Stop();
+    thread_.join();
+}
+
+fs::path ServerExecutable() {
+    return PENTASHOT_SERVER_EXE;
+}
+
+ServerProcess::ServerProcess(const std::vector<std::string>& args) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        std::vector<std::string> all = {ServerExecutable().string(), "--port", "0", "--access-log", "off"};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    // The first line names the port.
+    std::string line;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{pipeFds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char c[256];
+        ssize_t n = read(pipeFds[0], c, sizeof c);
+        if (n <= 0) break;
+        line.append(c, static_cast<std::size_t>(n));
+    }
+    close(pipeFds[0]);
+    auto parsed = json::parse(line.substr(0, line.find('\n')), nullptr, false);
+    if (parsed.is_discarded() || !parsed.contains("port")) {
+        Signal(SIGKILL);
+        Wait();
+        throw std::runtime_error("pentashot-server did not start: " + line);
+    }
+    port_ = parsed["port"];
+}
+
+ServerProcess::~ServerProcess() {
+    if (!reaped_ && pid_ > 0) {
+        kill(pid_, SIGKILL);
+        Wait();
+    }
+}
+
+void ServerProcess::Signal(int signalNumber) {
+    if (!reaped_ && pid_ > 0) kill(pid_, signalNumber);
+}
+
+int ServerProcess::Wait() {
+    int status = 0;
+    if (!reaped_ && pid_ > 0) {
+        waitpid(pid_, &status, 0);
+        reaped_ = true;
+    }
+    return status;
+}
+
+struct ApiClient::Impl {
+    explicit Impl(int port) : client("127.0.0.1", port) {
+        client.set_keep_alive(true);
+        client.set_tcp_nodelay(true);
+        client.set_read_timeout(10, 0);
+    }
+    httplib::Client client;
+};
+
+ApiClient::ApiClient(int port) : impl_(std::make_unique<Impl>(port)) {}
+ApiClient::~ApiClient() = default;
+
+namespace {
+Response From(const httplib::Result& result) {
+    if (!result) return {};
+    return {result->status, result->body};
+}
+httplib::Headers Headers(const std::string& token, const std::string& key) {
+    httplib::Headers headers;
+    if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+    if (!key.empty()) headers.emplace("Idempotency-Key", key);
+    return headers;
+}
+}  // namespace
+
+Response ApiClient::Get(const std::string& path, const std::string& token) {
+    return From(impl_->client.Get(path.c_str(), Headers(token, "")));
+}
+
+Response ApiClient::Post(const std::string& path, const json& body, const std::string& token,
+                         const std::string& key) {
+    return PostRaw(path, body.dump(), token, key);
+}
+
+Response ApiClient::PostRaw(const std::string& path, const std::string& body, const std::string& token,
+                            const std::string& key) {
+    return From(impl_->client.Post(path.c_str(), Headers(token, key), body, "application/json"));
+}
+
+Player LoginNew(ApiClient& api, const std::string& device) {
+    Response r = api.Post("/v1/login", {{"device", device}});
+    EXPECT_EQ(r.status, 200) << r.body;
+    json j = r.Json();
+    Player p;
+    if (!j.is_object() || !j.value("success", false)) return p;
+    p.secret = j.value("secret", "");
+    p.session = j["session"];
+    p.account = j["accountId"];
+    return p;
+}
+
+std::string StartRun(ApiClient& api, const Player& p, const std::string& key) {
+    Response r = api.Post("/v1/functions/startLevel", json::object(), p.session, key);
+    EXPECT_EQ(r.status, 200) << r.body;
+    return r.Json().value("data", "");
+}
+
+namespace {
+
+const char* kPgBin = "/usr/lib/postgresql/15/bin";
+
+int Run(const std::string& command) {
+    return std::system(command.c_str());
+}
+
+}  // namespace
+
+bool PostgresInstance::Available() {
+    return fs::exists(fs::path(kPgBin) / "initdb") && fs::exists(fs::path(kPgBin) / "pg_ctl") &&
+           Run("id -u postgres >/dev/null 2>&1") == 0;
+}
+
+PostgresInstance::PostgresInstance() {
+    char pattern[] = "/tmp/pentashot-pg-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+    dir_ = pattern;
+    port_ = FreePort();
+    std::string as = geteuid() == 0 ? "runuser -u postgres -- " : "";
+    if (geteuid() == 0) Run("chown postgres '" + dir_ + "'");
+    std::string bin = kPgBin;
+    if (Run(as + bin + "/initdb -D '" + dir_ + "/db' -A trust -U pentashot >'" + dir_ +
+            "/initdb.log' 2>&1") != 0)
+        throw std::runtime_error("initdb failed; see " + dir_ + "/initdb.log");
+    std::string options = "-k " + dir_ + " -p " + std::to_string(port_) +
+                          " -c listen_addresses=127.0.0.1 -c fsync=on -c max_connections=200";
+    if (Run(as + bin + "/pg_ctl -D '" + dir_ + "/db' -o '" + options + "' -l '" + dir_ +
+            "/log' -w start >/dev/null") != 0)
+        throw std::runtime_error("pg_ctl start failed; see " + dir_ + "/log");
+}
+
+PostgresInstance::~PostgresInstance() {
+    std::string as = geteuid() == 0 ? "runuser -u postgres -- " : "";
+    Run(as + std::string(kPgBin) + "/pg_ctl -D '" + dir_ + "/db' -m fast -w stop >/dev/null 2>&1");
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+}
+
+std::string PostgresInstance::CreateDatabase() {
+    std::string name = "t" + std::to_string(++databases_);
+    std::string base = "postgresql://pentashot@127.0.0.1:" + std::to_string(port_);
+    std::string as = geteuid() == 0 ? "runuser -u postgres -- " : "";
+    if (Run(as + "/usr/lib/postgresql/15/bin/psql -q -h 127.0.0.1 -p " + std::to_string(port_) +
+            " -U pentashot -d postgres -c 'CREATE DATABASE " + name + "' >/dev/null") != 0)
+        throw std::runtime_error("CREATE DATABASE failed");
+    return base + "/" + name;
+}
+
+bool RedisInstance::Available() {
+    return Run("command -v redis-server >/dev/null 2>&1 && command -v redis-cli >/dev/null 2>&1") == 0;
+}
+
+RedisInstance::RedisInstance() {
+    char pattern[] = "/tmp/pentashot-redis-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+    dir_ = pattern;
+    port_ = FreePort();
+    if (Run("redis-server --port " + std::to_string(port_) +
+            " --bind 127.0.0.1 --save '' --appendonly no --dir '" + dir_ + "' --daemonize yes --pidfile '" +
+            dir_ + "/redis.pid' >/dev/null") != 0)
+        throw std::runtime_error("redis-server did not start");
+    for (int i = 0; i < 100; ++i) {
+        if (Run("redis-cli -p " + std::to_string(port_) + " ping >/dev/null 2>&1") == 0) return;
+        usleep(50000);
+    }
+    throw std::runtime_error("redis-server does not answer");
+}
+
+RedisInstance::~RedisInstance() {
+    Run("redis-cli -p " + std::to_string(port_) + " shutdown nosave >/dev/null 2>&1");
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+}
+
+}  // namespace servertest

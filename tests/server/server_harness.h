@@ -1,0 +1,126 @@
+// Servers for tests: in this process on a free loopback port, or the real executable as a child;
+// a throw-away PostgreSQL and Redis; and a small JSON client for the API.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "server/config.h"
+
+namespace server {
+class GameService;
+class HttpServer;
+}  // namespace server
+
+namespace servertest {
+
+using nlohmann::json;
+
+// Which storage the API tests of this binary run against.
+enum class Backend { Sqlite, Postgres, SqliteWithRedis };
+Backend CurrentBackend();
+// A configuration on a fresh database of the current backend, in `dir` (a temporary folder).
+server::ServerConfig FreshConfig(const std::filesystem::path& dir);
+
+class InProcessServer {
+  public:
+    // On a free port unless `port` names one (to come back on the same address after a stop).
+    explicit InProcessServer(server::ServerConfig config, int port = 0);
+    ~InProcessServer();
+    int port() const { return port_; }
+    server::GameService& service() { return *service_; }
+
+  private:
+    std::unique_ptr<server::GameService> service_;
+    std::unique_ptr<server::HttpServer> http_;
+    std::thread thread_;
+    int port_ = -1;
+};
+
+// The pentashot-server executable as a child of this test; killed by its pid only.
+class ServerProcess {
+  public:
+    explicit ServerProcess(const std::vector<std::string>& args);
+    ~ServerProcess();
+    int port() const { return port_; }
+    pid_t pid() const { return pid_; }
+    void Signal(int signalNumber);
+    // Waits for the child to end; returns its wait status.
+    int Wait();
+
+  private:
+    pid_t pid_ = -1;
+    int port_ = -1;
+    bool reaped_ = false;
+};
+
+struct Response {
+    int status = 0;  // 0: no answer
+    std::string body;
+    json Json() const { return json::parse(body, nullptr, false); }
+};
+
+class ApiClient {
+  public:
+    explicit ApiClient(int port);
+    ~ApiClient();
+    Response Get(const std::string& path, const std::string& token = "");
+    Response Post(const std::string& path, const json& body, const std::string& token = "",
+                  const std::string& idempotencyKey = "");
+    Response PostRaw(const std::string& path, const std::string& body, const std::string& token,
+                     const std::string& idempotencyKey);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+struct Player {
+    std::string secret;
+    std::string session;
+    long long account = 0;
+};
+// Logs in a device (first contact when `secret` is empty); fails the test on refusal.
+Player LoginNew(ApiClient& api, const std::string& device);
+// "startLevel": a run id the server issued.
+std::string StartRun(ApiClient& api, const Player& p, const std::string& key);
+
+std::filesystem::path ServerExecutable();
+
+// A PostgreSQL 15 in a temporary folder on a free loopback port, run as the postgres user.
+class PostgresInstance {
+  public:
+    static bool Available();
+    PostgresInstance();
+    ~PostgresInstance();
+    // A new empty database; returns its URL.
+    std::string CreateDatabase();
+
+  private:
+    std::string dir_;
+    int port_ = 0;
+    int databases_ = 0;
+};
+
+class RedisInstance {
+  public:
+    static bool Available();
+    RedisInstance();
+    ~RedisInstance();
+    int port() const { return port_; }
+
+  private:
+    std::string dir_;
+    int port_ = 0;
+};
+
+int FreePort();
+
+}  // namespace servertest
