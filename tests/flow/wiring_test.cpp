@@ -12,6 +12,7 @@
 #include "flow_fixture.h"
 #include "meta/relic_progress.h"
 #include "meta/store_script.h"
+#include "platform/core/input.h"
 #include "platform/core/world.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/controls.h"
@@ -164,6 +165,45 @@ TEST_F(Wiring, MenuToTheAchievementsAndBack) {
     ASSERT_TRUE(ReachScene(kMenuScene, 30));
     Step(2);
     EXPECT_TRUE(Shown("Canvas/Home/StartButton"));
+    EXPECT_EQ(area(), CurrentScene::LevelScene);
+}
+
+TEST_F(Wiring, TheBackKeyLeadsBackFromEachScreenAndFromTheRelicArea) {
+    auto back = [&] {
+        eng::Input::SetKey(eng::KeyCode::Escape, true);
+        Step(2);
+        eng::Input::SetKey(eng::KeyCode::Escape, false);
+        Step();
+    };
+    OpenMenu({});
+    const struct {
+        const char* button;
+        int scene;
+    } screens[] = {{"Canvas/Home/StoreButton", kStoreScene},
+                   {"Canvas/Home/AchievementsButton", kAchievementScene}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.button);
+        Tap(screen.button);
+        ASSERT_TRUE(ReachScene(screen.scene, 30));
+        Step(2);
+        back();
+        ASSERT_TRUE(ReachScene(kMenuScene, 30));
+        StepSeconds(0.6f);
+        EXPECT_TRUE(Shown("Canvas/Home/StartButton"));
+        EXPECT_FALSE(Shown("Canvas/QuitPanel"));
+    }
+    Tap("Canvas/Home/RelicsButton");
+    Tap("Canvas/RelicArea/CollectionButton");
+    ASSERT_TRUE(ReachScene(kRelicCollectionScene, 30));
+    Step(2);
+    back();
+    ASSERT_TRUE(ReachScene(kMenuScene, 30));
+    Step(2);
+    ASSERT_TRUE(Shown("Canvas/RelicArea"));
+    back();
+    EXPECT_FALSE(Shown("Canvas/RelicArea"));
+    EXPECT_TRUE(Shown("Canvas/Home/StartButton"));
+    EXPECT_FALSE(Shown("Canvas/QuitPanel")) << "one press, one step back";
     EXPECT_EQ(area(), CurrentScene::LevelScene);
 }
 
