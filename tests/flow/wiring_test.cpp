@@ -154,6 +154,14 @@ TEST_F(Wiring, MenuToTheRelicAreaTheCollectionAndBack) {
     EXPECT_FALSE(Shown("Canvas/LevelPanel"));
 }
 
+TEST_F(Wiring, PastTheMainPathsLastRelicTheRelicAreaSaysEveryRelicIsComplete) {
+    OpenMenu({{"currentActiveRelic", RelicLevelDatabase::DailyChallengeStartingRelicNum()}});
+    Tap("Canvas/Home/RelicsButton");
+    EXPECT_EQ(TextAt("Canvas/RelicArea/ProgressText"), "Every relic is complete");
+    EXPECT_FALSE(Shown("Canvas/RelicArea/RelicImage"));
+    EXPECT_FLOAT_EQ(Find("Canvas/RelicArea/ProgressBar/Fill")->GetComponent<eng::ui::Image>()->fillAmount, 1);
+}
+
 TEST_F(Wiring, MenuToTheAchievementsAndBack) {
     OpenMenu({});
     Tap("Canvas/Home/AchievementsButton");
