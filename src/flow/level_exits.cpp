@@ -70,6 +70,15 @@ void LevelExits::TransitionToRelicScene() {
     LoadAsynchronously(kMenuScene);
 }
 
+void LevelExits::StoreScene() {
+    if (leaving()) return;
+    if (LevelData* data = LevelData::Instance.get()) data->currentScene = CurrentScene::StoreScene;
+    PlayState::Of(world()).isMatchStarted = false;
+    PlayState::Of(world()).matchHasEnded = false;
+    eng::Time::SetTimeScale(1);
+    LoadAsynchronously(kStoreScene);
+}
+
 void LevelExits::NextLevel() {
     if (leaving()) return;
     LevelData* data = LevelData::Instance.get();

@@ -1,5 +1,5 @@
 // The ways out of the level scene, each behind the closing curtain (see scene_change.h): to the menu,
-// a replay and the next level spend a heart; to the level map and to the relic area spend none.
+// a replay and the next level spend a heart; to the level map, the relic area and the store spend none.
 //
 // Hearts never go below 0. A replay or a next level with no heart left opens `heartPanel` instead of
 // loading (entering a level needs a heart, as on the map). Only the first exit taken loads.
@@ -34,6 +34,8 @@ class LevelExits : public eng::Component {
     void LoadLevel();
     void ResetLevel();
     void TransitionToRelicScene();
+    // To the store, where hearts are bought (the heart panel's way out); its back control leads to the menu.
+    void StoreScene();
     // On to the level after the one just played (a heart, as a replay); from the daily challenge and
     // the map's last level, the menu.
     void NextLevel();
@@ -46,6 +48,7 @@ class LevelExits : public eng::Component {
                    eng::Operation{"LoadLevel", &LevelExits::LoadLevel},
                    eng::Operation{"ResetLevel", &LevelExits::ResetLevel},
                    eng::Operation{"TransitionToRelicScene", &LevelExits::TransitionToRelicScene},
+                   eng::Operation{"StoreScene", &LevelExits::StoreScene},
                    eng::Operation{"NextLevel", &LevelExits::NextLevel},
                    eng::Operation{"LoadAsynchronously", &LevelExits::LoadAsynchronously}};
 

@@ -26,6 +26,12 @@ void Trigger(eng::Animator* anim, const char* name) {
     if (anim != nullptr) anim->SetTrigger(name);
 }
 
+bool AnyShown(const std::vector<eng::Ref<eng::GameObject>>& objects) {
+    for (const auto& o : objects)
+        if (o && o->activeInHierarchy()) return true;
+    return false;
+}
+
 }  // namespace
 
 void LevelLoading::Awake() {
@@ -34,6 +40,9 @@ void LevelLoading::Awake() {
 }
 
 void LevelLoading::Start() {
+    // A back key still held from the screen that led here (its back control) is not a press in the menu.
+    backHeld_ = eng::Input::GetKey(eng::KeyCode::Escape);
+    backClosedAPanel_ = backHeld_;
     LevelData* data = LevelData::Instance.get();
     if (data != nullptr) data->isDailyChallenge = false;
     UpdateText();
@@ -67,6 +76,14 @@ void LevelLoading::Update() {
             !backClosedAPanel_ && map != nullptr && map->activeSelf()) {
             map->SetActive(false);
             if (eng::ui::Image* b = startButton.get()) b->gameObject()->SetActive(true);
+            backClosedAPanel_ = true;
+        }
+        // Back from the area the menu opened on (the relic area): the start screen again.
+        if (!backClosedAPanel_ && AnyShown(objectsToEnable)) {
+            for (auto& o : objectsToEnable)
+                Show(o, false);
+            if (eng::ui::Image* b = startButton.get()) b->gameObject()->SetActive(true);
+            LevelButtonClicked();
             backClosedAPanel_ = true;
         }
     }

@@ -47,7 +47,7 @@ class LevelLoading : public eng::Component {
     std::vector<eng::Ref<eng::GameObject>> objectsToEnable;
     float buttonAnimationSeconds = 0.5f;
     // The back key closes the first of these that is open (and the backdrop behind it), else leaves the
-    // map for the start screen, else asks to quit.
+    // map or the relic area for the start screen, else asks to quit.
     std::vector<eng::Ref<eng::GameObject>> backClosesPanels;
     eng::Ref<eng::GameObject> backdrop;
     static constexpr auto fields =

@@ -3,6 +3,7 @@
 // Registering a type copies its reference fields: the referenced types must be complete here.
 #include "flow/ads/home_screen.h"
 #include "flow/ads/house_ad_panel.h"
+#include "flow/back_key_button.h"
 #include "flow/enable_arrow_keys.h"
 #include "flow/level_end_panel.h"
 #include "flow/level_exits.h"
@@ -41,6 +42,7 @@ void RegisterFlowComponents(eng::ComponentRegistry& registry) {
     registry.Add<LevelVideoOffers>();
     registry.Add<HomeScreen>();
     registry.Add<HouseAdPanel>();
+    registry.Add<BackKeyButton>();
     registry.Add<PauseScript>();
     registry.Add<SettingsScript>();
     registry.Add<NPCcontroller>();

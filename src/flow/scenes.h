@@ -6,6 +6,10 @@ namespace ps {
 inline constexpr int kSplashScene = 0;
 inline constexpr int kMenuScene = 1;
 inline constexpr int kLevelScene = 2;
+// The screens around play, entered from the menu (and the store from the level's heart panel).
+inline constexpr int kRelicCollectionScene = 4;
+inline constexpr int kStoreScene = 5;
+inline constexpr int kAchievementScene = 6;
 
 // Seconds the closing curtain takes before the next scene starts loading.
 inline constexpr float kCurtainSeconds = 0.6f;

@@ -8,6 +8,7 @@
 #include "meta/on_container_drop.h"
 #include "meta/pentamino_creature_level_xml_manager.h"
 #include "meta/relic_creator.h"
+#include "meta/relic_progress.h"
 #include "meta/store_script.h"
 #include "meta/timer_and_reward_script.h"
 #include "meta/top_panel.h"
@@ -24,6 +25,7 @@ void RegisterMetaComponents(eng::ComponentRegistry& registry) {
     registry.Add<StoreScript>();
     registry.Add<HeartReset>();
     registry.Add<TopPanel>();
+    registry.Add<RelicProgress>();
     registry.Add<AchievementManager>();
     registry.Add<AchievementAnimationHandler>();
 }

@@ -89,6 +89,10 @@ void StoreScript::TowardsTimeBoosterRect() {
     if (scrollEnsure && timeBoosterRect) scrollEnsure->SnapTo(*timeBoosterRect);
 }
 
+void StoreScript::LoadLevel(int level) {
+    world().LoadScene(level);
+}
+
 void StoreScript::ShowFigures() {
     const MainGameData* record = Record();
     if (record == nullptr) return;

@@ -73,6 +73,8 @@ class StoreScript : public eng::Behaviour {
     void GetCoins(int coins);
     void TowardsCoinRect();
     void TowardsTimeBoosterRect();
+    // Leaves the store for the scene with that build index at once (its back control: the menu).
+    void LoadLevel(int level);
     static constexpr auto operations =
         std::tuple{eng::Operation{"ExtraHeartsBuyButton", &StoreScript::ExtraHeartsBuyButton},
                    eng::Operation{"TimeBoosterBuyButton", &StoreScript::TimeBoosterBuyButton},
@@ -81,7 +83,8 @@ class StoreScript : public eng::Behaviour {
                    eng::Operation{"GetPack2", &StoreScript::GetPack2},
                    eng::Operation{"GetCoins", &StoreScript::GetCoins},
                    eng::Operation{"TowardsCoinRect", &StoreScript::TowardsCoinRect},
-                   eng::Operation{"TowardsTimeBoosterRect", &StoreScript::TowardsTimeBoosterRect}};
+                   eng::Operation{"TowardsTimeBoosterRect", &StoreScript::TowardsTimeBoosterRect},
+                   eng::Operation{"LoadLevel", &StoreScript::LoadLevel}};
 
     void ShowFigures();
 

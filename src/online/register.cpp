@@ -7,9 +7,9 @@
 namespace ps {
 
 void RegisterOnlineComponents(eng::ComponentRegistry& registry) {
-    registry.Add<PlayfabGameController>("PlayfabGameController");
-    registry.Add<LeaderboardManager>("LeaderboardManager");
-    registry.Add<OnEnableScriptLeaderboard>("OnEnableScriptLeaderboard");
+    registry.Add<PlayfabGameController>();
+    registry.Add<LeaderboardManager>();
+    registry.Add<OnEnableScriptLeaderboard>();
 }
 
 }  // namespace ps

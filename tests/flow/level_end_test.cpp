@@ -162,7 +162,8 @@ TEST_F(LevelFlow, EachExitSpendsOrKeepsAHeartAndGoesWhereItSays) {
         {"replay", &LevelExits::ReplayButton, kLevelScene, 2, CurrentScene::LevelScene},
         {"load level", &LevelExits::LoadLevel, kMenuScene, 2, CurrentScene::LevelScene},
         {"reset", &LevelExits::ResetLevel, kMenuScene, 3, CurrentScene::LevelScene},
-        {"relic", &LevelExits::TransitionToRelicScene, kMenuScene, 3, CurrentScene::RelicScene}};
+        {"relic", &LevelExits::TransitionToRelicScene, kMenuScene, 3, CurrentScene::RelicScene},
+        {"store", &LevelExits::StoreScene, kStoreScene, 3, CurrentScene::StoreScene}};
     for (const ExitCase& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();

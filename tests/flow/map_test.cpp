@@ -22,7 +22,7 @@ class Map : public FlowTest {
     void OpenMap(std::map<std::string, int> stored) {
         Store(stored);
         LoadScene(kMenuScene);
-        Tap("Canvas/StartButton");
+        Tap("Canvas/Home/StartButton");
         StepSeconds(0.6f);
     }
     LevelUnlockSystem* Panel(int n) {
@@ -181,7 +181,7 @@ TEST_F(Map, TheBackKeyClosesTheTopPanelThenLeavesTheMapThenOpensTheQuitPanel) {
     EXPECT_TRUE(Shown("Canvas/LevelPanel"));
     back();
     EXPECT_FALSE(Shown("Canvas/LevelPanel"));
-    EXPECT_TRUE(Shown("Canvas/StartButton"));
+    EXPECT_TRUE(Shown("Canvas/Home/StartButton"));
     EXPECT_FALSE(Shown("Canvas/QuitPanel"));
     back();
     ASSERT_TRUE(Shown("Canvas/QuitPanel"));

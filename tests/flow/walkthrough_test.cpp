@@ -34,7 +34,7 @@ TEST_F(Walkthrough, SplashMenuMapLevelWinEndPanelAndTheNextLevel) {
     Tap("Canvas/NpcPanel/SkipButton");
     EXPECT_FALSE(Shown("Canvas/NpcPanel"));
 
-    Tap("Canvas/StartButton");
+    Tap("Canvas/Home/StartButton");
     ASSERT_TRUE(Shown("Canvas/LevelPanel"));
     StepSeconds(0.6f);  // the menu curtain has opened
     Tap("Canvas/LevelPanel/Map/Panel0/Viewport/Content/Level1");

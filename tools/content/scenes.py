@@ -1,4 +1,5 @@
-"""Writes the splash scene (0) and the menu scene (1) with its six-panel level map.
+"""Writes the splash scene (0) and the menu scene (1) with its six-panel level map, its relic area and the
+ways to the relic collection (4), the store (5) and the achievements (6).
 
 Run from anywhere: python3 tools/content/scenes.py. The level map's panels and their first and last
 levels follow the map table of the menu (src/flow/level_swiping.cpp)."""
@@ -7,6 +8,7 @@ import os
 
 from ui import (backdrop, button, call, curtain, image, label, node, panel, rect, stretch, text)
 
+RELIC_COLLECTION_SCENE, STORE_SCENE, ACHIEVEMENT_SCENE = 4, 5, 6
 CONTENT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
 PANELS = [(1, 15), (16, 35), (36, 55), (56, 85), (86, 115), (116, 145)]
 BACKGROUNDS = ["Background", "BackgroundMeadow", "BackgroundDusk", "Background", "BackgroundMeadow", "BackgroundDusk"]
@@ -80,14 +82,21 @@ def map_panel(index, first, last):
 def menu():
     m = "MenuManager"
     click = call(m, "LevelLoading", "ButtonClickSound")
+    to_store = [click, call(m, "LevelLoading", "StoreButtonClicked"), call(m, "LevelLoading", "LoadScene", STORE_SCENE)]
     show = lambda path, shown: call(path, "GameObject", "SetActive", shown)
-    header = node("Header", [rect((0, -40), (540, 80), (0.5, 1)), image("#1d2a48", raycast=False)], [
-        node("HeartIcon", [rect((-230, 0), (40, 40)), image("#ff6b6b", "Heart", raycast=False)]),
-        label("HeartText", "5", (-180, 0), (60, 40), 26, "#ffffff"),
+    # The hearts refill here (HeartReset, on the clock of Services/Clock); TopPanel keeps the tagged coin and
+    # booster figures current whenever the header is shown.
+    header = node("Header", [rect((0, -40), (540, 80), (0.5, 1)), image("#1d2a48", raycast=False),
+                             {"type": "HeartReset", "heartText": "Canvas/Header/HeartText",
+                              "resetText": "Canvas/Header/ResetText", "minutes": 30},
+                             {"type": "TopPanel"}], [
+        node("HeartIcon", [rect((-230, 8), (36, 36)), image("#ff6b6b", "Heart", raycast=False)]),
+        label("HeartText", "5", (-185, 8), (50, 36), 26, "#ffffff"),
+        label("ResetText", "", (-205, -24), (120, 24), 16, "#ffd36e", bold=False),
         node("CoinIcon", [rect((-110, 0), (40, 40)), image("#ffffff", "Coin", raycast=False)]),
-        label("CoinText", "0", (-50, 0), (90, 40), 26, "#ffffff"),
+        dict(label("CoinText", "0", (-50, 0), (90, 40), 26, "#ffffff"), tag="CoinText"),
         node("BoosterIcon", [rect((30, 0), (40, 40)), image("#ffd36e", "Sparkle", raycast=False)]),
-        label("TimeBoosterText", "0", (80, 0), (60, 40), 26, "#ffffff"),
+        dict(label("TimeBoosterText", "0", (80, 0), (60, 40), 26, "#ffffff"), tag="BoosterText"),
         button("SettingsButton", "\u2699", (220, 0), (64, 56), [click, show("Canvas/Backdrop", True),
                                                                 show("Canvas/SettingsPanel", True),
                                                                 call("Canvas/Backdrop", "BlackPanel", "SetActivePanel",
@@ -110,8 +119,12 @@ def menu():
              [map_panel(i, a, b) for i, (a, b) in enumerate(PANELS)]),
         *arrows,
         button("BackButton", "BACK", (0, 60), (200, 60), [click, show("Canvas/LevelPanel", False),
-                                                          show("Canvas/StartButton", True)],
+                                                          show("Canvas/Home", True)],
                color="#c8d0e0", anchor=(0.5, 0)),
+        button("RelicButton", "RELICS", (-90, 60), (150, 60), [click, call(m, "LevelLoading", "RelicButtonClicked"),
+                                                              show("Canvas/LevelPanel", False),
+                                                              show("Canvas/RelicArea", True)],
+               color="#ffd36e", anchor=(1, 0)),
     ], active=False)
     settings = panel("SettingsPanel", "Settings", (440, 360), [
         node("SoundImage", [rect((-150, 40), (48, 48)), image("#ffffff", "Check", raycast=False)]),
@@ -127,9 +140,11 @@ def menu():
                                    "soundText": "Canvas/SettingsPanel/SoundButton/Label",
                                    "musicText": "Canvas/SettingsPanel/MusicButton/Label"})
     hearts = panel("HeartResetPanel", "No hearts left", (440, 320), [
-        label("Message", "Hearts come back over time. Come back soon!", (0, 10), (400, 90), 24, "#505868", bold=False),
-        button("OkButton", "OK", (0, 60), (200, 60), [click, show("Canvas/HeartResetPanel", False),
-                                                      show("Canvas/Backdrop", False)], anchor=(0.5, 0)),
+        label("Message", "Hearts come back over time, or buy some in the store.", (0, 10), (400, 90), 24, "#505868",
+              bold=False),
+        button("OkButton", "OK", (-110, 60), (180, 60), [click, show("Canvas/HeartResetPanel", False),
+                                                         show("Canvas/Backdrop", False)], anchor=(0.5, 0)),
+        button("StoreButton", "STORE", (110, 60), (180, 60), to_store, color="#ffd36e", anchor=(0.5, 0)),
     ])
     quit_panel = panel("QuitPanel", "Quit the game?", (440, 280), [
         button("YesButton", "QUIT", (-110, 60), (180, 60), [click, call(m, "LevelLoading", "QuitButton")],
@@ -148,25 +163,60 @@ def menu():
     ])
     guide["components"].append({"type": "NPCcontroller", "dialogueText": "Canvas/NpcPanel/Dialogue", "npcPanel": "Canvas/NpcPanel",
                                 "continueButton": "Canvas/NpcPanel/ContinueButton", "dialogues": guide_lines})
-    canvas = node("Canvas", [{"type": "Canvas", "sortingOrder": 10}], [
-        node("Background", [stretch(), image("#24345a", raycast=False)]),
-        header,
+    home = node("Home", [stretch(), image("#00000000", raycast=False)], [
         label("Title", "PentaShot", (0, 220), (500, 90), 60, "#ffd36e"),
         button("StartButton", "PLAY", (0, 0), (260, 90), [click, call(m, "LevelLoading", "LevelButtonClicked"),
                                                          call(m, "LevelLoading", "StartButton")], font=34),
+        button("RelicsButton", "RELICS", (0, -110), (260, 70), [click, call(m, "LevelLoading", "RelicButtonClicked"),
+                                                                 show("Canvas/Home", False),
+                                                                 show("Canvas/RelicArea", True)], color="#ffd36e"),
+        button("StoreButton", "STORE", (0, -195), (260, 70), to_store, color="#8fd3ff"),
+        button("AchievementsButton", "ACHIEVEMENTS", (0, -280), (260, 70),
+               [click, call(m, "LevelLoading", "AchievementButtonClicked"),
+                call(m, "LevelLoading", "LoadScene", ACHIEVEMENT_SCENE)], color="#f0c8f0"),
+        # The daily challenge's button comes with the daily room; its place is kept here, switched off.
+        node("DailyChallengePlaceholder", [rect((0, -365), (260, 70))], active=False),
+    ])
+    # The relic area: the relic the main path is building with the pieces earned in play, and the way into
+    # the collection. The menu opens on it when LevelData.currentScene is RelicScene.
+    relic_area = node("RelicArea", [stretch(), image("#00000000", raycast=False),
+                                    {"type": "RelicProgress", "relicImage": "Canvas/RelicArea/RelicImage",
+                                     "progressText": "Canvas/RelicArea/ProgressText",
+                                     "progressFill": "Canvas/RelicArea/ProgressBar/Fill"}], [
+        label("Title", "Relics", (0, 300), (400, 60), 44, "#ffd36e"),
+        node("RelicImage", [rect((0, 130), (200, 200)), image("#ffffff", raycast=False, preserveAspect=True)]),
+        label("ProgressText", "", (0, -10), (440, 40), 26, "#ffffff"),
+        node("ProgressBar", [rect((0, -60), (320, 30)), image("#1d2a48", "Pill", sliced=True, raycast=False)], [
+            node("Fill", [rect(size=(310, 22)), image("#ffc34d", "BarFill", raycast=False, fillMethod="Horizontal",
+                                                       fillAmount=0)])]),
+        button("CollectionButton", "COLLECTION", (0, -160), (260, 70),
+               [click, call(m, "LevelLoading", "RelicButtonClicked"),
+                call(m, "LevelLoading", "LoadScene", RELIC_COLLECTION_SCENE)], color="#ffd36e"),
+        button("BackButton", "BACK", (0, 60), (200, 60), [click, call(m, "LevelLoading", "LevelButtonClicked"),
+                                                          show("Canvas/RelicArea", False), show("Canvas/Home", True)],
+               color="#c8d0e0", anchor=(0.5, 0)),
+    ], active=False)
+    canvas = node("Canvas", [{"type": "Canvas", "sortingOrder": 10}], [
+        node("Background", [stretch(), image("#24345a", raycast=False)]),
+        header,
+        home,
         level_panel,
+        relic_area,
         backdrop("Backdrop", calls=[call("Canvas/Backdrop", "BlackPanel", "CloseActivePanel")]),
         settings, hearts, quit_panel, guide,
         curtain("Canvas/Curtain"),
     ])
-    manager = node(m, [{"type": "LevelLoading", "startButton": "Canvas/StartButton", "heartResetPanel": "Canvas/HeartResetPanel",
+    manager = node(m, [{"type": "LevelLoading", "startButton": "Canvas/Home", "relicButton": "Canvas/LevelPanel/RelicButton", "heartResetPanel": "Canvas/HeartResetPanel",
                         "levelPanel": "Canvas/LevelPanel", "npcPanel": "Canvas/NpcPanel", "coinText": "Canvas/Header/CoinText",
                         "timeBoosterText": "Canvas/Header/TimeBoosterText", "heartText": "Canvas/Header/HeartText",
                         "loadScreenAnim": "Canvas/Curtain", "quitPanel": "Canvas/QuitPanel",
                         "backClosesPanels": ["Canvas/QuitPanel", "Canvas/NpcPanel", "Canvas/HeartResetPanel",
                                              "Canvas/SettingsPanel"],
-                        "backdrop": "Canvas/Backdrop"}])
-    return {"format": 1, "objects": services() + [camera(), canvas, manager]}
+                        "backdrop": "Canvas/Backdrop",
+                        "objectsToDisable": ["Canvas/Home", "Canvas/LevelPanel"],
+                        "objectsToEnable": ["Canvas/RelicArea"]}])
+    # The meta screens' clock (the hearts' refill runs on it) comes with the menu.
+    return {"format": 1, "objects": services() + [{"template": "Services/Clock"}, camera(), canvas, manager]}
 
 
 if __name__ == "__main__":
