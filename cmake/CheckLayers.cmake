@@ -8,6 +8,7 @@ set(PENTASHOT_ROOMS
     "ps_rules:src/rules:rules"
     "ps_sound:src/sound:sound"
     "ps_progress:src/progress:progress"
+    "ps_daily:src/daily:daily"
     "ps_field:src/field:field"
     "ps_play:src/play:play"
     "ps_authoring:src/authoring:authoring"

@@ -1,5 +1,6 @@
 #include "game/game_engine.h"
 
+#include "daily/daily_services.h"
 #include "game/register_all.h"
 #include "platform/anim/animator_system.h"
 #include "platform/audio/audio_system.h"
@@ -26,6 +27,7 @@ std::unique_ptr<eng::Engine> BuildGameEngine(eng::EngineOptions options) {
     engine->AddSystem(std::make_unique<eng::AudioSystem>(engine->MakeAudioOutput()));
     // The shared play state takes no part in the frame; it lives as long as the engine.
     engine->AddSystem(std::make_unique<PlayState>());
+    engine->AddSystem(std::make_unique<DailyServices>());
     engine->SetQuitCheck([renderer] { return renderer->quitRequested(); });
     return engine;
 }

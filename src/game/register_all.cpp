@@ -2,6 +2,7 @@
 
 #include "authoring/grid_manager.h"
 #include "bot/autoplayer.h"
+#include "daily/register.h"
 #include "field/register.h"
 #include "game/demo/contact_counter.h"
 #include "game/demo/demo_marble.h"
@@ -30,6 +31,7 @@ void RegisterAllComponents(eng::ComponentRegistry& registry) {
     RegisterRulesComponents(registry);
     RegisterSoundComponents(registry);
     RegisterProgressComponents(registry);
+    RegisterDailyComponents(registry);
     RegisterFieldComponents(registry);
     RegisterPlayComponents(registry);
     registry.Add<GridManager>("GridManager");
