@@ -103,7 +103,9 @@ void ConnectionEstablishment::GetDate() {
         record.dailyChallenge_CurrentLevel += 4;
         GameData::gameInstance->SaveData();
     } else if (stored > today) {
+        // The server's clock went back: nothing is re-armed or advanced; a taken gift stays taken.
         eng::Debug::Log("error with date");
+        if (record.isRewardCollected > 0) SetInteractable(dailyRewardButton, false);
         BindChallengeButton();
     } else {
         eng::Debug::Log("Same Day - configuring now");

@@ -14,8 +14,14 @@ void DailyChallenge::Start() {
     eng::Ref<DailyChallenge> self = this;
     DailyServices::Of(world()).days->Request([self](std::optional<std::string> reply) {
         std::optional<TimeReply> parsed = reply ? ParseTimeReply(*reply) : std::nullopt;
-        if (self && parsed) self->DayCheck(parsed->dayNumber);  // no day, no check
+        if (self && parsed) self->StartCoroutine(self->DeferredCheck(parsed->dayNumber));  // no day, no check
     });
+}
+
+eng::Routine DailyChallenge::DeferredCheck(int today) {
+    // The gift panel's own day check owns "DailyDate" and counts a new day; this one runs after it.
+    co_await eng::WaitForEndOfFrame{};
+    DayCheck(today);
 }
 
 void DailyChallenge::DayCheck(int today) {

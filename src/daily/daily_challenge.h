@@ -7,6 +7,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
+#include "platform/core/routine.h"
 #include "platform/ui/controls.h"
 
 namespace ps {
@@ -27,6 +28,7 @@ class DailyChallenge : public eng::Behaviour {
         std::tuple{eng::Operation{"RewardButtonClicked", &DailyChallenge::RewardButtonClicked}};
 
   private:
+    eng::Routine DeferredCheck(int today);
     void DayCheck(int today);
 };
 

@@ -29,6 +29,7 @@ int PieceAtAngle(int wholeDegrees) {
 }
 
 float EaseSpin(float t, int easing) {
+    t = std::clamp(t, 0.f, 1.f);
     float e = easing == 0 ? 1 - (1 - t) * (1 - t) : t * t * t * (t * (6 * t - 15) + 10);
     return std::clamp(e, 0.f, 1.f);
 }
