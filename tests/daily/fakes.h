@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +16,14 @@
 #include "daily/rewarded_ads.h"
 #include "daily/wheel_draw_source.h"
 #include "daily/wheel_table.h"
+
+namespace ps {
+inline void PrintTo(AdOutcome outcome, std::ostream* os) {
+    *os << (outcome == AdOutcome::Rewarded ? "Rewarded"
+            : outcome == AdOutcome::NoFill ? "NoFill"
+                                           : "ClosedEarly");
+}
+}  // namespace ps
 
 namespace ps::test {
 

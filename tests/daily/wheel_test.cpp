@@ -118,6 +118,24 @@ TEST_F(Wheel, EverySpinPaysTheDrawnPieceAndTheNextStartsWhereItStopped) {
     EXPECT_EQ(turnsSeen, (std::set<int>{5, 6, 7}));
 }
 
+TEST_F(Wheel, ThePointerShowsThePrizeOfEachPinThatPassesIt) {
+    Open({{"DailyDate", 20250102}});
+    EXPECT_FALSE(Shown("Canvas/WheelPanel/HeaderText"));
+    server->nextPieces.push_back(3);
+    Tap(kSpin);
+    EXPECT_TRUE(Shown("Canvas/WheelPanel/HeaderText"));
+    std::set<std::string> shown;
+    for (int frame = 0; frame < 60 * 5; ++frame) {
+        Step();
+        shown.insert(TextOf("Canvas/WheelPanel/HeaderText"));
+    }
+    // Five or more turns pass every pin: every amount on the wheel was under the pointer.
+    std::set<std::string> amounts;
+    for (const PieceFeatures& p : wheel().PiecesOfWheel)
+        amounts.insert(std::to_string(p.rewardAmount));
+    EXPECT_EQ(shown, amounts);
+}
+
 TEST_F(Wheel, AnEmptyPieceSkipsThePopupAndFreesTheSpin) {
     Open({{"DailyDate", 20250102}});
     ASSERT_EQ(wheel().PiecesOfWheel[7].rewardAmount, 0);
