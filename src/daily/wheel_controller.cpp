@@ -175,7 +175,10 @@ void GameController::ClaimReward() {
     if (!claimable_) return;
     claimable_ = false;
     const PieceFeatures& piece = PiecesOfWheel[std::size_t(rewardIndex)];
-    if (confetiEffect) confetiEffect->Play();
+    if (confetiEffect) {
+        if (!piece.confetiIcon.empty()) confetiEffect->sprite = eng::Sprite::Named(piece.confetiIcon);
+        confetiEffect->Play();
+    }
     if (popupPanel) popupPanel->SetActive(false);
     const int amount = piece.rewardAmount * rewardMultiplier;
     switch (piece.rewardCategory) {
