@@ -23,7 +23,14 @@ std::string ActivateDailyReward::Countdown(float secondsLeft) {
     return buffer;
 }
 
+void ActivateDailyReward::Start() {
+    started_ = true;
+    OnEnable();
+}
+
 void ActivateDailyReward::OnEnable() {
+    // The first showing waits for Start: the progress record is loaded by then.
+    if (!started_) return;
     if (GameData::gameInstance && GameData::gameInstance->mainGameDB.isRewardCollected == 1)
         if (auto* animator = GetComponent<eng::Animator>()) animator->SetTrigger("OnClick");
     Request();

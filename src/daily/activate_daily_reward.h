@@ -32,6 +32,7 @@ class ActivateDailyReward : public eng::Behaviour {
                    eng::Field{"minutes", &ActivateDailyReward::minutes},
                    eng::Field{"seconds", &ActivateDailyReward::seconds}};
 
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override { canStartTiming = false; }
     void Update() override;
@@ -43,6 +44,7 @@ class ActivateDailyReward : public eng::Behaviour {
     void Request();
     void OnReply(const std::optional<std::string>& reply);
     static constexpr float kAskAgainSeconds = 5;
+    bool started_ = false;
     bool awaiting_ = false;
     bool askedAtMidnight_ = false;
     float sinceAsked_ = 0;

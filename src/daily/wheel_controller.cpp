@@ -96,11 +96,15 @@ void GameController::TurnWheel() {
 
 int GameController::LocalDraw() {
     // Without the server's draw, a points piece is never the target: points are the server's to give.
-    if (controlResultReward) return GetRewardIndex();
     std::vector<int> allowed;
     for (std::size_t i = 0; i < PiecesOfWheel.size(); ++i)
         if (PiecesOfWheel[i].rewardCategory != RewardEnum::Money) allowed.push_back(int(i));
     if (allowed.empty()) return -1;
+    if (controlResultReward) {
+        const int piece = GetRewardIndex();
+        // The repeated earlier choice may be a points piece from before: not without the server.
+        if (PiecesOfWheel[std::size_t(piece)].rewardCategory != RewardEnum::Money) return piece;
+    }
     return allowed[std::size_t(eng::Random::Range(0, int(allowed.size())))];
 }
 

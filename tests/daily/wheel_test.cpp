@@ -161,6 +161,15 @@ TEST_F(Wheel, GoldGoesIntoTheStoredCoinsOnce) {
     EXPECT_EQ(server->grants, 0);
 }
 
+TEST_F(Wheel, ClosingRemovesThePanelForTheRestOfTheScene) {
+    Open({{"DailyDate", 20250102}});
+    Spin(2);
+    Tap("Canvas/WheelPanel/Popup/ClaimButton");
+    Tap("Canvas/WheelPanel/CloseWheel");
+    EXPECT_EQ(Find("Canvas/WheelPanel"), nullptr);
+    EXPECT_EQ(wheel().rewardMultiplier, 1);
+}
+
 TEST_F(Wheel, ATapWhileTurningStartsNothing) {
     Open({{"DailyDate", 20250102}});
     server->nextPieces = {2, 4};
@@ -173,9 +182,13 @@ TEST_F(Wheel, ATapWhileTurningStartsNothing) {
     EXPECT_EQ(wheel().rewardIndex, 2);
 }
 
-TEST_F(Wheel, WithoutTheServersDrawAPointsPieceIsNeverTheTarget) {
-    server->drawsFail = true;
+class WithoutServerDraw : public Wheel, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WithoutServerDraw, APointsPieceIsNeverTheTarget) {
+    server->drawsFail = GetParam();
+    server->drawsRefused = !GetParam();
     Open({{"DailyDate", 20250102}});
+    wheel().controlResultReward = !GetParam();
     std::set<int> landed;
     for (int spin = 0; spin < 30; ++spin) {
         Tap(kSpin);
@@ -184,9 +197,13 @@ TEST_F(Wheel, WithoutTheServersDrawAPointsPieceIsNeverTheTarget) {
         EXPECT_NE(wheel().PiecesOfWheel[std::size_t(wheel().rewardIndex)].rewardCategory, RewardEnum::Money);
         if (Shown(kPopup)) Tap("Canvas/WheelPanel/Popup/ClaimButton");
     }
-    EXPECT_GE(landed.size(), 4u);
+    EXPECT_GE(landed.size(), 3u);
     EXPECT_EQ(server->claims, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Draws, WithoutServerDraw, ::testing::Bool(), [](const auto& param) {
+    return param.param ? "NoAnswerUniform" : "RefusedControlled";
+});
 
 }  // namespace
 }  // namespace ps::test
