@@ -18,7 +18,7 @@ struct WheelDraw {
 
 struct WheelClaim {
     enum class Status {
-        Granted,  // credited now, or already credited for this spin id
+        Granted,  // credited now, or already credited for this spin id (a claim sent twice is one grant)
         Refused,  // never to be credited (over the daily cap, unknown spin id)
         Failed,   // no answer: ask again later
     };
