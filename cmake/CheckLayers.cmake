@@ -11,6 +11,7 @@ set(PENTASHOT_ROOMS
     "ps_progress:src/progress:progress"
     "ps_timekeeping:src/timekeeping:timekeeping"
     "ps_meta:src/meta:meta"
+    "ps_daily:src/daily:daily"
     "ps_field:src/field:field"
     "ps_play:src/play:play"
     "ps_flow:src/flow:flow"

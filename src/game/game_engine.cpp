@@ -1,5 +1,6 @@
 #include "game/game_engine.h"
 
+#include "daily/daily_services.h"
 #include "flow/ads/local_ads_service.h"
 #include "flow/deployment_settings.h"
 #include "flow/flow_services.h"
@@ -42,6 +43,7 @@ std::unique_ptr<eng::Engine> BuildGameEngine(eng::EngineOptions options) {
     FlowServices* flow =
         engine->AddSystem(std::make_unique<FlowServices>(std::move(ads), std::move(settings)));
     engine->SetQuitCheck([renderer, flow] { return renderer->quitRequested() || flow->quitRequested(); });
+    engine->AddSystem(std::make_unique<DailyServices>());
     return engine;
 }
 

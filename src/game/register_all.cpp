@@ -2,6 +2,7 @@
 
 #include "authoring/grid_manager.h"
 #include "bot/autoplayer.h"
+#include "daily/register.h"
 #include "field/register.h"
 #include "flow/register.h"
 #include "game/demo/contact_counter.h"
@@ -37,6 +38,7 @@ void RegisterAllComponents(eng::ComponentRegistry& registry) {
     RegisterProgressComponents(registry);
     RegisterTimekeepingComponents(registry);
     RegisterMetaComponents(registry);
+    RegisterDailyComponents(registry);
     RegisterFieldComponents(registry);
     RegisterPlayComponents(registry);
     RegisterFlowComponents(registry);

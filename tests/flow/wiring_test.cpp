@@ -376,6 +376,12 @@ TEST_F(Wiring, EveryButtonOfEverySceneHasAHandlerThatDoesSomething) {
             list->SetActive(true);
             Step(3);
         }
+        if (eng::GameObject* gift = Find("Canvas/MenuButtons/DailyRewardButton");
+            gift != nullptr && index != kMenuScene) {
+            // The gift's boxes are dealt, and bound, when its panel opens.
+            Tap("Canvas/MenuButtons/DailyRewardButton");
+            StepSeconds(1.f);
+        }
         int buttons = 0;
         for (const eng::ui::Button* button : world().FindObjectsOfType<eng::ui::Button>(true)) {
             std::string path = PathOf(*button->gameObject());

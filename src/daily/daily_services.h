@@ -1,0 +1,30 @@
+// The daily features' services (day source, rewarded ads, the wheel's draw source) and the flags the gift
+// panel shares with the ads and the relic timer. One per engine, as the play state is.
+#pragma once
+
+#include <memory>
+
+#include "daily/day_source.h"
+#include "daily/rewarded_ads.h"
+#include "daily/wheel_draw_source.h"
+#include "platform/core/system.h"
+
+namespace eng {
+class World;
+}
+
+namespace ps {
+
+struct DailyServices : eng::EngineSystem {
+    std::unique_ptr<DaySource> days = std::make_unique<DeviceUtcDaySource>();
+    std::unique_ptr<RewardedAds> ads = std::make_unique<NoRewardedAds>();
+    std::unique_ptr<WheelDrawSource> wheel = std::make_unique<OfflineWheelDrawSource>();
+
+    bool doneCollectingReward = false;  // a gift pick has been confirmed with the claim control
+    bool isRewardedVideos = false;      // the ad being shown pays a second gift pick
+    bool isNewDay = false;              // a new day was found in this run; the relic timer clears it
+
+    static DailyServices& Of(const eng::World& world);
+};
+
+}  // namespace ps

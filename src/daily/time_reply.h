@@ -1,0 +1,23 @@
+// The time script's reply, "year-month-day/hours:minutes:seconds", read strictly: a reply that is not
+// exactly that shape (a proxy's error page, a truncated body) is no time at all and must write nothing.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ps {
+
+struct TimeReply {
+    std::string date;   // "2024-12-31"
+    std::string time;   // "23:59:59"
+    int dayNumber = 0;  // 20241231: a later day always has a larger number
+    int secondsOfDay = 0;
+};
+
+std::optional<TimeReply> ParseTimeReply(std::string_view text);
+
+// The reply for a UTC moment given as seconds since 1970, in the time script's own form.
+std::string FormatTimeReply(long long unixSeconds);
+
+}  // namespace ps

@@ -1,0 +1,37 @@
+#include "daily/wheel_table.h"
+
+#include <algorithm>
+
+namespace ps {
+
+int PieceAtAngle(int wholeDegrees) {
+    switch (wholeDegrees) {
+        case 0:
+        case -360:
+            return 6;
+        case -315:
+            return 5;
+        case -270:
+            return 4;
+        case -225:
+            return 3;
+        case -180:
+            return 2;
+        case -135:
+            return 1;
+        case -90:
+            return 0;
+        case -45:
+            return 7;
+        default:
+            return -1;
+    }
+}
+
+float EaseSpin(float t, int easing) {
+    t = std::clamp(t, 0.f, 1.f);
+    float e = easing == 0 ? 1 - (1 - t) * (1 - t) : t * t * t * (t * (6 * t - 15) + 10);
+    return std::clamp(e, 0.f, 1.f);
+}
+
+}  // namespace ps

@@ -1,0 +1,79 @@
+// The lucky wheel's table: eight pieces in wheel order and the wheel angle that brings each under the
+// pointer. It lives in content/Daily/LuckyWheel.json, which the game server reads as well, so the piece
+// it draws is the piece the wheel shows.
+#pragma once
+
+#include <array>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/core/fields.h"
+#include "platform/ui/named_enum.h"
+
+namespace ps {
+
+enum class RewardEnum { None, Gold, Life, Energy, Gem1, Gem2, Gem3, Gem4, Money };
+
+struct PieceFeatures {
+    RewardEnum rewardCategory = RewardEnum::None;
+    eng::Color backgroundColor = eng::Color::white();
+    std::string backgroundSprite;  // picture names
+    std::string rewardIcon;
+    int rewardAmount = 0;  // coins or points; 0 or less is no prize
+    int rewardChance = 0;  // threshold against a draw of 0..99 in the controlled draw
+    std::string confetiIcon;
+
+    static constexpr auto fields =
+        std::tuple{eng::Field{"rewardCategory", &PieceFeatures::rewardCategory},
+                   eng::Field{"backgroundColor", &PieceFeatures::backgroundColor},
+                   eng::Field{"backgroundSprite", &PieceFeatures::backgroundSprite},
+                   eng::Field{"rewardIcon", &PieceFeatures::rewardIcon},
+                   eng::Field{"rewardAmount", &PieceFeatures::rewardAmount},
+                   eng::Field{"rewardChance", &PieceFeatures::rewardChance},
+                   eng::Field{"confetiIcon", &PieceFeatures::confetiIcon}};
+};
+
+struct CategoryIcons {
+    RewardEnum category = RewardEnum::None;
+    std::string rewardIcon;
+    static constexpr auto fields = std::tuple{eng::Field{"category", &CategoryIcons::category},
+                                              eng::Field{"rewardIcon", &CategoryIcons::rewardIcon}};
+};
+
+inline constexpr int kWheelPieces = 8;
+inline const std::vector<float> kDefaultSectorAngles{-90, -135, -180, -225, -270, -315, -360, -45};
+
+// The controlled draw: the first piece, in wheel order, whose rewardChance is at least `draw` and that
+// `allowed` accepts; `previous` when none is.
+template <class Allowed>
+int ControlledPick(const std::vector<PieceFeatures>& pieces, int draw, int previous, Allowed allowed) {
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        if (pieces[i].rewardChance >= draw && allowed(int(i))) return int(i);
+    return previous;
+}
+inline int ControlledPick(const std::vector<PieceFeatures>& pieces, int draw, int previous) {
+    return ControlledPick(pieces, draw, previous, [](int) { return true; });
+}
+
+// The piece under the pointer at a resting angle (whole degrees), -1 for an angle of no piece.
+int PieceAtAngle(int wholeDegrees);
+
+// The eased share of a spin at t in 0..1: a smooth start and stop for easing 1 and 2, a quick start and
+// slow stop for easing 0.
+float EaseSpin(float t, int easing);
+
+}  // namespace ps
+
+namespace eng::ui {
+template <>
+struct EnumNames<ps::RewardEnum> {
+    static constexpr std::array names{"None", "Gold", "Life", "Energy", "Gem1",
+                                      "Gem2", "Gem3", "Gem4", "Money"};
+};
+}  // namespace eng::ui
+
+namespace eng {
+template <>
+struct FieldIO<ps::RewardEnum> : ui::NamedEnumIO<ps::RewardEnum> {};
+}  // namespace eng

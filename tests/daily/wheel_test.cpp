@@ -1,0 +1,209 @@
+#include <cmath>
+#include <set>
+
+#include "daily/wheel_controller.h"
+#include "daily/wheel_table.h"
+#include "daily_fixture.h"
+#include "platform/core/world.h"
+
+namespace ps::test {
+namespace {
+
+constexpr const char* kSpin = "Canvas/WheelPanel/SpinButton";
+constexpr const char* kPopup = "Canvas/WheelPanel/Popup";
+
+float Turned(float degrees) {
+    return std::fmod(std::fmod(degrees, 360.f) + 360.f, 360.f);
+}
+
+TEST(WheelAngles, EveryPieceAndTurnCountRestsOnThatPiece) {
+    for (int piece = 0; piece < kWheelPieces; ++piece)
+        for (int turns = 5; turns <= 7; ++turns) {
+            const float final = kDefaultSectorAngles[std::size_t(piece)] - 360.f * float(turns);
+            const float rest = std::fmod(final, 360.f);
+            EXPECT_EQ(PieceAtAngle(int(rest)), piece) << piece << " " << turns;
+        }
+    EXPECT_EQ(std::fmod(-2025.f, 360.f), -225.f);
+    EXPECT_EQ(PieceAtAngle(0), 6);
+    EXPECT_EQ(PieceAtAngle(-100), -1);
+}
+
+TEST(WheelDraw, ControlledDrawTakesTheFirstPieceAtOrAboveTheDraw) {
+    std::vector<PieceFeatures> pieces(4);
+    const int thresholds[] = {10, 30, 60, 100};
+    for (std::size_t i = 0; i < 4; ++i)
+        pieces[i].rewardChance = thresholds[i];
+    struct Case {
+        int draw, previous, piece;
+    };
+    for (Case c :
+         {Case{25, 0, 1}, Case{0, 3, 0}, Case{10, 3, 0}, Case{11, 0, 1}, Case{60, 0, 2}, Case{99, 0, 3}})
+        EXPECT_EQ(ControlledPick(pieces, c.draw, c.previous), c.piece) << c.draw;
+    for (auto& p : pieces)
+        p.rewardChance = 5;
+    EXPECT_EQ(ControlledPick(pieces, 25, 2), 2);  // none qualifies: the previous choice again
+    // A points piece is passed over when the draw is the client's own.
+    pieces[0].rewardChance = 30;
+    pieces[0].rewardCategory = RewardEnum::Money;
+    pieces[1].rewardChance = 40;
+    EXPECT_EQ(
+        ControlledPick(pieces, 25, 3,
+                       [&](int i) { return pieces[std::size_t(i)].rewardCategory != RewardEnum::Money; }),
+        1);
+}
+
+TEST(WheelEase, BothEasingsRunFromStartToEndWithoutOvershoot) {
+    for (int easing = 0; easing < 3; ++easing) {
+        EXPECT_EQ(EaseSpin(0, easing), 0);
+        EXPECT_EQ(EaseSpin(1, easing), 1);
+        float last = 0;
+        for (int i = 1; i <= 100; ++i) {
+            float e = EaseSpin(float(i) / 100.f, easing);
+            EXPECT_GE(e, last);
+            last = e;
+        }
+        EXPECT_EQ(EaseSpin(1.2f, easing), 1);
+    }
+}
+
+class Wheel : public DailyTest {
+  protected:
+    void Spin(int piece) {
+        server->nextPieces.push_back(piece);
+        Tap(kSpin);
+        StepSeconds(5.3f);
+    }
+};
+
+TEST_F(Wheel, BuildsEightPiecesFromItsTable) {
+    Open({{"DailyDate", 20250102}});
+    FortuneWheel::GameController& w = wheel();
+    ASSERT_EQ(w.PiecesOfWheel.size(), 8u);
+    EXPECT_EQ(Find("Wheel")->transform().childCount(), 8);
+    EXPECT_NEAR(Find("Wheel/Piece 2")->transform().localEulerAngles().z, 45, 1e-3);
+    EXPECT_EQ(w.PiecesOfWheel[0].rewardIcon, "Coin");  // from the category pictures
+}
+
+TEST_F(Wheel, EverySpinPaysTheDrawnPieceAndTheNextStartsWhereItStopped) {
+    Open({{"DailyDate", 20250102}});
+    FortuneWheel::GameController& w = wheel();
+    std::set<int> turnsSeen;
+    for (int round = 0; round < 3; ++round)
+        for (int piece = 0; piece < kWheelPieces; ++piece) {
+            SCOPED_TRACE("piece " + std::to_string(piece) + " round " + std::to_string(round));
+            const float from = w.startAngle;
+            server->nextPieces.push_back(piece);
+            w.TurnWheel();  // as the spin control does; the first step runs at once
+            ASSERT_TRUE(w.isStarted);
+            EXPECT_NEAR(Turned(w.wheelAngle()), Turned(from), 0.5f);  // eased from the stored angle
+            EXPECT_FALSE(Interactable(kSpin));
+            const float turns = (kDefaultSectorAngles[std::size_t(piece)] - w.finalAngle) / 360.f;
+            turnsSeen.insert(int(turns));
+            EXPECT_EQ(turns, std::floor(turns));
+            Step();
+            StepSeconds(4.8f);
+            EXPECT_TRUE(w.isStarted);  // five seconds of turning
+            StepSeconds(0.5f);
+            ASSERT_FALSE(w.isStarted);
+            EXPECT_EQ(w.rewardIndex, piece);
+            EXPECT_EQ(w.startAngle, std::fmod(w.finalAngle, 360.f));
+            EXPECT_NEAR(Turned(w.wheelAngle()), Turned(w.finalAngle), 0.01f);
+            if (w.PiecesOfWheel[std::size_t(piece)].rewardAmount > 0) {
+                ASSERT_TRUE(Shown(kPopup));
+                Tap("Canvas/WheelPanel/Popup/ClaimButton");
+                EXPECT_FALSE(Shown(kPopup));
+            }
+            EXPECT_TRUE(Interactable(kSpin));
+        }
+    EXPECT_EQ(turnsSeen, (std::set<int>{5, 6, 7}));
+}
+
+TEST_F(Wheel, ThePointerShowsThePrizeOfEachPinThatPassesIt) {
+    Open({{"DailyDate", 20250102}});
+    EXPECT_FALSE(Shown("Canvas/WheelPanel/HeaderText"));
+    server->nextPieces.push_back(3);
+    Tap(kSpin);
+    EXPECT_TRUE(Shown("Canvas/WheelPanel/HeaderText"));
+    std::set<std::string> shown;
+    for (int frame = 0; frame < 60 * 5; ++frame) {
+        Step();
+        shown.insert(TextOf("Canvas/WheelPanel/HeaderText"));
+    }
+    // Five or more turns pass every pin: every amount on the wheel was under the pointer.
+    std::set<std::string> amounts;
+    for (const PieceFeatures& p : wheel().PiecesOfWheel)
+        amounts.insert(std::to_string(p.rewardAmount));
+    EXPECT_EQ(shown, amounts);
+}
+
+TEST_F(Wheel, AnEmptyPieceSkipsThePopupAndFreesTheSpin) {
+    Open({{"DailyDate", 20250102}});
+    ASSERT_EQ(wheel().PiecesOfWheel[7].rewardAmount, 0);
+    const int coins = record().coinCount;
+    Spin(7);
+    EXPECT_EQ(wheel().rewardIndex, 7);
+    EXPECT_FALSE(Shown(kPopup));
+    EXPECT_TRUE(Interactable(kSpin));
+    EXPECT_EQ(record().coinCount, coins);
+}
+
+TEST_F(Wheel, GoldGoesIntoTheStoredCoinsOnce) {
+    Open({{"DailyDate", 20250102}, {"coinCount", 200}});
+    Spin(0);  // 50 coins
+    ASSERT_TRUE(Shown(kPopup));
+    EXPECT_EQ(TextOf("Canvas/WheelPanel/Popup/Amount"), "50");
+    EXPECT_EQ(record().coinCount, 200);  // nothing before the claim
+    Tap("Canvas/WheelPanel/Popup/ClaimButton");
+    wheel().ClaimReward();
+    EXPECT_EQ(record().coinCount, 250);
+    EXPECT_EQ(OnDisk("coinCount"), 250);
+    EXPECT_EQ(TextOf("Canvas/CoinText"), "250");
+    EXPECT_EQ(server->grants, 0);
+}
+
+TEST_F(Wheel, ClosingRemovesThePanelForTheRestOfTheScene) {
+    Open({{"DailyDate", 20250102}});
+    Spin(2);
+    Tap("Canvas/WheelPanel/Popup/ClaimButton");
+    Tap("Canvas/WheelPanel/CloseWheel");
+    EXPECT_EQ(Find("Canvas/WheelPanel"), nullptr);
+    EXPECT_EQ(wheel().rewardMultiplier, 1);
+}
+
+TEST_F(Wheel, ATapWhileTurningStartsNothing) {
+    Open({{"DailyDate", 20250102}});
+    server->nextPieces = {2, 4};
+    Tap(kSpin);
+    wheel().TurnWheel();
+    StepSeconds(1);
+    Tap(kSpin);
+    EXPECT_EQ(server->draws, 1);
+    StepSeconds(4.5f);
+    EXPECT_EQ(wheel().rewardIndex, 2);
+}
+
+class WithoutServerDraw : public Wheel, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WithoutServerDraw, APointsPieceIsNeverTheTarget) {
+    server->drawsFail = GetParam();
+    server->drawsRefused = !GetParam();
+    Open({{"DailyDate", 20250102}});
+    wheel().controlResultReward = !GetParam();
+    std::set<int> landed;
+    for (int spin = 0; spin < 30; ++spin) {
+        Tap(kSpin);
+        StepSeconds(5.3f);
+        landed.insert(wheel().rewardIndex);
+        EXPECT_NE(wheel().PiecesOfWheel[std::size_t(wheel().rewardIndex)].rewardCategory, RewardEnum::Money);
+        if (Shown(kPopup)) Tap("Canvas/WheelPanel/Popup/ClaimButton");
+    }
+    EXPECT_GE(landed.size(), 3u);
+    EXPECT_EQ(server->claims, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Draws, WithoutServerDraw, ::testing::Bool(), [](const auto& param) {
+    return param.param ? "NoAnswerUniform" : "RefusedControlled";
+});
+
+}  // namespace
+}  // namespace ps::test
