@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "busy_level.h"
 #include "field/snapshot.h"
 #include "field/special_bricks.h"
 #include "field/velocity_grenade.h"
@@ -30,8 +31,6 @@ struct BusyFieldWave {
     // `shot` is the shot size the pickups serve: 3 as at a level's start, or so many that they never
     // run out and every marble is boosted, over and over (the worst case).
     explicit BusyFieldWave(int shot) {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "streaming");
         eng::Debug::SetPrintLevel(eng::LogLevel::Error);
         BuildingInfo wave;
         const char* tags[] = {"RedSquare", "BlueSquare", "YellowSquare", "GreenSquare"};
@@ -64,26 +63,8 @@ struct BusyFieldWave {
         place("FallingSpikes", "Hurdle", {0, 6.8f});
         place("MovingBlocker", "Hurdle", {0, 0.3f});
         place("MovingBlocker2", "Hurdle", {0, -2});
-        std::ofstream(dir / "streaming" / "savefile1.xml") << WriteSnapshotXml(wave);
-
-        eng::EngineOptions options;
-        options.headless = true;
-        options.seed = 1;
-        options.frameTime = 0.02f;  // one physics step a frame
-        options.dataDir = dir / "data";
-        options.streamingDir = dir / "streaming";
-        app = std::make_unique<GameApp>(options);
+        app = bench::OpenBusyLevel(dir, wave);
         eng::World& world = app->engine().world();
-        world.Instantiate("Services/Services", {}, {});
-        LevelData& data = *LevelData::Instance;
-        data.level = 1;
-        data.subLevelCount = 1;
-        data.levelMoves = 99;
-        data.mainLevelMinBlockNum = data.mainLevelMaxBlockNum = 100000;
-        world.LoadScene(2);
-        app->engine().Step();
-        world.FindObjectOfType<GameManager>()->UiModeCloser();
-        world.Destroy(world.FindObjectOfType<GoldCheckManager>());
         // Piggies and multipliers that last.
         for (GoldBlockScript* p : world.FindObjectsOfType<GoldBlockScript>())
             p->currentHits = 100000;

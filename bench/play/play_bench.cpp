@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "bot/autoplayer.h"
+#include "busy_level.h"
 #include "field/snapshot.h"
 #include "field/velocity_grenade.h"
 #include "game/game_app.h"
@@ -50,26 +51,8 @@ struct BusyWave {
                                        eng::Vec3{-2.8f + 0.7f * float(col), 4.6f - 0.7f * float(row), 0},
                                        eng::Quat::identity(), tags[i % 4]);
         }
-        std::ofstream(dir / "streaming" / "savefile1.xml") << WriteSnapshotXml(wave);
-
-        eng::EngineOptions options;
-        options.headless = true;
-        options.seed = 1;
-        options.frameTime = 0.02f;  // one physics step a frame
-        options.dataDir = dir / "data";
-        options.streamingDir = dir / "streaming";
-        app = std::make_unique<GameApp>(options);
+        app = bench::OpenBusyLevel(dir, wave);
         eng::World& world = app->engine().world();
-        world.Instantiate("Services/Services", {}, {});
-        LevelData& data = *LevelData::Instance;
-        data.level = 1;
-        data.subLevelCount = 1;
-        data.levelMoves = 99;
-        data.mainLevelMinBlockNum = data.mainLevelMaxBlockNum = 100000;
-        world.LoadScene(2);
-        app->engine().Step();
-        world.FindObjectOfType<GameManager>()->UiModeCloser();
-        world.Destroy(world.FindObjectOfType<GoldCheckManager>());
         for (int i = 0; i < 50; ++i) {
             eng::GameObject* m = world.Instantiate(
                 "Prefabs/MarbleRed", {eng::Random::Range(-3.f, 3.f), eng::Random::Range(-3.f, -0.5f), 1}, {});

@@ -8,25 +8,12 @@
 #include <iterator>
 #include <string>
 
+#include "run_command.h"
+
 namespace {
 
-struct ProcessResult {
-    int status;
-    std::string out;
-};
-
-ProcessResult RunCommand(const std::string& binary, const std::string& flags) {
-    std::string command = binary + " " + flags + " 2>/dev/null";
-    ProcessResult r{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return r;
-    std::array<char, 4096> buffer;
-    while (std::fgets(buffer.data(), int(buffer.size()), pipe) != nullptr)
-        r.out += buffer.data();
-    int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
+using ps::test::ProcessResult;
+using ps::test::RunCommand;
 
 ProcessResult Pentashot(const std::string& flags) {
     return RunCommand(PENTASHOT_BINARY, flags);

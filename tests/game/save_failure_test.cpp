@@ -14,8 +14,12 @@
 #include "platform/core/world.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/graphics.h"
+#include "run_command.h"
 
 namespace {
+
+using ps::test::ProcessResult;
+using ps::test::RunCommand;
 
 std::filesystem::path TempDir(const std::string& name) {
     auto dir = std::filesystem::temp_directory_path() /
@@ -46,22 +50,8 @@ class WriteLock {
     bool held_ = false;
 };
 
-struct ProcessResult {
-    int status;
-    std::string out;
-};
-
 ProcessResult Pentashot(const std::string& flags) {
-    std::string command = std::string(PENTASHOT_BINARY) + " " + flags + " 2>/dev/null";
-    ProcessResult r{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return r;
-    std::array<char, 4096> buffer;
-    while (std::fgets(buffer.data(), int(buffer.size()), pipe) != nullptr)
-        r.out += buffer.data();
-    int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+    return RunCommand(PENTASHOT_BINARY, flags);
 }
 
 TEST(SaveFailure, AnAutoplayRunWhoseProgressIsLostFailsAndSaysSo) {
