@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -28,13 +29,13 @@ namespace ps::author {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pentashot-author balance [--levels A-B] [--plays N] [--jobs J] [--waves DIR] [--out DIR]\n"
+    "usage: pentashot-author balance [--levels A-B,C,...] [--plays N] [--jobs J] [--waves DIR] [--out DIR]\n"
     "                                [--content DIR] [--game PATH] [--seed S]\n"
     "  plays every level N times (seeds S to S+N-1) on J processes; writes balance.json, balance.csv and\n"
     "  balance.png into DIR; fails when a level's win rate is under its band's minWinRate\n";
 
 struct Options {
-    int from = 1, to = kLastMapLevel;
+    std::vector<int> levels;
     int plays = 10;
     int jobs = 8;
     std::uint64_t seed = 1;
@@ -86,14 +87,29 @@ pid_t Launch(const Options& o, const Job& job) {
     return pid;
 }
 
-bool ParseRange(const std::string& v, int& from, int& to) {
-    auto dash = v.find('-');
-    std::string a = v.substr(0, dash), b = dash == std::string::npos ? a : v.substr(dash + 1);
+// "A-B", "N" or a comma list of both: "1-10,20,145".
+bool ParseLevels(const std::string& v, std::vector<int>& levels) {
+    levels.clear();
     auto num = [](const std::string& s, int& into) {
         auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), into);
         return ec == std::errc() && end == s.data() + s.size();
     };
-    return num(a, from) && num(b, to) && from >= 1 && to >= from;
+    std::size_t from = 0;
+    for (;;) {
+        std::size_t comma = v.find(',', from);
+        std::string part = v.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        auto dash = part.find('-');
+        std::string a = part.substr(0, dash), b = dash == std::string::npos ? a : part.substr(dash + 1);
+        int lo = 0, hi = 0;
+        if (!num(a, lo) || !num(b, hi) || lo < 1 || hi < lo || hi - lo > 100000) return false;
+        for (int l = lo; l <= hi; ++l)
+            levels.push_back(l);
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    return !levels.empty();
 }
 
 int Balance(const Options& o, std::ostream& out, std::ostream& err) {
@@ -116,7 +132,9 @@ int Balance(const Options& o, std::ostream& out, std::ostream& err) {
     std::vector<Job> jobs;
     auto scratch =
         std::filesystem::temp_directory_path() / ("pentashot-balance-" + std::to_string(::getpid()));
-    for (int level = o.from; level <= o.to; ++level) {
+    std::map<int, std::size_t> rowOf;
+    for (int level : o.levels) {
+        rowOf[level] = rows.size();
         LevelRow row;
         row.level = level;
         if (auto p = tables->Resolve(level)) {
@@ -161,18 +179,22 @@ int Balance(const Options& o, std::ostream& out, std::ostream& err) {
             if (!line.empty()) last = line;
         std::optional<PlayResult> result = ParsePlayLine(last);
         if (result) {
-            rows[std::size_t(job.level - o.from)].plays.push_back(*result);
+            result->seed = job.seed;
+            rows[rowOf[job.level]].plays.push_back(*result);
         } else {
             ++failed;
             // A play that ends without its line (a crash, a bad wave) counts as lost.
             PlayResult lost;
             lost.level = job.level;
-            rows[std::size_t(job.level - o.from)].plays.push_back(lost);
+            lost.seed = job.seed;
+            rows[rowOf[job.level]].plays.push_back(lost);
         }
         std::error_code ec;
         std::filesystem::remove_all(job.dataDir, ec);
         std::filesystem::remove(job.output, ec);
-        err << "\rbalance: " << done << "/" << jobs.size() << " plays" << std::flush;
+        // One progress line, rewritten in place, at most once per percent.
+        if (done * 100 / jobs.size() != (done - 1) * 100 / jobs.size() || done == jobs.size())
+            err << "\rbalance: " << done << "/" << jobs.size() << " plays" << std::flush;
     }
     err << "\n";
     std::error_code ec;
@@ -214,7 +236,9 @@ int Balance(const Options& o, std::ostream& out, std::ostream& err) {
 int RunBalance(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
     Options o;
     o.game = DefaultGame();
-    for (std::size_t i = 0; i + 1 < args.size() || i < args.size(); ++i) {
+    for (int l = 1; l <= kLastMapLevel; ++l)
+        o.levels.push_back(l);
+    for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (i + 1 >= args.size()) {
             err << kUsage;
@@ -227,7 +251,7 @@ int RunBalance(std::span<const std::string> args, std::ostream& out, std::ostrea
         };
         bool ok = true;
         if (a == "--levels")
-            ok = ParseRange(v, o.from, o.to);
+            ok = ParseLevels(v, o.levels);
         else if (a == "--plays")
             ok = num(o.plays) && o.plays > 0;
         else if (a == "--jobs")

@@ -71,6 +71,20 @@ std::vector<BandRow> SummariseBands(const std::vector<LevelRow>& rows,
     return out;
 }
 
+namespace {
+nlohmann::json PlaysJson(const LevelRow& r) {
+    nlohmann::json plays = nlohmann::json::array();
+    for (const PlayResult& p : r.plays)
+        plays.push_back({{"seed", p.seed},
+                         {"won", p.won},
+                         {"waves_cleared", p.wavesCleared},
+                         {"moves_used", p.movesUsed},
+                         {"coins", p.coins},
+                         {"frames", p.frames}});
+    return plays;
+}
+}  // namespace
+
 std::string ReportJson(const std::vector<LevelRow>& rows, const std::vector<BandRow>& bands) {
     nlohmann::json j;
     j["levels"] = nlohmann::json::array();
@@ -86,7 +100,8 @@ std::string ReportJson(const std::vector<LevelRow>& rows, const std::vector<Band
                                {"moves", r.levelMoves},
                                {"moves_used", r.mean(&PlayResult::movesUsed)},
                                {"moves_left_when_won", r.movesLeftWhenWon()},
-                               {"coins", r.mean(&PlayResult::coins)}});
+                               {"coins", r.mean(&PlayResult::coins)},
+                               {"plays_by_seed", PlaysJson(r)}});
     }
     j["bands"] = nlohmann::json::array();
     for (const BandRow& b : bands)

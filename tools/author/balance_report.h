@@ -2,6 +2,7 @@
 // report's files (JSON, CSV and a PNG picture of the win-rate curve).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@ namespace ps::author {
 // One autoplay run's JSON line, as the game prints it.
 struct PlayResult {
     int level = 0;
+    std::uint64_t seed = 0;
     bool won = false;
     int wavesCleared = 0;
     int movesUsed = 0;

@@ -21,6 +21,11 @@ std::span<const Command> Commands() {
                 "play every level N times with the autoplayer and write the win rates (JSON, CSV, PNG); "
                 "fails when a level is under its band's target",
                 &RunBalance},
+        Command{"layouts", "(--rect WxH | --shape FILE) [--variants N] [--seed S] [--out FILE] [--count]",
+                "fill an outline with distinct pentominoes by exact cover and write the tilings as a layout "
+                "file, "
+                "or count them",
+                &RunLayouts},
     };
     return kCommands;
 }

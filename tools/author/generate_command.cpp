@@ -21,8 +21,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pentashot-author generate [--out DIR] [--seed N] [--content DIR] [--level N] [--check]\n"
+    "                                 [--clean]\n"
     "  builds the waves of every band of content/Levels/LevelGenerator.json (or of one level) and writes\n"
-    "  savefile<N>.xml into DIR; --check validates the tables first and the written waves after\n";
+    "  savefile<N>.xml into DIR; --check validates the tables first and the written waves after;\n"
+    "  --clean first removes every savefile*.xml of DIR\n";
 
 constexpr const char* kGeneratorFile = "Levels/LevelGenerator.json";
 
@@ -32,7 +34,17 @@ struct Options {
     std::uint64_t seed = 1;
     int level = 0;
     bool check = false;
+    bool clean = false;
 };
+
+// Wave files left from an earlier run with more waves would be checked, and played, as if they were new.
+void RemoveOldWaves(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.starts_with("savefile") && name.ends_with(".xml")) std::filesystem::remove(entry.path(), ec);
+    }
+}
 
 int Generate(const Options& o, std::ostream& out, std::ostream& err) {
     eng::Paths::Configure({o.contentDir, o.outDir, std::filesystem::temp_directory_path()});
@@ -86,6 +98,7 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err) {
 
     std::error_code ec;
     std::filesystem::create_directories(o.outDir, ec);
+    if (o.clean) RemoveOldWaves(o.outDir);
     generator->Bind(*grid, *saver, content, tables->tables(), o.seed);
     std::vector<std::filesystem::path> written;
     if (o.level > 0) {
@@ -129,8 +142,8 @@ int RunGenerate(std::span<const std::string> args, std::ostream& out, std::ostre
     Options o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--check") {
-            o.check = true;
+        if (a == "--check" || a == "--clean") {
+            (a == "--check" ? o.check : o.clean) = true;
             continue;
         }
         if (i + 1 >= args.size()) {
