@@ -30,9 +30,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pentashot-author balance [--levels A-B,C,...] [--plays N] [--jobs J] [--waves DIR] [--out DIR]\n"
-    "                                [--content DIR] [--game PATH] [--seed S]\n"
+    "                                [--content DIR] [--game PATH] [--seed S] [--judge level|band]\n"
     "  plays every level N times (seeds S to S+N-1) on J processes; writes balance.json, balance.csv and\n"
-    "  balance.png into DIR; fails when a level's win rate is under its band's minWinRate\n";
+    "  balance.png into DIR; fails when a level's win rate (with --judge band: a band's, over the levels\n"
+    "  played) is under its band's minWinRate\n";
 
 struct Options {
     std::vector<int> levels;
@@ -44,6 +45,9 @@ struct Options {
         std::filesystem::path(PENTASHOT_BUILD_STREAMING_DIR).parent_path() / "balance";
     std::filesystem::path content = PENTASHOT_SOURCE_CONTENT_DIR;
     std::filesystem::path game;
+    // Judge each level against its band's minWinRate, or (for a few plays of a sample, where one level's
+    // count is too coarse) each band's win rate over the levels played.
+    bool byBand = false;
 };
 
 struct Job {
@@ -153,6 +157,7 @@ int Balance(const Options& o, std::ostream& out, std::ostream& err) {
     }
     std::filesystem::create_directories(scratch);
 
+    const bool terminal = ::isatty(2) != 0;
     std::map<pid_t, std::size_t> running;
     std::size_t next = 0, done = 0, failed = 0;
     while (done < jobs.size()) {
@@ -192,11 +197,13 @@ int Balance(const Options& o, std::ostream& out, std::ostream& err) {
         std::error_code ec;
         std::filesystem::remove_all(job.dataDir, ec);
         std::filesystem::remove(job.output, ec);
-        // One progress line, rewritten in place, at most once per percent.
-        if (done * 100 / jobs.size() != (done - 1) * 100 / jobs.size() || done == jobs.size())
-            err << "\rbalance: " << done << "/" << jobs.size() << " plays" << std::flush;
+        // One progress line, rewritten in place at most once per percent; into a log, a line per tenth.
+        std::size_t step = terminal ? 100 : 10;
+        if (done * step / jobs.size() != (done - 1) * step / jobs.size())
+            err << (terminal ? "\r" : "") << "balance: " << done << "/" << jobs.size() << " plays"
+                << (terminal ? "" : "\n") << std::flush;
     }
-    err << "\n";
+    if (terminal) err << "\n";
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
 
@@ -212,8 +219,15 @@ int Balance(const Options& o, std::ostream& out, std::ostream& err) {
 
     char line[200];
     out << "levels      plays  win rate  lowest  target  under target\n";
-    int under = 0;
+    int under = 0, bandsUnder = 0;
     for (const BandRow& b : summary) {
+        bool bandMeets = b.plays == 0 || float(b.wins) / float(b.plays) + 1e-6f >= b.target;
+        if (!bandMeets) {
+            ++bandsUnder;
+            std::snprintf(line, sizeof line, "levels %d-%d: won %d of %d, the band asks for %.0f%%\n",
+                          b.minLevel, b.maxLevel, b.wins, b.plays, 100.f * b.target);
+            if (o.byBand) err << line;
+        }
         std::snprintf(line, sizeof line, "%4d-%-4d  %6d   %5.1f%%  %5.1f%%  %5.0f%%  %d\n", b.minLevel,
                       b.maxLevel, b.plays, b.plays ? 100.f * float(b.wins) / float(b.plays) : 0.f,
                       100.f * b.lowestWinRate, 100.f * b.target, b.levelsUnderTarget);
@@ -228,7 +242,8 @@ int Balance(const Options& o, std::ostream& out, std::ostream& err) {
         }
     if (failed > 0) out << failed << " plays ended without a result (counted as lost)\n";
     out << "report: " << (o.out / "balance.json").string() << ", balance.csv, balance.png\n";
-    return under == 0 && failed == 0 ? 0 : 1;
+    bool meets = o.byBand ? bandsUnder == 0 : under == 0;
+    return meets && failed == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -266,7 +281,10 @@ int RunBalance(std::span<const std::string> args, std::ostream& out, std::ostrea
             o.content = v;
         else if (a == "--game")
             o.game = v;
-        else
+        else if (a == "--judge") {
+            ok = v == "level" || v == "band";
+            o.byBand = v == "band";
+        } else
             ok = false;
         if (!ok) {
             err << "balance: bad argument " << a << " " << v << "\n" << kUsage;
