@@ -191,13 +191,19 @@ TEST_F(LevelGeneratorTest, BombDoublersOfALevelNeverShareAPoint) {
     EXPECT_EQ(distinct.size(), 3u);
 }
 
-TEST_F(LevelGeneratorTest, KindsWithoutATemplateAreLeftOutAndCounted) {
-    generator->levelLoader[1]._useAntagonist = true;
-    generator->antagonistPrefab = "NoSuchAntagonist";
+TEST_F(LevelGeneratorTest, KindsWithoutATemplateAreLeftOutCountedAndDrawNothing) {
     Bind();
     generator->GenerateAutoLevels(dir / "out");
+    auto without = ReadFolder(dir / "out");
+    generator->levelLoader[1]._useAntagonist = true;
+    generator->levelLoader[1].useExtraMarble = true;
+    generator->antagonistPrefab = "NoSuchAntagonist";
+    generator->extraMarblePrefab = "NoSuchPickup";
+    generator->GenerateAutoLevels(dir / "out");
     EXPECT_EQ(generator->skippedKinds().at("antagonist (Prefabs/NoSuchAntagonist)"), 2);  // levels 3 and 4
-    EXPECT_EQ(Count(ReadFolder(dir / "out").at("savefile3.xml"), "NoSuchAntagonist"), 0);
+    EXPECT_EQ(generator->skippedKinds().at("extra marbles (Prefabs/NoSuchPickup)"), 6);   // every wave
+    // The waves are those a band without the kinds gets: a template that lands later changes them then.
+    EXPECT_EQ(ReadFolder(dir / "out"), without);
 }
 
 TEST_F(LevelGeneratorTest, AHurdleGroupGetsEachColourOnceAndAFifthChildIsRefused) {

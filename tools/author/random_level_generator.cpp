@@ -78,13 +78,16 @@ int RandomLevelGenerator::DrawFree(int from, int to, const char* what) {
     return point;
 }
 
-eng::GameObject* RandomLevelGenerator::Place(const std::string& templatePath, int point, const char* kind) {
+bool RandomLevelGenerator::Available(const std::string& templatePath, const char* kind) {
     std::string path = Resource(templatePath);
-    if (templatePath.empty() || !content_->TemplateExists(path)) {
-        ++skipped_[std::string(kind) + (templatePath.empty() ? "" : " (" + path + ")")];
-        return nullptr;
-    }
-    const eng::GameObject& original = content_->Template(path);
+    if (!templatePath.empty() && content_->TemplateExists(path)) return true;
+    // Nothing is drawn for a missing kind, so the rest of the wave stays as it would be without it.
+    ++skipped_[std::string(kind) + (templatePath.empty() ? "" : " (" + path + ")")];
+    return false;
+}
+
+eng::GameObject* RandomLevelGenerator::Place(const std::string& templatePath, int point) {
+    const eng::GameObject& original = content_->Template(Resource(templatePath));
     eng::Vec2 at = spawnPoints.at(std::size_t(point));
     return world().Instantiate(original, {at.x, at.y, 0}, original.transform().localRotation(),
                                &grid_->transform());
@@ -123,11 +126,11 @@ void RandomLevelGenerator::GenerateLowSideLevel(int hurdleNum) {
     static constexpr const char* kKinds[] = {
         "bomb doubler",   "breakable rock",          "line of hurdle bricks",
         "moving blocker", "square of hurdle bricks", "moving blocker"};
-    int point = DrawFree(kLowSideFirst, kLowSideLast, kKinds[hurdleNum]);
     std::string name =
         std::size_t(hurdleNum) < hurdlePrefabs.size() ? hurdlePrefabs[std::size_t(hurdleNum)] : "";
-    eng::GameObject* copy = Place(name, point, kKinds[hurdleNum]);
-    if (copy != nullptr && (hurdleNum == 2 || hurdleNum == 4)) AssignColorAndTag(*copy);
+    if (!Available(name, kKinds[hurdleNum])) return;
+    eng::GameObject* copy = Place(name, DrawFree(kLowSideFirst, kLowSideLast, kKinds[hurdleNum]));
+    if (hurdleNum == 2 || hurdleNum == 4) AssignColorAndTag(*copy);
 }
 
 void RandomLevelGenerator::AssignColorAndTag(eng::GameObject& hurdleBlock) {
@@ -146,40 +149,46 @@ void RandomLevelGenerator::AssignColorAndTag(eng::GameObject& hurdleBlock) {
 }
 
 void RandomLevelGenerator::GenerateAntagonist() {
-    Place(antagonistPrefab, DrawFree(kAntagonistFirst, kAntagonistLast, "antagonist"), "antagonist");
+    if (!Available(antagonistPrefab, "antagonist")) return;
+    Place(antagonistPrefab, DrawFree(kAntagonistFirst, kAntagonistLast, "antagonist"));
 }
 
 void RandomLevelGenerator::GenerateFallingSpikes() {
-    Place(fallingSpikePrefab, kSpikePoint, "falling spikes");
+    if (Available(fallingSpikePrefab, "falling spikes")) Place(fallingSpikePrefab, kSpikePoint);
 }
 
 void RandomLevelGenerator::GenerateCannon() {
-    Place(cannonPrefab, DrawFree(kCannonFirst, kCannonLast, "cannon"), "cannon");
+    if (!Available(cannonPrefab, "cannon") || !Available(leftCannonPrefab, "left-hand cannon")) return;
+    Place(cannonPrefab, DrawFree(kCannonFirst, kCannonLast, "cannon"));
     // The left-hand cannon tries the antagonists' points first, then the cannons'.
     bool antagonistFree = false;
     for (int k = kAntagonistFirst; k <= kAntagonistLast; ++k)
         antagonistFree = antagonistFree || !IsTaken(k);
     int point = antagonistFree ? DrawFree(kAntagonistFirst, kAntagonistLast, "left-hand cannon")
                                : DrawFree(kCannonFirst, kCannonLast, "left-hand cannon");
-    Place(leftCannonPrefab, point, "left-hand cannon");
+    Place(leftCannonPrefab, point);
 }
 
 void RandomLevelGenerator::GenerateBombDoubler() {
-    int point = DrawFree(0, int(spawnPoints.size()) - 1, "bomb doubler");
-    Place(hurdlePrefabs.empty() ? "" : hurdlePrefabs[0], point, "bomb doubler");
+    std::string name = hurdlePrefabs.empty() ? "" : hurdlePrefabs[0];
+    if (Available(name, "bomb doubler"))
+        Place(name, DrawFree(0, int(spawnPoints.size()) - 1, "bomb doubler"));
 }
 
 void RandomLevelGenerator::GenerateSpeedBooster() {
-    Place(speedBoosterPrefab, DrawFree(0, int(spawnPoints.size()) - 1, "speed booster"), "speed booster");
+    if (Available(speedBoosterPrefab, "speed booster"))
+        Place(speedBoosterPrefab, DrawFree(0, int(spawnPoints.size()) - 1, "speed booster"));
 }
 
 void RandomLevelGenerator::GenerateExtraMarbles() {
-    Place(extraMarblePrefab, DrawFree(0, int(spawnPoints.size()) - 1, "extra marbles"), "extra marbles");
+    if (Available(extraMarblePrefab, "extra marbles"))
+        Place(extraMarblePrefab, DrawFree(0, int(spawnPoints.size()) - 1, "extra marbles"));
 }
 
 void RandomLevelGenerator::GenerateCoins(int coinCount) {
+    if (!Available(coinPrefab, "coin")) return;
     for (int n = 0; n < coinCount; ++n)
-        Place(coinPrefab, DrawFree(0, kSingleCoinLast, "coin"), "coin");
+        Place(coinPrefab, DrawFree(0, kSingleCoinLast, "coin"));
 }
 
 std::vector<std::vector<int>> RandomLevelGenerator::ReadFile(int coinNum) const {
@@ -221,6 +230,7 @@ std::vector<std::vector<int>> RandomLevelGenerator::ReadFile(int coinNum) const 
 }
 
 void RandomLevelGenerator::CoinLayouting(int childNum) {
+    if (!Available(coinPrefab, "coin pattern")) return;
     int n = eng::Random::Range(1, coinPatternCount + 1);
     std::vector<std::vector<int>> lines = ReadFile(n);
     int p = childNum;
@@ -231,7 +241,7 @@ void RandomLevelGenerator::CoinLayouting(int childNum) {
             if (point >= int(spawnPoints.size()))
                 throw GenerationError("coin pattern " + std::to_string(n) +
                                       " runs past the last spawn point");
-            Place(coinPrefab, point, "coin");
+            Place(coinPrefab, point);
             hurdlesStoredPos.push_back(point);
         }
         p += int(line.size());

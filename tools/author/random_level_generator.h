@@ -163,7 +163,10 @@ class RandomLevelGenerator : public eng::Component {
     // A free point among [from, to], recorded as taken; throws when the range is full.
     int DrawFree(int from, int to, const char* what);
     bool IsTaken(int point) const;
-    eng::GameObject* Place(const std::string& templatePath, int point, const char* kind);
+    // Whether a kind's template exists; a missing one is counted in skippedKinds.
+    bool Available(const std::string& templatePath, const char* kind);
+    // A copy of the template at spawn point `point`, under the container.
+    eng::GameObject* Place(const std::string& templatePath, int point);
 
     GridManager* grid_ = nullptr;
     SaveLoadSystem* saver_ = nullptr;
