@@ -131,9 +131,13 @@ void GameManager::Start() {
     canPlayRelicSound = true;
     marbleCount = 0;
 
+    LevelData* data = LevelData::Instance.get();
+    if (data != nullptr && data->mainLevelMaxGrenades > data->mainLevelMinGrenades) {
+        minGrenades = data->mainLevelMinGrenades;
+        maxGrenades = data->mainLevelMaxGrenades;
+    }
     RandomAssignedGrenades();
 
-    LevelData* data = LevelData::Instance.get();
     if (eng::SpriteRenderer* bg = mainGameBG.get();
         bg != nullptr && data != nullptr && !data->mainBGsprite.empty())
         bg->sprite = eng::Sprite::Named(data->mainBGsprite);

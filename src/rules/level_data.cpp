@@ -17,6 +17,8 @@ void LevelData::Apply(const LevelParameters& parameters) {
         mainLevelMinBlockNum = *parameters.minBlockNum;
         mainLevelMaxBlockNum = *parameters.maxBlockNum;
     }
+    mainLevelMinGrenades = parameters.minGrenades.value_or(0);
+    mainLevelMaxGrenades = parameters.maxGrenades.value_or(0);
     if (parameters.moves) levelMoves = *parameters.moves;
 }
 

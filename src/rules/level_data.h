@@ -28,6 +28,10 @@ class LevelData : public eng::Behaviour {
     int mainLevelMinBlockNum = 1;
     int mainLevelMaxBlockNum = 1;
     int levelMoves = 0;
+    // The chosen level's ammunition draw (minGrenades inclusive, maxGrenades exclusive); 0 and 0 leave the
+    // level controller's own range.
+    int mainLevelMinGrenades = 0;
+    int mainLevelMaxGrenades = 0;
     std::string mainBGsprite;  // resource name of the background picture
     int currentSelectedLevel = 0;
 
@@ -53,8 +57,9 @@ class LevelData : public eng::Behaviour {
     std::optional<LevelParameters> Resolve(int levelNumber) const {
         return ResolveLevel(levelNumber, tables());
     }
-    // Puts a resolved level's wave numbers, brick range and moves into this object; the brick range and
-    // the moves stay as they were when the tables have none for it.
+    // Puts a resolved level's wave numbers, brick range, ammunition range and moves into this object; the
+    // brick range and the moves stay as they were when the tables have none for it, the ammunition range
+    // goes back to the controller's own.
     void Apply(const LevelParameters& parameters);
 };
 

@@ -50,6 +50,10 @@ std::optional<LevelParameters> ResolveLevel(int level, const LevelTablesView& ta
         if (band.Contains(t)) {
             p.minBlockNum = band.minBlockNum;
             p.maxBlockNum = band.maxBlockNum;
+            if (band.HasAmmunition()) {
+                p.minGrenades = band.minGrenades;
+                p.maxGrenades = band.maxGrenades;
+            }
             break;
         }
     const std::vector<int>& moves = tables.movesDB.moves;
@@ -98,6 +102,10 @@ std::vector<std::string> CheckLevelTables(const LevelTablesView& tables) {
             problems.push_back(band("levelDB", i) + "brick numbers " + std::to_string(b.minBlockNum) +
                                " to " + std::to_string(b.maxBlockNum) +
                                " are not a range of positive numbers");
+        if (b.HasAmmunition() && (b.minGrenades < 1 || b.maxGrenades <= b.minGrenades))
+            problems.push_back(band("levelDB", i) + "ammunition " + std::to_string(b.minGrenades) +
+                               " up to " + std::to_string(b.maxGrenades) +
+                               " (exclusive) is not a range of positive numbers");
     }
     // The first level no brick band holds, found over the bands sorted by start rather than level by
     // level: the tables may reach the largest int.

@@ -35,17 +35,24 @@ inline constexpr int kFirstDailyLevel = 146;
 inline constexpr int kDailyChallengeStartingRelicNum = 41;
 
 // For levels minLevel to maxLevel inclusive, colour bricks start with a number from minBlockNum to
-// maxBlockNum inclusive.
+// maxBlockNum inclusive. A band may also carry the range of the per-wave ammunition draw, as the level
+// controller takes it (minGrenades inclusive, maxGrenades exclusive): one range cannot serve bricks of
+// one hit and of thirty. 0 and 0 leave the controller's own range.
 struct LevelDataBase {
     int minLevel = 0;
     int maxLevel = 0;
     int minBlockNum = 0;
     int maxBlockNum = 0;
+    int minGrenades = 0;
+    int maxGrenades = 0;
     static constexpr auto fields = std::tuple{eng::Field{"minLevel", &LevelDataBase::minLevel},
                                               eng::Field{"maxLevel", &LevelDataBase::maxLevel},
                                               eng::Field{"minBlockNum", &LevelDataBase::minBlockNum},
-                                              eng::Field{"maxBlockNum", &LevelDataBase::maxBlockNum}};
+                                              eng::Field{"maxBlockNum", &LevelDataBase::maxBlockNum},
+                                              eng::Field{"minGrenades", &LevelDataBase::minGrenades},
+                                              eng::Field{"maxGrenades", &LevelDataBase::maxGrenades}};
     bool Contains(int level) const { return minLevel <= level && level <= maxLevel; }
+    bool HasAmmunition() const { return minGrenades != 0 || maxGrenades != 0; }
 };
 
 // Every level from minLevel to maxLevel inclusive has `sublevel` waves.
@@ -103,6 +110,7 @@ struct LevelParameters {
     int firstWave = 0;      // global wave number of its first wave
     int subLevelCount = 0;  // its number of waves
     std::optional<int> minBlockNum, maxBlockNum;  // empty when no levelDB band holds it
+    std::optional<int> minGrenades, maxGrenades;  // empty when its band leaves the controller's range
     std::optional<int> moves;                     // empty only when movesDB is empty
 };
 

@@ -3,6 +3,7 @@
 #include "flow/level_exits.h"
 #include "flow/scenes.h"
 #include "flow_fixture.h"
+#include "game/game_app.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/ui/controls.h"
@@ -186,8 +187,10 @@ TEST_F(LevelFlow, EachExitSpendsOrKeepsAHeartAndGoesWhereItSays) {
 }
 
 TEST_F(LevelFlow, ALevelOfSixWavesShowsSixIndicators) {
-    OpenLevel(90);
-    ASSERT_EQ(LevelData::Instance->subLevelCount, 6);
+    // The shipped tables end at four waves a level; a designer's table may give six.
+    GameApp::OpenLevelIn(world(), 2);
+    LevelData::Instance->subLevelCount = 6;
+    Step();
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(Shown("Canvas/TopBar/WaveIndicators/Wave" + std::to_string(i))) << i;
     TearDown();

@@ -179,6 +179,18 @@ TEST_F(Level, AmmunitionIsDrawnFromOneToFourAndAgainAtEveryWave) {
     EXPECT_EQ(play().redClicked, draws.back()[0]);
 }
 
+TEST_F(Level, ALevelBandsAmmunitionRangeReplacesTheControllersOwn) {
+    WriteWave(1, {BrickAt("RedSquare", {0, 1})});
+    LevelSetup setup;
+    setup.minGrenades = 7;
+    setup.maxGrenades = 8;
+    OpenLevel(setup);
+    EXPECT_EQ(gm().minGrenades, 7);
+    EXPECT_EQ(gm().maxGrenades, 8);
+    for (int colour = 0; colour < 4; ++colour)
+        EXPECT_EQ(*play().Ammunition(colour), 7) << colour;
+}
+
 TEST_F(Level, TheStartControlReturnsPlayToIdleThroughTheUserInterface) {
     WriteWave(1, {BrickAt("RedSquare", {-2.5f, 4})});
     OpenLevel({});

@@ -79,6 +79,8 @@ void PlayTest::OpenLevel(const LevelSetup& setup) {
     data.levelMoves = setup.moves;
     data.mainLevelMinBlockNum = setup.minHits;
     data.mainLevelMaxBlockNum = setup.maxHits;
+    data.mainLevelMinGrenades = setup.minGrenades;
+    data.mainLevelMaxGrenades = setup.maxGrenades;
     data.isDailyChallenge = setup.daily;
     data.currentSelectedLevel = 1;
     w.LoadScene(2);

@@ -39,6 +39,7 @@ struct LevelSetup {
     int waves = 1;
     int moves = 10;
     int minHits = 1, maxHits = 1;
+    int minGrenades = 0, maxGrenades = 0;  // the band's ammunition draw; 0 and 0 keep the controller's
     bool daily = false;
     // Stored progress before the run (written to the store before the first frame).
     std::map<std::string, int> stored;

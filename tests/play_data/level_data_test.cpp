@@ -105,6 +105,18 @@ TEST_F(LevelDataTest, ApplyKeepsTheBrickRangeAndMovesTheTablesDoNotGive) {
     EXPECT_EQ(data->mainLevelMinBlockNum, 1);
     EXPECT_EQ(data->mainLevelMaxBlockNum, 2);
     EXPECT_EQ(data->levelMoves, 12);
+    EXPECT_EQ(data->mainLevelMaxGrenades, 0);
+    p.minGrenades = 3;
+    p.maxGrenades = 6;
+    data->Apply(p);
+    EXPECT_EQ(data->mainLevelMinGrenades, 3);
+    EXPECT_EQ(data->mainLevelMaxGrenades, 6);
+    // The next level's band has none: back to the controller's own range.
+    p.minGrenades.reset();
+    p.maxGrenades.reset();
+    data->Apply(p);
+    EXPECT_EQ(data->mainLevelMinGrenades, 0);
+    EXPECT_EQ(data->mainLevelMaxGrenades, 0);
 }
 
 }  // namespace

@@ -123,6 +123,21 @@ TEST(ResolveLevel, ALevelInABandWithoutWavesIsNotPlayable) {
     EXPECT_FALSE(ResolveLevel(5, {bricks, waves, moves}));
 }
 
+TEST(ResolveLevel, ABandsAmmunitionRangeComesWithItsBricks) {
+    std::vector<LevelDataBase> bricks{{1, 2, 1, 2, 4, 7}, {3, 4, 3, 5}};
+    std::vector<SubLevelCountDB> waves{{1, 4, 1}};
+    MovesDB moves{{9, 9, 9, 9}};
+    auto first = ResolveLevel(2, {bricks, waves, moves});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->minGrenades, 4);
+    EXPECT_EQ(first->maxGrenades, 7);
+    auto second = ResolveLevel(3, {bricks, waves, moves});
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->minGrenades) << "0 and 0 leave the controller's own range";
+    EXPECT_FALSE(second->maxGrenades);
+    EXPECT_TRUE(CheckLevelTables({bricks, waves, moves}).empty());
+}
+
 struct BadTables {
     const char* name;
     std::vector<LevelDataBase> levelDB;
@@ -161,6 +176,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadTables{"NoBands", {}, {}, {}, "subLevelCountDB: no bands"},
         BadTables{"BrickGap", {{1, 1, 1, 2}}, {{1, 2, 1}}, {5, 5}, "levelDB: no band holds level 2"},
         BadTables{"BrickRange", {{1, 2, 4, 2}}, {{1, 2, 1}}, {5, 5}, "levelDB[0]: brick numbers 4 to 2"},
+        BadTables{"AmmunitionRange",
+                  {{1, 2, 1, 2, 4, 4}},
+                  {{1, 2, 1}},
+                  {5, 5},
+                  "levelDB[0]: ammunition 4 up to 4 (exclusive) is not a range of positive numbers"},
         BadTables{"ShortMoves", {{1, 2, 1, 2}}, {{1, 2, 1}}, {5}, "movesDB: 1 entries for 2 levels"},
         BadTables{"NoMoves", {{1, 2, 1, 2}}, {{1, 2, 1}}, {5, 0}, "movesDB: level 2 has no moves"},
         // A band ending at the largest int: the next start does not wrap round to the smallest.

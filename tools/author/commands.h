@@ -21,6 +21,9 @@ struct Command {
 std::span<const Command> Commands();
 
 int RunSnapshot(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+int RunGenerate(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+int RunBalance(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+int RunLayouts(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 int RunWaves(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
 }  // namespace ps::author
