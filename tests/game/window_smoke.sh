@@ -9,7 +9,10 @@ mkdir -p "$out/data"
 run() {
     local name="$1"
     shift
-    SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 800x1000x24" \
+    # A real window loads the X, D-Bus and GL drivers, whose leftovers LeakSanitizer reports from modules
+    # already unloaded; leak checking belongs to the headless suite, the rest of AddressSanitizer stays on.
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy \
+        xvfb-run -a -s "-screen 0 800x1000x24" \
         "$binary" --data-dir "$out/data" --frames 40 --screenshot "$out/$name.png" "$@"
     if [ ! -s "$out/$name.png" ]; then
         echo "window smoke: no screenshot of $name" >&2
