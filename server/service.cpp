@@ -56,9 +56,14 @@ bool IsValidDisplayName(const std::string& name) {
 
 GameService::GameService(const ServerConfig& config, std::unique_ptr<Database> db,
                          std::unique_ptr<RankIndex> index)
-    : config_(config), clock_(config.clockOffsetSeconds), db_(std::move(db)), index_(std::move(index)) {
+    : config_(config),
+      clock_(config.clockOffsetSeconds),
+      db_(std::move(db)),
+      index_(std::move(index)),
+      payout_(std::make_unique<PayoutClient>(config.payoutUrl, config.payoutTimeoutMs)) {
     Migrate(*db_);
     Rebuild();
+    SettlePending();
 }
 
 GameService::~GameService() = default;
@@ -202,6 +207,9 @@ std::string GameService::WithBalances(json reply, long long account) {
     Balances b = ReadBalances(account);
     reply["balances"] = {{"PT", b.pt}, {"SR", b.sr}};
     reply["version"] = b.version;
+    reply["withdrawnToday"] = b.sr;
+    reply["limit"] = config_.withdrawLimit;
+    reply["resetsAt"] = (clock_.NowSeconds() / 86400 + 1) * 86400;
     return reply.dump();
 }
 
@@ -393,7 +401,11 @@ HttpReply GameService::CallFunction(long long account, const std::string& name, 
     if (name == "UpdateHighScore")
         return Idempotent(account, key, what, body,
                           [&](AfterCommit& after) { return UpdateHighScore(account, *args, after); });
+    if (name == "withdraw") return Withdraw(account, key, body);
     std::lock_guard lock(dbMutex_);
+    // The day is the server's: the client's old reset call is answered and changes nothing.
+    if (name == "setsatRedeemed")
+        return FunctionReply(200, name, true, "the day is kept by the server", account);
     if (name == "getPoints")
         return FunctionReply(200, name, true, std::to_string(ReadBalances(account).pt), account);
     if (name == "getsatRedeemed")
