@@ -55,6 +55,7 @@ class PlayfabGameController : public eng::Component {
     eng::Ref<eng::GameObject> EarnSatPanel;
     eng::Ref<eng::ui::Button> WithdrawButton;  // not interactable while a withdrawal is in flight
     long long withdrawResetsAt = 0;            // the server's next day, from the last withdrawal reply
+    int limitReached = 0;                      // times a payment filled the day's limit (starts the lock)
 
     static constexpr auto fields =
         std::tuple{eng::Field{"titleId", &PlayfabGameController::titleId},

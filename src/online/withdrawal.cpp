@@ -74,6 +74,7 @@ void PlayfabGameController::OnWithdrawResult(const BackendReply& reply) {
     } else if (response->success && response->type == "withdraw") {
         satoshiToDetuct = body.value("amount", 0);
         PaymentSuccessful();
+        if (totalSatoshiRedeemed >= satsRedeemedValue) ++limitReached;
     }
     ShowNotice(response->data);
     GetPoint();
