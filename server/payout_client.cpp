@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 
+#include <map>
+#include <memory>
+
 #include <nlohmann/json.hpp>
 
 namespace server {
@@ -35,13 +38,21 @@ PayoutClient::PayoutClient(const std::string& url, long long timeoutMs) : url_(u
 PayoutClient::~PayoutClient() = default;
 
 PayoutResult PayoutClient::Pay(const std::string& id, long long account, long long amount) {
-    httplib::Client client(url_);
-    auto timeout = std::chrono::milliseconds(timeoutMs_);
-    client.set_connection_timeout(timeout);
-    client.set_read_timeout(timeout);
-    client.set_write_timeout(timeout);
+    // One kept-alive connection per worker thread and provider address.
+    thread_local std::map<std::string, std::unique_ptr<httplib::Client>> clients;
+    auto& client = clients[url_ + "#" + std::to_string(timeoutMs_)];
+    if (!client) {
+        client = std::make_unique<httplib::Client>(url_);
+        auto timeout = std::chrono::milliseconds(timeoutMs_);
+        client->set_connection_timeout(timeout);
+        client->set_read_timeout(timeout);
+        client->set_write_timeout(timeout);
+        client->set_keep_alive(true);
+    }
     json body = {{"id", id}, {"account", account}, {"amount", amount}};
-    return ReadResult(client.Post("/v1/payments", body.dump(), "application/json"));
+    auto result = client->Post("/v1/payments", body.dump(), "application/json");
+    if (!result) client.reset();  // a broken connection is not reused
+    return ReadResult(result);
 }
 
 PayoutResult PayoutClient::Resolve(const std::string& id) {

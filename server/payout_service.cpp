@@ -89,7 +89,8 @@ PayoutService::PayoutService(const PayoutConfig& config)
         "NOT "
         "NULL, status TEXT NOT NULL CHECK (status IN ('paid', 'failed', 'void')), message TEXT NOT NULL,"
         " created_at BIGINT NOT NULL)");
-    http_->new_task_queue = [] { return new httplib::ThreadPool(32); };
+    // The game server keeps one connection per worker thread open; each holds a thread here.
+    http_->new_task_queue = [] { return new httplib::ThreadPool(256); };
     http_->set_keep_alive_timeout(2);
     Routes();
 }

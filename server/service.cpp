@@ -224,6 +224,10 @@ HttpReply GameService::Idempotent(long long account, const std::string& key, con
         return Refusal(400, "idempotency_key_required",
                        "a change needs an Idempotency-Key header (1-128 characters)");
     ChangeJob job{account, key, Sha256Hex(what + "\n" + body), &change};
+    return Enqueue(job);
+}
+
+HttpReply GameService::Enqueue(ChangeJob& job) {
     // Group commit: changes that arrive while one batch is being written go together into the next one,
     // which costs one synced commit for all of them.
     std::unique_lock queue(queueMutex_);
@@ -292,6 +296,7 @@ void GameService::WriteBatch(const std::vector<ChangeJob*>& batch) {
 }
 
 HttpReply GameService::ApplyChange(ChangeJob& job, AfterCommit& after) {
+    if (job.key.empty()) return (*job.change)(after);  // the server's own change, not a request's
     auto stored =
         db_->Query("SELECT request_hash, status, body FROM idempotency WHERE account_id = ? AND key = ?",
                    {job.account, job.key});

@@ -82,6 +82,7 @@ class GameService {
         std::exception_ptr error;
         bool done = false;
     };
+    HttpReply Enqueue(ChangeJob& job);
     void WriteBatch(const std::vector<ChangeJob*>& batch);
     HttpReply ApplyChange(ChangeJob& job, AfterCommit& after);
     Balances ReadBalances(long long account);

@@ -85,15 +85,15 @@ HttpReply GameService::CreateWithdrawal(long long account, bool& created) {
 
 void GameService::Settle(const std::string& id, const PayoutResult& result) {
     if (result.outcome == PayoutResult::Outcome::Unknown) return;  // stays pending; asked again later
-    std::lock_guard lock(dbMutex_);
-    InTransaction(*db_, [&] {
+    // Through the group commit, so settling many payments at once costs one synced commit.
+    Change settle = [&](AfterCommit&) {
         auto rows = db_->Query("SELECT account_id, amount, status, day FROM withdrawals WHERE id = ?", {id});
-        if (rows.empty() || rows[0].Text(2) != "pending") return;
+        if (rows.empty() || rows[0].Text(2) != "pending") return HttpReply{};
         long long account = rows[0].Int(0), amount = rows[0].Int(1), now = clock_.NowSeconds();
         if (result.outcome == PayoutResult::Outcome::Paid) {
             db_->Exec("UPDATE withdrawals SET status = 'paid', message = ?, settled_at = ? WHERE id = ?",
                       {"WITHDRAW SUCCESSFUL! " + Sats(amount) + " sent", now, id});
-            return;
+            return HttpReply{};
         }
         // The refund counts against the withdrawal's own day, so that day's total falls back.
         db_->Exec(
@@ -106,7 +106,10 @@ void GameService::Settle(const std::string& id, const PayoutResult& result) {
             "UPDATE withdrawals SET status = 'failed', message = ?, settled_at = ? WHERE id = ?",
             {"the payment failed (" + result.message + "); " + Sats(amount) + " returned to your balance",
              now, id});
-    });
+        return HttpReply{};
+    };
+    ChangeJob job{0, "", "", &settle};
+    Enqueue(job);
 }
 
 HttpReply GameService::WithdrawalReply(const std::string& id, long long account) {
