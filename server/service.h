@@ -59,6 +59,10 @@ class GameService {
     // Asks the payout provider about every pending withdrawal (never sending one again) and books the answer.
     void SettlePending();
 
+    // The remote record {GamerTag, Email} of the account, replaced whole by a PUT.
+    HttpReply PutRemoteRecord(long long account, const std::string& body);
+    HttpReply GetRemoteRecord(long long account);
+
     ServerClock& clock() { return clock_; }
     RankIndex& rankIndex() { return *index_; }
 

@@ -154,6 +154,10 @@ Response ApiClient::Post(const std::string& path, const json& body, const std::s
     return PostRaw(path, body.dump(), token, key);
 }
 
+Response ApiClient::Put(const std::string& path, const json& body, const std::string& token) {
+    return From(impl_->client.Put(path.c_str(), Headers(token, ""), body.dump(), "application/json"));
+}
+
 Response ApiClient::PostRaw(const std::string& path, const std::string& body, const std::string& token,
                             const std::string& key) {
     return From(impl_->client.Post(path.c_str(), Headers(token, key), body, "application/json"));

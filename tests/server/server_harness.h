@@ -79,6 +79,7 @@ class ApiClient {
     Response Get(const std::string& path, const std::string& token = "");
     Response Post(const std::string& path, const json& body, const std::string& token = "",
                   const std::string& idempotencyKey = "");
+    Response Put(const std::string& path, const json& body, const std::string& token);
     Response PostRaw(const std::string& path, const std::string& body, const std::string& token,
                      const std::string& idempotencyKey);
 
