@@ -48,6 +48,7 @@ PayoutResult PayoutClient::Pay(const std::string& id, long long account, long lo
         client->set_read_timeout(timeout);
         client->set_write_timeout(timeout);
         client->set_keep_alive(true);
+        client->set_tcp_nodelay(true);
     }
     json body = {{"id", id}, {"account", account}, {"amount", amount}};
     auto result = client->Post("/v1/payments", body.dump(), "application/json");
@@ -60,6 +61,7 @@ PayoutResult PayoutClient::Resolve(const std::string& id) {
     auto timeout = std::chrono::milliseconds(timeoutMs_);
     client.set_connection_timeout(timeout);
     client.set_read_timeout(timeout);
+    client.set_tcp_nodelay(true);
     return ReadResult(client.Post("/v1/payments/" + id + "/resolve", "", "application/json"));
 }
 

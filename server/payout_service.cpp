@@ -92,6 +92,7 @@ PayoutService::PayoutService(const PayoutConfig& config)
     // The game server keeps one connection per worker thread open; each holds a thread here.
     http_->new_task_queue = [] { return new httplib::ThreadPool(256); };
     http_->set_keep_alive_timeout(2);
+    http_->set_tcp_nodelay(true);
     Routes();
 }
 

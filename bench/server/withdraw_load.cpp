@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
         clients.emplace_back([&, c] {
             httplib::Client client("127.0.0.1", port);
             client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
             std::mt19937_64 random(100 + c);
             long long n = 0;
             while (std::chrono::steady_clock::now() < end) {
