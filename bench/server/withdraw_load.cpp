@@ -130,7 +130,10 @@ int main(int argc, char** argv) {
                 if (withdraw) {
                     auto r = client.Post("/v1/functions/withdraw", headers, "{}", "application/json");
                     if (!r || (r->status != 200 && r->status != 403)) {
-                        ++errors;
+                        if (errors++ < 5)
+                            std::fprintf(stderr, "withdraw: %s\n",
+                                         r ? (std::to_string(r->status) + " " + r->body).c_str()
+                                           : httplib::to_string(r.error()).c_str());
                         continue;
                     }
                     ++withdrawals;
