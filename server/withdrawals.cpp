@@ -51,6 +51,10 @@ HttpReply GameService::Withdraw(long long account, const std::string& key, const
 }
 
 HttpReply GameService::CreateWithdrawal(long long account, bool& created) {
+    // Several servers can share one PostgreSQL: the account's row is locked before its balance and
+    // today's total are read. (SQLite's BEGIN IMMEDIATE already holds the only writer's lock.)
+    if (db_->dialect() == Dialect::Postgres)
+        db_->Exec("SELECT pt FROM balances WHERE account_id = ? FOR UPDATE", {account});
     Balances b = ReadBalances(account);
     auto refuse = [&](const std::string& message) {
         return HttpReply{
