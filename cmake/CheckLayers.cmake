@@ -10,6 +10,7 @@ set(PENTASHOT_ROOMS
     "ps_online:src/online:online"
     "ps_progress:src/progress:progress"
     "ps_timekeeping:src/timekeeping:timekeeping"
+    "ps_cashout:src/cashout:cashout"
     "ps_meta:src/meta:meta"
     "ps_daily:src/daily:daily"
     "ps_field:src/field:field"

@@ -6,11 +6,15 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh
 data="${PENTASHOT_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/pentashot}"
 port="${PENTASHOT_SERVER_PORT:-8787}"
-mkdir -p "$data/server"
+payout_port="${PENTASHOT_PAYOUT_PORT:-8788}"
+mkdir -p "$data/server" "$data/payout"
+# The payout provider's stand-in, which the server pays withdrawals through.
+build/pentashot-payout --listen 127.0.0.1 --port "$payout_port" --data-dir "$data/payout" >/dev/null &
+payout=$!
 build/pentashot-server --listen 127.0.0.1 --port "$port" --data-dir "$data/server" \
-  --access-log "$data/server/access.log" >/dev/null &
+  --access-log "$data/server/access.log" --payout "http://127.0.0.1:$payout_port" >/dev/null &
 server=$!
-trap 'kill -TERM "$server" 2>/dev/null && wait "$server" 2>/dev/null; true' EXIT
+trap 'kill -TERM "$server" "$payout" 2>/dev/null; wait "$server" "$payout" 2>/dev/null; true' EXIT
 # The game logs in once at start: give the server a moment to listen.
 for _ in $(seq 50); do
   (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break

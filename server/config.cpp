@@ -49,6 +49,9 @@ const std::map<std::string, Setter>& Setters() {
         {"max-score", Number(&ServerConfig::maxScore, 0, 1LL << 53)},
         {"read-timeout", Number(&ServerConfig::readTimeoutSeconds, 1, 3600)},
         {"access-log", Text(&ServerConfig::accessLog)},
+        {"payout", Text(&ServerConfig::payoutUrl)},
+        {"payout-timeout-ms", Number(&ServerConfig::payoutTimeoutMs, 1, 600000)},
+        {"withdraw-limit", Number(&ServerConfig::withdrawLimit, 0, 1LL << 40)},
     };
     return setters;
 }
@@ -131,6 +134,9 @@ std::string HelpText() {
   --max-body BYTES    largest request body accepted (default 16384)
   --session-ttl S     seconds a session token lives (default 86400)
   --daily-cap N       points an account can be granted per UTC day (default 50)
+  --payout URL        the payout provider, http://host:port (default http://127.0.0.1:8788)
+  --payout-timeout-ms N  how long one payout call may take (default 5000)
+  --withdraw-limit N  satoshis an account can withdraw per UTC day (default 200)
   --max-score N       highest score UpdateHighScore accepts (default 1000000000)
   --read-timeout S    seconds to wait for a request (default 5)
   --clock-offset S    shift the server's clock by S seconds (tests)

@@ -20,7 +20,10 @@ struct ServerConfig {
     long long dailyGrantCap = 50;  // points one account can be granted per UTC day
     long long maxScore = 1000000000;
     int readTimeoutSeconds = 5;
-    std::string accessLog = "-";  // "-" standard output, "off", or a file
+    std::string accessLog = "-";                      // "-" standard output, "off", or a file
+    std::string payoutUrl = "http://127.0.0.1:8788";  // the payout provider (pentashot-payout here)
+    long long payoutTimeoutMs = 5000;
+    long long withdrawLimit = 200;  // satoshis one account can withdraw per UTC day
 };
 
 struct ParsedFlags {

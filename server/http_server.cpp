@@ -172,6 +172,11 @@ void HttpServer::Routes() {
                                              {"data", "PlayerScore is written only by UpdateHighScore"}}
                                             .dump()};
               }));
+    http.Put("/v1/remote-record", authed([this](long long a, const httplib::Request& req) {
+                 return service_.PutRemoteRecord(a, req.body);
+             }));
+    http.Get("/v1/remote-record",
+             authed([this](long long a, const httplib::Request&) { return service_.GetRemoteRecord(a); }));
     http.Get("/v1/leaderboard", authed([this](long long a, const httplib::Request& req) {
                  return service_.TopPlayers(a, QueryInt(req, "start", 0), QueryInt(req, "max", 10));
              }));

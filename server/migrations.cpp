@@ -66,6 +66,21 @@ const std::vector<Migration>& Migrations() {
              "CREATE TRIGGER ledger_no_change BEFORE UPDATE OR DELETE ON ledger"
              " FOR EACH ROW EXECUTE FUNCTION ledger_append_only()",
          }},
+        // A withdrawal is pending from its debit until the payout provider answers: paid, or failed and
+        // refunded. Its id is the payment's id at the provider.
+        {2,
+         {
+             "CREATE TABLE withdrawals (id TEXT PRIMARY KEY, account_id BIGINT NOT NULL REFERENCES "
+             "accounts(id),"
+             " amount BIGINT NOT NULL CHECK (amount > 0), status TEXT NOT NULL CHECK (status IN ('pending',"
+             " 'paid', 'failed')), message TEXT NOT NULL, day INTEGER NOT NULL, created_at BIGINT NOT NULL,"
+             " settled_at BIGINT)",
+             "CREATE INDEX withdrawals_pending ON withdrawals (status)",
+             "CREATE TABLE remote_records (account_id BIGINT PRIMARY KEY REFERENCES accounts(id),"
+             " gamer_tag TEXT NOT NULL, email TEXT NOT NULL, updated_at BIGINT NOT NULL)",
+         },
+         {},
+         {}},
     };
     return list;
 }

@@ -56,9 +56,14 @@ bool IsValidDisplayName(const std::string& name) {
 
 GameService::GameService(const ServerConfig& config, std::unique_ptr<Database> db,
                          std::unique_ptr<RankIndex> index)
-    : config_(config), clock_(config.clockOffsetSeconds), db_(std::move(db)), index_(std::move(index)) {
+    : config_(config),
+      clock_(config.clockOffsetSeconds),
+      db_(std::move(db)),
+      index_(std::move(index)),
+      payout_(std::make_unique<PayoutClient>(config.payoutUrl, config.payoutTimeoutMs)) {
     Migrate(*db_);
     Rebuild();
+    SettlePending();
 }
 
 GameService::~GameService() = default;
@@ -202,6 +207,9 @@ std::string GameService::WithBalances(json reply, long long account) {
     Balances b = ReadBalances(account);
     reply["balances"] = {{"PT", b.pt}, {"SR", b.sr}};
     reply["version"] = b.version;
+    reply["withdrawnToday"] = b.sr;
+    reply["limit"] = config_.withdrawLimit;
+    reply["resetsAt"] = (clock_.NowSeconds() / 86400 + 1) * 86400;
     return reply.dump();
 }
 
@@ -216,6 +224,10 @@ HttpReply GameService::Idempotent(long long account, const std::string& key, con
         return Refusal(400, "idempotency_key_required",
                        "a change needs an Idempotency-Key header (1-128 characters)");
     ChangeJob job{account, key, Sha256Hex(what + "\n" + body), &change};
+    return Enqueue(job);
+}
+
+HttpReply GameService::Enqueue(ChangeJob& job) {
     // Group commit: changes that arrive while one batch is being written go together into the next one,
     // which costs one synced commit for all of them.
     std::unique_lock queue(queueMutex_);
@@ -284,6 +296,7 @@ void GameService::WriteBatch(const std::vector<ChangeJob*>& batch) {
 }
 
 HttpReply GameService::ApplyChange(ChangeJob& job, AfterCommit& after) {
+    if (job.key.empty()) return (*job.change)(after);  // the server's own change, not a request's
     auto stored =
         db_->Query("SELECT request_hash, status, body FROM idempotency WHERE account_id = ? AND key = ?",
                    {job.account, job.key});
@@ -393,7 +406,11 @@ HttpReply GameService::CallFunction(long long account, const std::string& name, 
     if (name == "UpdateHighScore")
         return Idempotent(account, key, what, body,
                           [&](AfterCommit& after) { return UpdateHighScore(account, *args, after); });
+    if (name == "withdraw") return Withdraw(account, key, body);
     std::lock_guard lock(dbMutex_);
+    // The day is the server's: the client's old reset call is answered and changes nothing.
+    if (name == "setsatRedeemed")
+        return FunctionReply(200, name, true, "the day is kept by the server", account);
     if (name == "getPoints")
         return FunctionReply(200, name, true, std::to_string(ReadBalances(account).pt), account);
     if (name == "getsatRedeemed")

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
@@ -19,6 +20,7 @@
 #include "server/clock.h"
 #include "server/config.h"
 #include "server/database.h"
+#include "server/payout_client.h"
 #include "server/rank_index.h"
 
 namespace server {
@@ -51,6 +53,16 @@ class GameService {
     HttpReply TopPlayers(long long account, long long start, long long count);
     HttpReply AroundPlayer(long long account, long long count);
 
+    // "withdraw": debits min(balance, limit - withdrawn today) as a pending withdrawal, pays it through the
+    // payout provider and records paid, or failed with a refund. A retry with the same key never pays again.
+    HttpReply Withdraw(long long account, const std::string& idempotencyKey, const std::string& body);
+    // Asks the payout provider about every pending withdrawal (never sending one again) and books the answer.
+    void SettlePending();
+
+    // The remote record {GamerTag, Email} of the account, replaced whole by a PUT.
+    HttpReply PutRemoteRecord(long long account, const std::string& body);
+    HttpReply GetRemoteRecord(long long account);
+
     ServerClock& clock() { return clock_; }
     RankIndex& rankIndex() { return *index_; }
 
@@ -74,6 +86,7 @@ class GameService {
         std::exception_ptr error;
         bool done = false;
     };
+    HttpReply Enqueue(ChangeJob& job);
     void WriteBatch(const std::vector<ChangeJob*>& batch);
     HttpReply ApplyChange(ChangeJob& job, AfterCommit& after);
     Balances ReadBalances(long long account);
@@ -85,6 +98,9 @@ class GameService {
     HttpReply StartLevel(long long account);
     HttpReply UpdateHighScore(long long account, const nlohmann::json& args, AfterCommit& after);
     HttpReply HasDayPassed(long long account);
+    HttpReply CreateWithdrawal(long long account, bool& created);
+    void Settle(const std::string& id, const PayoutResult& result);
+    HttpReply WithdrawalReply(const std::string& id, long long account);
     std::string NameOf(long long account) const;
     nlohmann::json EntriesJson(const std::vector<RankedEntry>& entries) const;
     void Rebuild();
@@ -98,6 +114,9 @@ class GameService {
     std::vector<ChangeJob*> queue_;
     bool writing_ = false;
     std::unique_ptr<RankIndex> index_;
+    std::unique_ptr<PayoutClient> payout_;
+    std::mutex inFlightMutex_;
+    std::set<std::string> inFlight_;        // withdrawals this process is paying right now
     mutable std::shared_mutex indexMutex_;  // the rank index and the names beside it
     std::unordered_map<long long, std::string> names_;
     struct Session {

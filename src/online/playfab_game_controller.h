@@ -53,6 +53,9 @@ class PlayfabGameController : public eng::Component {
     eng::Ref<eng::GameObject> LuckyWheelPanel;
     eng::Ref<eng::GameObject> LeaderboardPanel;
     eng::Ref<eng::GameObject> EarnSatPanel;
+    eng::Ref<eng::ui::Button> WithdrawButton;  // not interactable while a withdrawal is in flight
+    long long withdrawResetsAt = 0;            // the server's next day, from the last withdrawal reply
+    int limitReached = 0;                      // times a payment filled the day's limit (starts the lock)
 
     static constexpr auto fields =
         std::tuple{eng::Field{"titleId", &PlayfabGameController::titleId},
@@ -76,7 +79,8 @@ class PlayfabGameController : public eng::Component {
                    eng::Field{"SharePanel", &PlayfabGameController::SharePanel},
                    eng::Field{"LuckyWheelPanel", &PlayfabGameController::LuckyWheelPanel},
                    eng::Field{"LeaderboardPanel", &PlayfabGameController::LeaderboardPanel},
-                   eng::Field{"EarnSatPanel", &PlayfabGameController::EarnSatPanel}};
+                   eng::Field{"EarnSatPanel", &PlayfabGameController::EarnSatPanel},
+                   eng::Field{"WithdrawButton", &PlayfabGameController::WithdrawButton}};
 
     void AddPoint(int amount);
     void GetPoint();
@@ -90,6 +94,10 @@ class PlayfabGameController : public eng::Component {
     // Asks the server for the id of the level run that starts now; a won run's point is claimed with it.
     void StartLevelRun();
     void OpenWithdrawPanel();
+    // The server decides the amount; the argument is kept for the button's binding and not used.
+    void Withdraw(int amount);
+    void WithdrawAll();
+    void PaymentSuccessful();
     void OpenSharePanel();
     void OpenLuckyWheelPanel();
     void OpenLeaderboardPanel();
@@ -102,6 +110,8 @@ class PlayfabGameController : public eng::Component {
                    eng::Operation{"GetPlayerProfile", &PlayfabGameController::GetPlayerProfile},
                    eng::Operation{"CheckHighScore", &PlayfabGameController::CheckHighScore},
                    eng::Operation{"OpenWithdrawPanel", &PlayfabGameController::OpenWithdrawPanel},
+                   eng::Operation{"Withdraw", &PlayfabGameController::Withdraw},
+                   eng::Operation{"WithdrawAll", &PlayfabGameController::WithdrawAll},
                    eng::Operation{"OpenSharePanel", &PlayfabGameController::OpenSharePanel},
                    eng::Operation{"OpenLuckyWheelPanel", &PlayfabGameController::OpenLuckyWheelPanel},
                    eng::Operation{"OpenLeaderboardPanel", &PlayfabGameController::OpenLeaderboardPanel}};
@@ -115,6 +125,8 @@ class PlayfabGameController : public eng::Component {
     bool loggedIn() const { return loggedIn_; }
     bool loginFailed() const { return loginFailed_; }
     const std::string& currentRunId() const { return runId_; }
+    bool withdrawing() const { return withdrawing_; }
+    const std::string& withdrawKey() const { return withdrawKey_; }
     long long balanceVersion() const { return version_; }
 
     // The common handler of "getPoints" and "getsatRedeemed" answers.
@@ -128,6 +140,9 @@ class PlayfabGameController : public eng::Component {
     void SendGrant(const OutboxEntry& entry);
     void DeliverOutbox();
     void ShowPanel(eng::Ref<eng::GameObject>& panel, bool shown);
+    void OnWithdrawResult(const BackendReply& reply);
+    void ShowNotice(const std::string& text);
+    void SetWithdrawing(bool inFlight);
 
     eng::NotCopied<std::unique_ptr<BackendClient>> client_;  // made at Start, never copied
     bool loggingIn_ = false;
@@ -136,6 +151,8 @@ class PlayfabGameController : public eng::Component {
     long long version_ = -1;
     std::string runId_;
     int lastScene_ = -1;
+    bool withdrawing_ = false;
+    std::string withdrawKey_;  // kept until the server gives a final answer, so a retry asks again
 };
 
 }  // namespace ps

@@ -14,9 +14,11 @@
 #include "platform/net/http_room.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/register.h"
+#include "server/payout_service.h"
 #include "server/service.h"
 #include "server_harness.h"
 #include "support/temp_dir.h"
+#include "withdraw_support.h"
 
 namespace ps {
 namespace {
@@ -299,6 +301,81 @@ TEST_F(OnlineClientTest, WithoutAServerTheGameGoesOnAndTheOverlayStays) {
     EXPECT_TRUE(warned);
     controller_->AddPoint(1);  // waits for a login
     EXPECT_EQ(OnlineOutbox::Size(), 1u);
+}
+
+// The withdrawal control against a real server and payout provider: the server's amount and bar, one
+// request in flight, a pending payment retried with the same key, and no request without a balance.
+TEST_F(OnlineClientTest, WithdrawShowsTheServersAmountAndRetriesAPendingPaymentWithTheSameKey) {
+    testsupport::TempDir payoutDir("pentashot-payout");
+    server::PayoutConfig pc;
+    pc.port = 0;
+    pc.dataDir = payoutDir.path().string();
+    server::PayoutService payout(pc);
+    int payoutPort = payout.Bind();
+    ASSERT_GT(payoutPort, 0);
+    std::thread payoutThread([&] { payout.Run(); });
+    while (ApiClient(payoutPort).Get("/v1/health").status != 200)
+        std::this_thread::sleep_for(1ms);
+    server_.reset();
+    config_.payoutUrl = "http://127.0.0.1:" + std::to_string(payoutPort);
+    config_.payoutTimeoutMs = 300;
+    StartServer();
+    LogIn();
+    eng::World& world = engine_->world();
+    controller_->ErrorMsg = world.CreateObject("Error")->AddComponent<eng::ui::Text>();
+    controller_->NoticeMsg = world.CreateObject("NoticeMsg");
+    controller_->FillText = world.CreateObject("FillText")->AddComponent<eng::ui::Text>();
+    controller_->FillSlider = world.CreateObject("Fill")->AddComponent<eng::ui::Slider>();
+    controller_->WithdrawButton = world.CreateObject("WithdrawButton")->AddComponent<eng::ui::Button>();
+    auto* room = world.GetSystem<eng::net::HttpRoom>();
+
+    controller_->Withdraw(0);  // no balance: nothing is sent
+    EXPECT_EQ(room->inFlight(), 0u);
+    EXPECT_EQ(controller_->ErrorMsg->text, "NOT ENOUGH BALANCE!");
+
+    long long account = 0;
+    {
+        auto db = server::OpenSqlite((serverDir_.path() / "pentashot-server.sqlite3").string());
+        account = db->Query("SELECT id FROM accounts").at(0).Int(0);
+    }
+    servertest::Fund(serverDir_.path(), account, 150);
+    controller_->GetPoint();
+    Settle();
+    ASSERT_EQ(controller_->Totalsats, 150);
+    controller_->Withdraw(0);
+    EXPECT_TRUE(controller_->withdrawing());
+    EXPECT_FALSE(controller_->WithdrawButton->interactable);
+    controller_->Withdraw(0);  // a double tap while the first is in flight sends nothing
+    EXPECT_EQ(room->inFlight(), 1u);
+    Settle();
+    EXPECT_TRUE(controller_->WithdrawButton->interactable);
+    EXPECT_EQ(controller_->ErrorMsg->text, "WITHDRAW SUCCESSFUL! 150 sats sent");
+    EXPECT_EQ(controller_->FillText->text, "150/200");
+    EXPECT_FLOAT_EQ(controller_->FillSlider->value(), 0.75f);
+    EXPECT_EQ(controller_->Totalsats, 0);
+
+    // 100 more, 50 of them fit today; the provider pays but answers too late, so the first reply is pending.
+    servertest::Fund(serverDir_.path(), account, 100);
+    controller_->GetPoint();
+    Settle();
+    ASSERT_EQ(ApiClient(payoutPort).Post("/v1/switches", {{"timeoutMs", 1000}}).status, 200);
+    controller_->Withdraw(0);
+    Settle();
+    EXPECT_EQ(controller_->ErrorMsg->text, "the payment of 50 sats is pending");
+    std::string key = controller_->withdrawKey();
+    EXPECT_FALSE(key.empty());
+    ASSERT_EQ(ApiClient(payoutPort).Post("/v1/switches", {{"timeoutMs", 0}}).status, 200);
+    controller_->Withdraw(0);
+    Settle();
+    EXPECT_EQ(controller_->ErrorMsg->text, "WITHDRAW SUCCESSFUL! 50 sats sent");
+    EXPECT_EQ(controller_->FillText->text, "200/200");
+    EXPECT_TRUE(controller_->withdrawKey().empty());
+    EXPECT_EQ(controller_->Totalsats, 50);
+    EXPECT_EQ(servertest::ReadPayoutLog(payoutPort).paid, 200);
+
+    server_.reset();
+    payout.Stop();
+    payoutThread.join();
 }
 
 }  // namespace

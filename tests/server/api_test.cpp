@@ -10,6 +10,7 @@
 
 #include "server/database.h"
 #include "server/migrations.h"
+#include "server/payout_service.h"
 #include "server/service.h"
 #include "server_harness.h"
 #include "support/temp_dir.h"
@@ -349,6 +350,56 @@ TEST_F(ApiTest, RankOfTheLastOfManyPlayersMatchesABruteForceCount) {
         EXPECT_EQ(top["entries"][i]["Position"],
                   std::lower_bound(best.begin(), best.end(), best[i], std::greater<>()) - best.begin());
     }
+}
+
+// Two servers on one database (several PostgreSQL servers, or a SQLite file) taking withdrawals for one
+// account at once: the account's row lock keeps the total within the balance and the day's limit.
+TEST_F(ApiTest, WithdrawalsThroughTwoServersOnOneDatabaseStayWithinTheLimit) {
+    testsupport::TempDir payoutDir("pentashot-payout");
+    server::PayoutConfig pc;
+    pc.port = 0;
+    pc.dataDir = payoutDir.path().string();
+    server::PayoutService payout(pc);
+    int payoutPort = payout.Bind();
+    ASSERT_GT(payoutPort, 0);
+    std::thread payoutThread([&] { payout.Run(); });
+    while (ApiClient(payoutPort).Get("/v1/health").status != 200)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    server_.reset();
+    config_.payoutUrl = "http://127.0.0.1:" + std::to_string(payoutPort);
+    Start(config_);
+    InProcessServer second(config_);
+    Player p = LoginNew(*api_, "two-servers");
+    {
+        auto db = config_.database.empty()
+                      ? server::OpenSqlite((dir_.path() / "pentashot-server.sqlite3").string())
+                      : server::OpenPostgres(config_.database);
+        server::InTransaction(*db, [&] {
+            db->Exec(
+                "INSERT INTO ledger (account_id, kind, amount, reason, ref, day, created_at)"
+                " VALUES (?, 'grant', 500, 'fixture', '', 0, 0)",
+                {p.account});
+            db->Exec("UPDATE balances SET pt = pt + 500 WHERE account_id = ?", {p.account});
+        });
+    }
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 40; ++i)
+        threads.emplace_back([&, i] {
+            ApiClient api(i % 2 ? second.port() : server_->port());
+            api.Post("/v1/functions/withdraw", json::object(), p.session, "tap-" + std::to_string(i));
+        });
+    for (auto& t : threads)
+        t.join();
+    json log = ApiClient(payoutPort).Get("/v1/payments").Json();
+    long long paid = 0;
+    for (const auto& payment : log["payments"])
+        if (payment["status"] == "paid") paid += payment["amount"].get<long long>();
+    EXPECT_EQ(paid, 200);
+    json account = api_->Get("/v1/account", p.session).Json();
+    EXPECT_EQ(account["balances"]["PT"], 300);
+    EXPECT_EQ(account["withdrawnToday"], 200);
+    payout.Stop();
+    payoutThread.join();
 }
 
 }  // namespace

@@ -57,7 +57,11 @@ fs::path ServerExecutable() {
     return PENTASHOT_SERVER_EXE;
 }
 
-ServerProcess::ServerProcess(const std::vector<std::string>& args) {
+fs::path PayoutExecutable() {
+    return PENTASHOT_PAYOUT_EXE;
+}
+
+ServerProcess::ServerProcess(const std::vector<std::string>& args, const fs::path& exe) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
     pid_ = fork();
@@ -65,7 +69,7 @@ ServerProcess::ServerProcess(const std::vector<std::string>& args) {
         dup2(pipeFds[1], STDOUT_FILENO);
         close(pipeFds[0]);
         close(pipeFds[1]);
-        std::vector<std::string> all = {ServerExecutable().string(), "--port", "0", "--access-log", "off"};
+        std::vector<std::string> all = {exe.string(), "--port", "0", "--access-log", "off"};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all)
@@ -91,7 +95,7 @@ ServerProcess::ServerProcess(const std::vector<std::string>& args) {
     if (parsed.is_discarded() || !parsed.contains("port")) {
         Signal(SIGKILL);
         Wait();
-        throw std::runtime_error("pentashot-server did not start: " + line);
+        throw std::runtime_error(exe.filename().string() + " did not start: " + line);
     }
     port_ = parsed["port"];
 }
@@ -148,6 +152,10 @@ Response ApiClient::Get(const std::string& path, const std::string& token) {
 Response ApiClient::Post(const std::string& path, const json& body, const std::string& token,
                          const std::string& key) {
     return PostRaw(path, body.dump(), token, key);
+}
+
+Response ApiClient::Put(const std::string& path, const json& body, const std::string& token) {
+    return From(impl_->client.Put(path.c_str(), Headers(token, ""), body.dump(), "application/json"));
 }
 
 Response ApiClient::PostRaw(const std::string& path, const std::string& body, const std::string& token,

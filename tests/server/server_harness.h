@@ -45,9 +45,14 @@ class InProcessServer {
 };
 
 // The pentashot-server executable as a child of this test; killed by its pid only.
+std::filesystem::path ServerExecutable();
+std::filesystem::path PayoutExecutable();
+
 class ServerProcess {
   public:
-    explicit ServerProcess(const std::vector<std::string>& args);
+    // `exe` is pentashot-server unless another program of the same start-up line is named.
+    explicit ServerProcess(const std::vector<std::string>& args,
+                           const std::filesystem::path& exe = ServerExecutable());
     ~ServerProcess();
     int port() const { return port_; }
     pid_t pid() const { return pid_; }
@@ -74,6 +79,7 @@ class ApiClient {
     Response Get(const std::string& path, const std::string& token = "");
     Response Post(const std::string& path, const json& body, const std::string& token = "",
                   const std::string& idempotencyKey = "");
+    Response Put(const std::string& path, const json& body, const std::string& token);
     Response PostRaw(const std::string& path, const std::string& body, const std::string& token,
                      const std::string& idempotencyKey);
 
@@ -91,8 +97,6 @@ struct Player {
 Player LoginNew(ApiClient& api, const std::string& device);
 // "startLevel": a run id the server issued.
 std::string StartRun(ApiClient& api, const Player& p, const std::string& key);
-
-std::filesystem::path ServerExecutable();
 
 // A PostgreSQL 15 in a temporary folder on a free loopback port, run as the postgres user.
 class PostgresInstance {

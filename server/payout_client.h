@@ -1,0 +1,31 @@
+// The game server's side of the payout provider. Its address comes from configuration, so a real
+// provider's adapter can take the stand-in's place behind the same three answers.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace server {
+
+struct PayoutResult {
+    enum class Outcome { Paid, Failed, Unknown };  // Unknown: no answer; the payment may or may not exist
+    Outcome outcome = Outcome::Unknown;
+    std::string message;
+};
+
+class PayoutClient {
+  public:
+    // `url` as "http://host:port"; `timeoutMs` bounds each call.
+    PayoutClient(const std::string& url, long long timeoutMs);
+    ~PayoutClient();
+    // Sends the payment. Safe to repeat with the same id, but the server sends each id once.
+    PayoutResult Pay(const std::string& id, long long account, long long amount);
+    // Asks about an id without paying it; an id the provider never saw is closed as failed.
+    PayoutResult Resolve(const std::string& id);
+
+  private:
+    std::string url_;
+    long long timeoutMs_;
+};
+
+}  // namespace server

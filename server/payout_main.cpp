@@ -1,0 +1,64 @@
+// pentashot-payout: the payout provider's stand-in, with a clean stop on SIGTERM or SIGINT.
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <exception>
+#include <thread>
+
+#include "server/payout_service.h"
+
+namespace {
+constexpr const char* kHelp =
+    "pentashot-payout: pays withdrawals by id on loopback, standing in for the payout provider\n"
+    "  --listen ADDR      address (127.0.0.1)\n"
+    "  --port N           port (8788; 0 picks a free one)\n"
+    "  --data-dir DIR     where pentashot-payout.sqlite3 lives (.)\n"
+    "  --fail             refuse every new payment\n"
+    "  --slow-ms N        wait N ms before making a new payment\n"
+    "  --timeout-ms N     make the payment, then wait N ms before answering\n"
+    "The switches can be changed at run time: POST /v1/switches {\"fail\", \"slowMs\", \"timeoutMs\"}.\n";
+}
+
+int main(int argc, char** argv) {
+    auto parsed = server::ParsePayoutFlags(std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.help) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "pentashot-payout: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+    std::unique_ptr<server::PayoutService> service;
+    try {
+        service = std::make_unique<server::PayoutService>(parsed.config);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pentashot-payout: %s\n", e.what());
+        return 1;
+    }
+    int port = service->Bind();
+    if (port < 0) {
+        std::fprintf(stderr, "pentashot-payout: cannot listen on %s:%d\n", parsed.config.listen.c_str(),
+                     parsed.config.port);
+        return 1;
+    }
+    std::printf("{\"event\":\"listening\",\"address\":\"%s\",\"port\":%d}\n", parsed.config.listen.c_str(),
+                port);
+    std::fflush(stdout);
+    std::thread waiter([&] {
+        int signalNumber = 0;
+        sigwait(&stopSignals, &signalNumber);
+        if (signalNumber != 0) service->Stop();
+    });
+    bool served = service->Run();
+    pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+    return served ? 0 : 1;
+}

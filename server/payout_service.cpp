@@ -1,0 +1,217 @@
+#include "server/payout_service.h"
+
+#include <httplib.h>
+
+#include <charconv>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "server/clock.h"
+
+namespace server {
+namespace {
+
+using nlohmann::json;
+
+bool IsPaymentId(const std::string& id) {
+    if (id.empty() || id.size() > 64) return false;
+    for (unsigned char c : id)
+        if (!std::isalnum(c) && c != '-' && c != '_') return false;
+    return true;
+}
+
+bool ReadInt(const std::string& text, long long& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+json RowJson(const SqlRow& row) {
+    return {{"id", row.Text(0)},
+            {"account", row.Int(1)},
+            {"amount", row.Int(2)},
+            {"status", row.Text(3)},
+            {"message", row.Text(4)}};
+}
+
+constexpr const char* kSelect = "SELECT id, account, amount, status, message FROM payments";
+
+}  // namespace
+
+PayoutFlags ParsePayoutFlags(const std::vector<std::string>& args) {
+    PayoutFlags parsed;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            parsed.help = true;
+            continue;
+        }
+        if (arg == "--fail") {
+            parsed.config.fail = true;
+            continue;
+        }
+        if (arg.rfind("--", 0) != 0 || i + 1 >= args.size()) {
+            parsed.error = "unexpected argument " + arg + " (see --help)";
+            return parsed;
+        }
+        std::string name = arg.substr(2), value = args[++i];
+        long long n = 0;
+        if (name == "listen") {
+            parsed.config.listen = value;
+        } else if (name == "data-dir") {
+            parsed.config.dataDir = value;
+        } else if (name == "access-log") {
+            // Accepted beside the game server's flags; the payout service keeps no access log.
+        } else if (name == "port" && ReadInt(value, n) && n >= 0 && n <= 65535) {
+            parsed.config.port = static_cast<int>(n);
+        } else if (name == "slow-ms" && ReadInt(value, n) && n >= 0) {
+            parsed.config.slowMs = n;
+        } else if (name == "timeout-ms" && ReadInt(value, n) && n >= 0) {
+            parsed.config.timeoutMs = n;
+        } else {
+            parsed.error = "unknown flag or bad value: " + arg + " " + value + " (see --help)";
+            return parsed;
+        }
+    }
+    return parsed;
+}
+
+PayoutService::PayoutService(const PayoutConfig& config)
+    : config_(config),
+      fail_(config.fail),
+      slowMs_(config.slowMs),
+      timeoutMs_(config.timeoutMs),
+      http_(std::make_unique<httplib::Server>()) {
+    std::filesystem::create_directories(config.dataDir);
+    db_ = OpenSqlite((std::filesystem::path(config.dataDir) / "pentashot-payout.sqlite3").string());
+    db_->Exec(
+        "CREATE TABLE IF NOT EXISTS payments (id TEXT PRIMARY KEY, account BIGINT NOT NULL, amount BIGINT "
+        "NOT "
+        "NULL, status TEXT NOT NULL CHECK (status IN ('paid', 'failed', 'void')), message TEXT NOT NULL,"
+        " created_at BIGINT NOT NULL)");
+    // The game server keeps one connection per worker thread open; each holds a thread here.
+    http_->new_task_queue = [] { return new httplib::ThreadPool(256); };
+    http_->set_keep_alive_timeout(2);
+    http_->set_tcp_nodelay(true);
+    Routes();
+}
+
+PayoutService::~PayoutService() = default;
+
+int PayoutService::Bind() {
+    if (config_.port == 0) return http_->bind_to_any_port(config_.listen.c_str());
+    return http_->bind_to_port(config_.listen.c_str(), config_.port) ? config_.port : -1;
+}
+
+bool PayoutService::Run() {
+    return http_->listen_after_bind();
+}
+
+void PayoutService::Stop() {
+    http_->stop();
+}
+
+json PayoutService::Stored(const std::string& id) {
+    auto rows = db_->Query(std::string(kSelect) + " WHERE id = ?", {id});
+    if (rows.empty()) return json{{"id", id}, {"status", "unknown"}};
+    return RowJson(rows[0]);
+}
+
+json PayoutService::InsertOnce(const std::string& id, long long account, long long amount,
+                               const std::string& status, const std::string& message) {
+    std::lock_guard lock(dbMutex_);
+    db_->Exec(
+        "INSERT INTO payments (id, account, amount, status, message, created_at) VALUES (?, ?, ?, ?, ?, ?)"
+        " ON CONFLICT (id) DO NOTHING",
+        {id, account, amount, status, message,
+         static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count())});
+    return Stored(id);
+}
+
+json PayoutService::Pay(const std::string& id, long long account, long long amount) {
+    {
+        std::lock_guard lock(dbMutex_);
+        json first = Stored(id);
+        if (first["status"] != "unknown") return first;
+    }
+    if (long long slow = slowMs_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(slow));
+    json result = fail_ ? InsertOnce(id, account, amount, "failed", "the payout provider refused the payment")
+                        : InsertOnce(id, account, amount, "paid", "paid");
+    if (long long wait = timeoutMs_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    return result;
+}
+
+json PayoutService::Status(const std::string& id) {
+    std::lock_guard lock(dbMutex_);
+    return Stored(id);
+}
+
+json PayoutService::Resolve(const std::string& id) {
+    return InsertOnce(id, 0, 0, "void", "closed before it was paid");
+}
+
+void PayoutService::Routes() {
+    auto& http = *http_;
+    auto reply = [](httplib::Response& res, int status, const json& body) {
+        res.status = status;
+        res.set_content(body.dump(), "application/json");
+    };
+    http.set_exception_handler(
+        [reply](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+            try {
+                std::rethrow_exception(ep);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "pentashot-payout: %s\n", e.what());
+            } catch (...) {
+            }
+            reply(res, 500, json{{"status", "error"}, {"message", "internal error"}});
+        });
+    http.Get("/v1/health", [reply](const httplib::Request&, httplib::Response& res) {
+        reply(res, 200, json{{"success", true}});
+    });
+    http.Post("/v1/payments", [this, reply](const httplib::Request& req, httplib::Response& res) {
+        json body = json::parse(req.body, nullptr, false);
+        if (body.is_discarded() || !body.is_object() || !body["id"].is_string() ||
+            !IsPaymentId(body["id"].get<std::string>()) || !body["account"].is_number_integer() ||
+            !body["amount"].is_number_integer() || body["amount"].get<long long>() <= 0)
+            return reply(res, 400,
+                         json{{"status", "error"}, {"message", "a payment is {id, account, amount > 0}"}});
+        std::string id = body["id"];
+        json result = Pay(id, body["account"], body["amount"]);
+        if (result["status"] == "paid" &&
+            (result["amount"] != body["amount"] || result["account"] != body["account"]))
+            return reply(res, 409,
+                         json{{"status", "error"}, {"message", "this id was paid with other details"}});
+        reply(res, 200, result);
+    });
+    http.Get(R"(/v1/payments/([A-Za-z0-9_-]{1,64}))",
+             [this, reply](const httplib::Request& req, httplib::Response& res) {
+                 reply(res, 200, Status(req.matches[1]));
+             });
+    http.Post(R"(/v1/payments/([A-Za-z0-9_-]{1,64})/resolve)",
+              [this, reply](const httplib::Request& req, httplib::Response& res) {
+                  reply(res, 200, Resolve(req.matches[1]));
+              });
+    // The whole payment log, for checks after a test or a load run.
+    http.Get("/v1/payments", [this, reply](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard lock(dbMutex_);
+        json list = json::array();
+        for (const auto& row : db_->Query(std::string(kSelect) + " ORDER BY created_at, id"))
+            list.push_back(RowJson(row));
+        reply(res, 200, json{{"payments", list}});
+    });
+    http.Post("/v1/switches", [this, reply](const httplib::Request& req, httplib::Response& res) {
+        json body = json::parse(req.body, nullptr, false);
+        if (body.is_discarded() || !body.is_object())
+            return reply(res, 400, json{{"status", "error"}, {"message", "switches are a JSON object"}});
+        if (body.contains("fail")) fail_ = body["fail"].get<bool>();
+        if (body.contains("slowMs")) slowMs_ = body["slowMs"].get<long long>();
+        if (body.contains("timeoutMs")) timeoutMs_ = body["timeoutMs"].get<long long>();
+        reply(res, 200,
+              json{{"fail", fail_.load()}, {"slowMs", slowMs_.load()}, {"timeoutMs", timeoutMs_.load()}});
+    });
+}
+
+}  // namespace server
