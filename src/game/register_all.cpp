@@ -2,6 +2,7 @@
 
 #include "authoring/grid_manager.h"
 #include "bot/autoplayer.h"
+#include "cashout/register.h"
 #include "daily/register.h"
 #include "field/register.h"
 #include "flow/register.h"
@@ -43,6 +44,7 @@ void RegisterAllComponents(eng::ComponentRegistry& registry) {
     RegisterPlayComponents(registry);
     RegisterFlowComponents(registry);
     RegisterOnlineComponents(registry);
+    RegisterCashOutComponents(registry);
     registry.Add<GridManager>();
     registry.Add<Autoplayer>();
     registry.Add<SaveWarning>();

@@ -122,7 +122,7 @@ int Balance(const Options& o, std::ostream& out, std::ostream& err) {
     eng::Debug::SetPrintLevel(eng::LogLevel::Warning);
     eng::ComponentRegistry registry;
     RegisterAllComponents(registry);
-    registry.Add<RandomLevelGenerator>("RandomLevelGenerator");
+    registry.Add<RandomLevelGenerator>();
     eng::Content content(registry, o.content);
     eng::World world(&content);
     auto* tables = world.CreateObject("LevelData")->AddComponent<LevelData>();

@@ -51,7 +51,7 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err) {
     eng::Debug::SetPrintLevel(eng::LogLevel::Warning);
     eng::ComponentRegistry registry;
     RegisterAllComponents(registry);
-    registry.Add<RandomLevelGenerator>("RandomLevelGenerator");
+    registry.Add<RandomLevelGenerator>();
     eng::Content content(registry, o.contentDir);
     eng::SpriteLibrary::Shared().LoadDirectory(o.contentDir / "Sprites");
     eng::World world(&content);
