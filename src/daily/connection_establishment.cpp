@@ -44,7 +44,7 @@ void ConnectionEstablishment::Start() {
 }
 
 void ConnectionEstablishment::OnReply(const std::optional<std::string>& reply) {
-    std::optional<TimeReply> parsed = reply ? ParseTimeReply(*reply) : std::nullopt;
+    std::optional<DayReply> parsed = reply ? ParseTimeReply(*reply) : std::nullopt;
     if (!parsed) {
         // A reply that is not a time counts as none: nothing is written from it.
         eng::Debug::Log(reply ? "Error malformed time reply" : "Error INTERNET ISSUE");

@@ -25,6 +25,7 @@ struct DailyServices : eng::EngineSystem {
     bool isNewDay = false;              // a new day was found in this run; the relic timer clears it
 
     static DailyServices& Of(const eng::World& world);
+    void BeginFrame() override { days->Poll(); }
 };
 
 }  // namespace ps

@@ -4,6 +4,7 @@
 #include "flow/ads/local_ads_service.h"
 #include "flow/deployment_settings.h"
 #include "flow/flow_services.h"
+#include "game/network_day_source.h"
 #include "game/register_all.h"
 #include "platform/anim/animator_system.h"
 #include "platform/audio/audio_system.h"
@@ -36,14 +37,17 @@ std::unique_ptr<eng::Engine> BuildGameEngine(eng::EngineOptions options) {
     // Web requests: libcurl's transfers advance at the start of each frame, their replies on this thread.
     engine->AddSystem(std::make_unique<eng::net::HttpRoom>());
     // The network clocks, offline until a time source is set; its frame step delivers replies.
-    engine->AddSystem(std::make_unique<NetworkTime>());
+    NetworkTime* clocks = engine->AddSystem(std::make_unique<NetworkTime>());
     // The ads service and the deployment settings; its events reach the game after the per-frame step.
     DeploymentSettings settings = LoadDeploymentSettings(eng::Paths::persistentData());
+    const std::string timeScriptAddress = settings.timeServiceAddress;
     auto ads = std::make_unique<LocalAdsService>(world, settings.LocalAds(o.headless, o.seed.value_or(1)));
     FlowServices* flow =
         engine->AddSystem(std::make_unique<FlowServices>(std::move(ads), std::move(settings)));
     engine->SetQuitCheck([renderer, flow] { return renderer->quitRequested() || flow->quitRequested(); });
-    engine->AddSystem(std::make_unique<DailyServices>());
+    // The daily features take their day from the network clock, never from the device.
+    DailyServices* daily = engine->AddSystem(std::make_unique<DailyServices>());
+    daily->days = std::make_unique<NetworkDaySource>(*clocks, timeScriptAddress);
     return engine;
 }
 
