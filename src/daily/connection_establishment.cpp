@@ -115,10 +115,13 @@ void ConnectionEstablishment::GetDate() {
 }
 
 void ConnectionEstablishment::BindChallengeButton() {
-    if (!dailyChallengeButton) return;
+    if (!dailyChallengeButton || *challengeBound_) return;
+    *challengeBound_ = true;
     eng::World* w = &world();
-    // The level is read when the button is pressed, so a later day check's advance counts.
-    dailyChallengeButton->onClick.Replace([w] { DetermineLevel(*w, DailyChallengeLevel()); });
+    // The level is read when the button is pressed, so a later day check's advance counts. The button's
+    // own calls from content (its sound, the menu's daily flag) stay.
+    dailyChallengeButton->onClick.AddListener(
+        [w] { DailyServices::Of(*w).OpenLevel(*w, DailyChallengeLevel()); });
 }
 
 void ConnectionEstablishment::RewardButtonClicked() {
