@@ -8,7 +8,7 @@ import os
 
 from ui import (backdrop, button, call, curtain, image, label, node, panel, rect, stretch, text)
 
-RELIC_COLLECTION_SCENE, STORE_SCENE, ACHIEVEMENT_SCENE, DAILY_SCENE = 4, 5, 6, 8
+RELIC_COLLECTION_SCENE, STORE_SCENE, ACHIEVEMENT_SCENE, ONLINE_SCENE, DAILY_SCENE = 4, 5, 6, 7, 8
 CONTENT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
 PANELS = [(1, 15), (16, 35), (36, 55), (56, 85), (86, 115), (116, 145)]
 BACKGROUNDS = ["Background", "BackgroundMeadow", "BackgroundDusk", "Background", "BackgroundMeadow", "BackgroundDusk"]
@@ -97,6 +97,9 @@ def menu():
         dict(label("CoinText", "0", (-50, 0), (90, 40), 26, "#ffffff"), tag="CoinText"),
         node("BoosterIcon", [rect((30, 0), (40, 40)), image("#ffd36e", "Sparkle", raycast=False)]),
         dict(label("TimeBoosterText", "0", (80, 0), (60, 40), 26, "#ffffff"), tag="BoosterText"),
+        # The online screen: the player's name, points and the leaderboard.
+        button("OnlineButton", "TOP", (150, 0), (64, 56), [click, call(m, "LevelLoading", "LoadScene", ONLINE_SCENE)],
+               color="#8fd3ff", font=20),
         button("SettingsButton", "\u2699", (220, 0), (64, 56), [click, show("Canvas/Backdrop", True),
                                                                 show("Canvas/SettingsPanel", True),
                                                                 call("Canvas/Backdrop", "BlackPanel", "SetActivePanel",
