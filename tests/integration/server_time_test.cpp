@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "daily/daily_level.h"
 #include "daily/daily_services.h"
 #include "daily/time_reply.h"
+#include "game/game_app.h"
 #include "game/game_engine.h"
 #include "game/server_time.h"
 #include "platform/app/engine.h"
@@ -20,6 +22,7 @@
 #include "support/temp_dir.h"
 #include "timekeeping/network_time.h"
 #include "timekeeping/time_manager.h"
+#include "timekeeping/time_text.h"
 
 namespace ps {
 namespace {
@@ -110,6 +113,21 @@ TEST_F(ServerTimeTest, TheDailySceneBooksTheServersDay) {
     EXPECT_TRUE(booked == serverDay || booked == serverDayBefore) << booked;
 }
 
+TEST_F(ServerTimeTest, TheMenusHeartRefillStartsOnTheServersTimeOfDay) {
+    UseServerTime(*engine_, ServerTimeAddresses(ServerUrl()));
+    eng::World& world = engine_->world();
+    eng::PlayerPrefs::SetInt("FirstSave2", 1);  // a player past the first run, out of hearts
+    eng::PlayerPrefs::SetInt("heartCount", 0);
+    world.LoadScene(1);
+    ASSERT_TRUE(StepUntil([] { return !eng::PlayerPrefs::GetString("HeartTime", "").empty(); }));
+    auto started = ParseTimeOfDay(eng::PlayerPrefs::GetString("HeartTime", ""));
+    ASSERT_TRUE(started.has_value());
+    const long long serverOfDay = (DeviceSeconds() + kServerAhead) % 86400;
+    long long gap = (serverOfDay - *started + 86400) % 86400;
+    EXPECT_LE(gap, 5) << "the refill started at " << eng::PlayerPrefs::GetString("HeartTime", "")
+                      << ", twelve hours from this machine's time of day";
+}
+
 TEST_F(ServerTimeTest, WithoutTheServerThereIsNoTimeAndNoDay) {
     const std::string url = ServerUrl();
     server_.reset();
@@ -123,6 +141,26 @@ TEST_F(ServerTimeTest, WithoutTheServerThereIsNoTimeAndNoDay) {
     world.LoadScene(kDailyScene);
     StepUntil([] { return false; }, 300ms);
     EXPECT_EQ(eng::PlayerPrefs::GetInt(std::string(kDailyDateKey), 0), 0);
+}
+
+TEST_F(ServerTimeTest, TheGameGivenTheStartCommandsServerReadsItsClock) {
+    engine_.reset();
+    ::setenv("PENTASHOT_SERVER_URL", ServerUrl().c_str(), 1);
+    eng::EngineOptions options;
+    options.headless = true;
+    options.dataDir = playerDir_.path();
+    GameApp app(options);
+    ::unsetenv("PENTASHOT_SERVER_URL");
+    eng::World& world = app.engine().world();
+    TimeManager::Refresh(world);
+    auto end = std::chrono::steady_clock::now() + 10s;
+    while (!TimeManager::HasTime(world) && std::chrono::steady_clock::now() < end) {
+        app.engine().Step();
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(TimeManager::HasTime(world));
+    EXPECT_NEAR(double(TimeManager::Now(world)->time_since_epoch().count()),
+                double(DeviceSeconds() + kServerAhead), 5.0);
 }
 
 TEST(ServerTimeAddresses, TheServerUrlGivesBothRoutes) {
