@@ -90,7 +90,9 @@ void ConnectionEstablishment::GetDate() {
     eng::Debug::Log("_new == " + std::to_string(today));
     if (stored < today) {
         // However many days have passed, the challenge moves on by one.
-        DailyServices::Of(world()).isNewDay = true;
+        DailyServices& services = DailyServices::Of(world());
+        services.isNewDay = true;
+        if (services.newDayFound) services.newDayFound();
         eng::PlayerPrefs::SetInt(kDailyDateKey, today);
         eng::Debug::Log("Day has passed daily rewardddddddddd");
         if (record.isRewardCollected > 0) {

@@ -29,6 +29,8 @@ struct DailyServices : eng::EngineSystem {
     bool doneCollectingReward = false;  // a gift pick has been confirmed with the claim control
     bool isRewardedVideos = false;      // the ad being shown pays a second gift pick
     bool isNewDay = false;              // a new day was found in this run; the relic timer clears it
+    // Tells the relic timer of a new day (its flag lives with the network clocks); set by the game.
+    std::function<void()> newDayFound;
 
     static DailyServices& Of(const eng::World& world);
     void BeginFrame() override { days->Poll(); }

@@ -53,6 +53,7 @@ std::unique_ptr<eng::Engine> BuildGameEngine(eng::EngineOptions options) {
     DailyServices* daily = engine->AddSystem(std::make_unique<DailyServices>());
     daily->days = std::make_unique<NetworkDaySource>(*clocks, timeScriptAddress);
     daily->ads = std::make_unique<HomeScreenRewardedAds>();
+    daily->newDayFound = [clocks] { clocks->isNewDay = true; };  // the relic timer's new-day flag
     // The daily challenge opens its level as the map does, through the menu's level opener (hearts, the
     // button's animation, the curtain); where no menu is open, the daily room's own opener.
     daily->openLevel = [](eng::World& w, int level) {

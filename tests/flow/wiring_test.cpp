@@ -331,6 +331,7 @@ TEST_F(Wiring, TheMenusDailyChallengeOpensTodaysLevelThroughTheLevelOpener) {
     OpenMenu({{"heartCount", 3}, {std::string(kDailyDateKey), 20240314}});
     EXPECT_EQ(eng::PlayerPrefs::GetInt(std::string(kDailyDateKey), 0), 20240315) << "the network clock's day";
     EXPECT_EQ(DailyChallengeLevel(), kFirstDailyLevel + 1);
+    EXPECT_TRUE(NetworkTime::Of(world()).isNewDay) << "the relic timer hears of the new day";
     ASSERT_TRUE(Shown("Canvas/Home/DailyChallengeButton"));
     Tap("Canvas/Home/DailyChallengeButton");
     ASSERT_TRUE(ReachScene(kLevelScene, 120)) << "the button's animation, then the curtain";
