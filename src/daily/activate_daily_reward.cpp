@@ -48,7 +48,7 @@ void ActivateDailyReward::Request() {
 
 void ActivateDailyReward::OnReply(const std::optional<std::string>& reply) {
     awaiting_ = false;
-    std::optional<TimeReply> parsed = reply ? ParseTimeReply(*reply) : std::nullopt;
+    std::optional<DayReply> parsed = reply ? ParseTimeReply(*reply) : std::nullopt;
     if (!parsed) {
         eng::Debug::Log(reply ? "Error malformed time reply" : "Error INTERNET ISSUE");
         if (dailyRewardButton) dailyRewardButton->interactable = false;

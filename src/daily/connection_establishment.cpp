@@ -44,7 +44,7 @@ void ConnectionEstablishment::Start() {
 }
 
 void ConnectionEstablishment::OnReply(const std::optional<std::string>& reply) {
-    std::optional<TimeReply> parsed = reply ? ParseTimeReply(*reply) : std::nullopt;
+    std::optional<DayReply> parsed = reply ? ParseTimeReply(*reply) : std::nullopt;
     if (!parsed) {
         // A reply that is not a time counts as none: nothing is written from it.
         eng::Debug::Log(reply ? "Error malformed time reply" : "Error INTERNET ISSUE");
@@ -90,7 +90,9 @@ void ConnectionEstablishment::GetDate() {
     eng::Debug::Log("_new == " + std::to_string(today));
     if (stored < today) {
         // However many days have passed, the challenge moves on by one.
-        DailyServices::Of(world()).isNewDay = true;
+        DailyServices& services = DailyServices::Of(world());
+        services.isNewDay = true;
+        if (services.newDayFound) services.newDayFound();
         eng::PlayerPrefs::SetInt(kDailyDateKey, today);
         eng::Debug::Log("Day has passed daily rewardddddddddd");
         if (record.isRewardCollected > 0) {
@@ -115,10 +117,13 @@ void ConnectionEstablishment::GetDate() {
 }
 
 void ConnectionEstablishment::BindChallengeButton() {
-    if (!dailyChallengeButton) return;
+    if (!dailyChallengeButton || *challengeBound_) return;
+    *challengeBound_ = true;
     eng::World* w = &world();
-    // The level is read when the button is pressed, so a later day check's advance counts.
-    dailyChallengeButton->onClick.Replace([w] { DetermineLevel(*w, DailyChallengeLevel()); });
+    // The level is read when the button is pressed, so a later day check's advance counts. The button's
+    // own calls from content (its sound, the menu's daily flag) stay.
+    dailyChallengeButton->onClick.AddListener(
+        [w] { DailyServices::Of(*w).OpenLevel(*w, DailyChallengeLevel()); });
 }
 
 void ConnectionEstablishment::RewardButtonClicked() {

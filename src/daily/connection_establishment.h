@@ -81,6 +81,7 @@ class ConnectionEstablishment : public eng::Behaviour {
     void CollectReward(std::size_t box, int prize);
 
     std::vector<int> dealt_;
+    eng::NotCopied<bool> challengeBound_;  // the challenge button has its opener
     bool picked_ = false;     // this deal has paid its one prize
     bool adShowing_ = false;  // a second-gift ad is on screen
 };

@@ -13,7 +13,7 @@ namespace ps {
 void DailyChallenge::Start() {
     eng::Ref<DailyChallenge> self = this;
     DailyServices::Of(world()).days->Request([self](std::optional<std::string> reply) {
-        std::optional<TimeReply> parsed = reply ? ParseTimeReply(*reply) : std::nullopt;
+        std::optional<DayReply> parsed = reply ? ParseTimeReply(*reply) : std::nullopt;
         if (self && parsed) self->StartCoroutine(self->DeferredCheck(parsed->dayNumber));  // no day, no check
     });
 }

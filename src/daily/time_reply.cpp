@@ -26,7 +26,7 @@ bool TakeChar(std::string_view& s, char c) {
 
 }  // namespace
 
-std::optional<TimeReply> ParseTimeReply(std::string_view text) {
+std::optional<DayReply> ParseTimeReply(std::string_view text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
         text.remove_suffix(1);
     std::string_view s = text;
@@ -39,7 +39,7 @@ std::optional<TimeReply> ParseTimeReply(std::string_view text) {
     year_month_day ymd{std::chrono::year{year}, std::chrono::month{unsigned(month)},
                        std::chrono::day{unsigned(day)}};
     if (!ymd.ok() || h > 23 || m > 59 || sec > 59) return std::nullopt;
-    TimeReply reply;
+    DayReply reply;
     std::size_t slash = text.find('/');
     reply.date = std::string(text.substr(0, slash));
     reply.time = std::string(text.substr(slash + 1));

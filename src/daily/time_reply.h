@@ -8,14 +8,14 @@
 
 namespace ps {
 
-struct TimeReply {
+struct DayReply {
     std::string date;   // "2024-12-31"
     std::string time;   // "23:59:59"
     int dayNumber = 0;  // 20241231: a later day always has a larger number
     int secondsOfDay = 0;
 };
 
-std::optional<TimeReply> ParseTimeReply(std::string_view text);
+std::optional<DayReply> ParseTimeReply(std::string_view text);
 
 // The reply for a UTC moment given as seconds since 1970, in the time script's own form.
 std::string FormatTimeReply(long long unixSeconds);

@@ -20,8 +20,8 @@ struct DeploymentSettings {
     std::string bannerAdUnitId = "5a7c9e1b3d5f7a90";
     std::string rewardedInterstitialAdUnitId = "ENTER_REWARD_INTER_AD_UNIT_ID_HERE";
     std::string mrecAdUnitId = "ENTER_MREC_AD_UNIT_ID_HERE";
-    std::string timeServiceAddress = "https://localhost/timemanager.php";
-    std::string publicTimeAddress = "https://localhost/api/ip";
+    std::string timeServiceAddress = "http://127.0.0.1:8787/timemanager.php";
+    std::string publicTimeAddress = "http://127.0.0.1:8787/api/ip";
     std::string backEndTitleId = "";
     // The local ads service.
     float adFillRate = 1;

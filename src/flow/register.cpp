@@ -14,6 +14,7 @@
 #include "flow/level_video_offers.h"
 #include "flow/loading_screen_start.h"
 #include "flow/npc_controller.h"
+#include "flow/on_end_screen_ad.h"
 #include "flow/panel_helpers.h"
 #include "flow/pause_script.h"
 #include "flow/scroll_rect_ensure_visible.h"
@@ -39,6 +40,7 @@ void RegisterFlowComponents(eng::ComponentRegistry& registry) {
     registry.Add<StartUpAnimationHandler>();
     registry.Add<LevelExits>();
     registry.Add<LevelEndPanel>();
+    registry.Add<OnEndScreenAd>();
     registry.Add<LevelVideoOffers>();
     registry.Add<HomeScreen>();
     registry.Add<HouseAdPanel>();

@@ -10,6 +10,9 @@ inline constexpr int kLevelScene = 2;
 inline constexpr int kRelicCollectionScene = 4;
 inline constexpr int kStoreScene = 5;
 inline constexpr int kAchievementScene = 6;
+// The online screen (name, points, leaderboard), and the daily gift with the lucky wheel.
+inline constexpr int kOnlineScene = 7;
+inline constexpr int kDailyScene = 8;
 
 // Seconds the closing curtain takes before the next scene starts loading.
 inline constexpr float kCurtainSeconds = 0.6f;

@@ -1,10 +1,13 @@
 #include "game/game_app.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "bot/autoplayer.h"
+#include "flow/flow_services.h"
 #include "game/game_engine.h"
+#include "game/server_time.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
@@ -16,6 +19,11 @@ namespace ps {
 
 GameApp::GameApp(eng::EngineOptions options) {
     engine_ = BuildGameEngine(std::move(options));
+    // The game runs on the server's clock. A headless run (the tests) stays offline unless it is given a
+    // server, so no run of the suite reads a server it did not start.
+    const char* serverUrl = std::getenv("PENTASHOT_SERVER_URL");
+    if (!engine_->options().headless || (serverUrl && *serverUrl))
+        UseServerTime(*engine_, ServerTimeAddresses(FlowServices::Of(engine_->world()).settings()));
     renderer_ = engine_->world().GetSystem<eng::Renderer>();
 }
 

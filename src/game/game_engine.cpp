@@ -1,9 +1,13 @@
 #include "game/game_engine.h"
 
+#include "daily/daily_level.h"
 #include "daily/daily_services.h"
 #include "flow/ads/local_ads_service.h"
 #include "flow/deployment_settings.h"
 #include "flow/flow_services.h"
+#include "flow/level_loading.h"
+#include "game/home_screen_rewarded_ads.h"
+#include "game/network_day_source.h"
 #include "game/register_all.h"
 #include "platform/anim/animator_system.h"
 #include "platform/audio/audio_system.h"
@@ -12,6 +16,7 @@
 #include "platform/physics/physics2d.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_system.h"
+#include "rules/level_data.h"
 #include "rules/play_state.h"
 #include "timekeeping/network_time.h"
 
@@ -36,14 +41,31 @@ std::unique_ptr<eng::Engine> BuildGameEngine(eng::EngineOptions options) {
     // Web requests: libcurl's transfers advance at the start of each frame, their replies on this thread.
     engine->AddSystem(std::make_unique<eng::net::HttpRoom>());
     // The network clocks, offline until a time source is set; its frame step delivers replies.
-    engine->AddSystem(std::make_unique<NetworkTime>());
+    NetworkTime* clocks = engine->AddSystem(std::make_unique<NetworkTime>());
     // The ads service and the deployment settings; its events reach the game after the per-frame step.
     DeploymentSettings settings = LoadDeploymentSettings(eng::Paths::persistentData());
+    const std::string timeScriptAddress = settings.timeServiceAddress;
     auto ads = std::make_unique<LocalAdsService>(world, settings.LocalAds(o.headless, o.seed.value_or(1)));
     FlowServices* flow =
         engine->AddSystem(std::make_unique<FlowServices>(std::move(ads), std::move(settings)));
     engine->SetQuitCheck([renderer, flow] { return renderer->quitRequested() || flow->quitRequested(); });
-    engine->AddSystem(std::make_unique<DailyServices>());
+    // The daily features take their day from the network clock, never from the device.
+    DailyServices* daily = engine->AddSystem(std::make_unique<DailyServices>());
+    daily->days = std::make_unique<NetworkDaySource>(*clocks, timeScriptAddress);
+    daily->ads = std::make_unique<HomeScreenRewardedAds>();
+    daily->newDayFound = [clocks] { clocks->isNewDay = true; };  // the relic timer's new-day flag
+    // The daily challenge opens its level as the map does, through the menu's level opener (hearts, the
+    // button's animation, the curtain); where no menu is open, the daily room's own opener.
+    daily->openLevel = [](eng::World& w, int level) {
+        LevelLoading* menu = LevelLoading::instance.get();
+        if (menu == nullptr || !LevelData::Instance) {
+            DetermineLevel(w, level);
+            return;
+        }
+        LevelData::Instance->currentSelectedLevel = level;
+        LevelData::Instance->isDailyChallenge = true;
+        menu->DetermineLevel(level);
+    };
     return engine;
 }
 

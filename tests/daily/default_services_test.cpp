@@ -1,11 +1,9 @@
-// The daily scene with the services the game ships until the network clock, the ads service and the
-// server client are in: the device's UTC clock, ads that never fill, and a wheel server that never answers.
+// The daily scene on the services an engine is built with before any server is given: the network clock
+// with no source (no day at all: the device's clock is never asked), ads that never fill, and a wheel
+// server that never answers.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "daily/daily_services.h"
-#include "daily/time_reply.h"
 #include "daily/wheel_controller.h"
 #include "daily/wheel_outbox.h"
 #include "daily_fixture.h"
@@ -18,7 +16,7 @@
 namespace ps {
 namespace {
 
-TEST(DailyDefaultServices, TheSceneRunsOnTheDeviceClockAndPaysNoPointsWithoutTheServer) {
+TEST(DailyDefaultServices, WithoutANetworkClockNoDayIsBookedAndNoPointsArePaid) {
     testsupport::TempDir dir("pentashot-daily-default");
     eng::EngineOptions options;
     options.headless = true;
@@ -27,14 +25,7 @@ TEST(DailyDefaultServices, TheSceneRunsOnTheDeviceClockAndPaysNoPointsWithoutThe
     auto engine = BuildGameEngine(options);
     engine->world().LoadScene(test::kDailyScene);
     engine->StepFrames(3);
-    // Today in UTC, or yesterday when midnight fell between the check and this line.
-    const int day = eng::PlayerPrefs::GetInt("DailyDate", 0);
-    const auto now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    EXPECT_TRUE(day == ParseTimeReply(FormatTimeReply(now))->dayNumber ||
-                day == ParseTimeReply(FormatTimeReply(now - 60))->dayNumber)
-        << day;
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("DailyDate", 0), 0);
 
     auto* wheel = engine->world().FindObjectOfType<FortuneWheel::GameController>();
     ASSERT_NE(wheel, nullptr);

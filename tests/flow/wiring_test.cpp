@@ -1,10 +1,13 @@
 // The screens as one game: the menu's ways to the relic area and collection, the store and the
 // achievements and back, the hearts the flow spends refilling in the menu, the heart panels leading to the
-// store, the level end's way to the relic area, and no control of any scene without a handler.
+// store, the level end's way to the relic area, the menu's daily challenge and its way to the daily gift and
+// the lucky wheel, and no control of any scene without a handler.
 #include <chrono>
 #include <set>
 
 #include "bot/autoplayer.h"
+#include "daily/connection_establishment.h"
+#include "daily/daily_level.h"
 #include "flow/ads/local_ads_service.h"
 #include "flow/level_end_panel.h"
 #include "flow/level_exits.h"
@@ -323,6 +326,78 @@ TEST_F(Wiring, TheLevelsHeartPanelLeadsToTheStoreWhereAHeartOpensTheLevelAgain) 
 // Controls of the power-ups, whose shots and purchase are not built yet; they are left out until they are.
 // A control does something when it has a handler from code, or a call from content other than the click
 // cue alone, and every call it has reaches its target's operation.
+TEST_F(Wiring, TheMenusDailyChallengeOpensTodaysLevelThroughTheLevelOpener) {
+    // Yesterday was the last day seen: today's check moves the challenge on by one.
+    OpenMenu({{"heartCount", 3}, {std::string(kDailyDateKey), 20240314}});
+    EXPECT_EQ(eng::PlayerPrefs::GetInt(std::string(kDailyDateKey), 0), 20240315) << "the network clock's day";
+    EXPECT_EQ(DailyChallengeLevel(), kFirstDailyLevel + 1);
+    EXPECT_TRUE(NetworkTime::Of(world()).isNewDay) << "the relic timer hears of the new day";
+    ASSERT_TRUE(Shown("Canvas/Home/DailyChallengeButton"));
+    Tap("Canvas/Home/DailyChallengeButton");
+    ASSERT_TRUE(ReachScene(kLevelScene, 120)) << "the button's animation, then the curtain";
+    EXPECT_EQ(LevelData::Instance->currentSelectedLevel, kFirstDailyLevel + 1);
+    EXPECT_TRUE(LevelData::Instance->isDailyChallenge);
+}
+
+TEST_F(Wiring, WithoutHeartsTheDailyChallengeOpensTheHeartPanel) {
+    OpenMenu({{"heartCount", 0}, {std::string(kDailyDateKey), 20240315}});
+    ASSERT_TRUE(Shown("Canvas/Home/DailyChallengeButton"));
+    Tap("Canvas/Home/DailyChallengeButton");
+    StepSeconds(2.f);
+    EXPECT_TRUE(SceneIs(kMenuScene));
+    EXPECT_TRUE(Shown("Canvas/HeartResetPanel"));
+}
+
+TEST_F(Wiring, WithoutANetworkDayTheDailyChallengeStaysHidden) {
+    time_->SetOnline(false);
+    OpenMenu({{"heartCount", 3}});
+    StepSeconds(1.f);
+    EXPECT_FALSE(Shown("Canvas/Home/DailyChallengeButton"));
+    EXPECT_EQ(eng::PlayerPrefs::GetInt(std::string(kDailyDateKey), 0), 0);
+}
+
+TEST_F(Wiring, MenuToTheDailyGiftAndTheWheelAndBack) {
+    OpenMenu({{"heartCount", 3}});
+    Tap("Canvas/Home/DailyButton");
+    ASSERT_TRUE(ReachScene(kDailyScene, 30));
+    Step(3);
+    EXPECT_TRUE(Shown("Canvas/WheelPanel"));
+    EXPECT_TRUE(Shown("Canvas/MenuButtons/DailyRewardButton")) << "the day came from the network clock";
+    Tap("Canvas/BackButton");
+    ASSERT_TRUE(ReachScene(kMenuScene, 120));
+    Step(2);
+    EXPECT_TRUE(Shown("Canvas/Home/StartButton"));
+}
+
+TEST_F(Wiring, TheSecondGiftsAdGoesThroughTheAdsServiceAndDealsOnce) {
+    OpenMenu({{"heartCount", 3}});
+    Tap("Canvas/Home/DailyButton");
+    ASSERT_TRUE(ReachScene(kDailyScene, 30));
+    Step(3);
+    Find("Canvas/WheelPanel")->SetActive(false);
+    Tap("Canvas/MenuButtons/DailyRewardButton");
+    Step(2);
+    const MainGameData before = record();
+    Tap("Canvas/GiftPanel/Box1");
+    Tap("Canvas/GiftPanel/ClaimButton");
+    ASSERT_TRUE(Shown("Canvas/GiftPanel/SecondGiftButton"));
+    Tap("Canvas/GiftPanel/SecondGiftButton");
+    // The house ad runs its time, then its reward event: a fresh deal for the second pick.
+    ASSERT_TRUE(StepUntil([&] { return !Shown("Canvas/GiftPanel/SecondGiftButton"); }, 60 * 20));
+    auto* gift = world().FindObjectOfType<ConnectionEstablishment>();
+    ASSERT_NE(gift, nullptr);
+    EXPECT_TRUE(gift->secondGiftUsed);
+    Tap("Canvas/GiftPanel/Box2");
+    auto items = [](const MainGameData& r) {
+        return r.hammerCount + r.xRayCount + r.bombCount + r.rainbowCount + r.timeBoosterCount +
+               r.coinCount / 5;
+    };
+    EXPECT_EQ(items(record()) - items(before), 2) << "two picks, two prizes";
+    // A box tapped again after the second pick pays nothing more.
+    Tap("Canvas/GiftPanel/Box3");
+    EXPECT_EQ(items(record()) - items(before), 2);
+}
+
 std::string Dead(const eng::ui::Button& button) {
     const auto calls = button.onClick.persistentCalls();
     bool acts = button.onClick.count() > int(calls.size());

@@ -8,7 +8,7 @@ import os
 
 from ui import (backdrop, button, call, curtain, image, label, node, panel, rect, stretch, text)
 
-RELIC_COLLECTION_SCENE, STORE_SCENE, ACHIEVEMENT_SCENE = 4, 5, 6
+RELIC_COLLECTION_SCENE, STORE_SCENE, ACHIEVEMENT_SCENE, ONLINE_SCENE, DAILY_SCENE = 4, 5, 6, 7, 8
 CONTENT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
 PANELS = [(1, 15), (16, 35), (36, 55), (56, 85), (86, 115), (116, 145)]
 BACKGROUNDS = ["Background", "BackgroundMeadow", "BackgroundDusk", "Background", "BackgroundMeadow", "BackgroundDusk"]
@@ -97,6 +97,9 @@ def menu():
         dict(label("CoinText", "0", (-50, 0), (90, 40), 26, "#ffffff"), tag="CoinText"),
         node("BoosterIcon", [rect((30, 0), (40, 40)), image("#ffd36e", "Sparkle", raycast=False)]),
         dict(label("TimeBoosterText", "0", (80, 0), (60, 40), 26, "#ffffff"), tag="BoosterText"),
+        # The online screen: the player's name, points and the leaderboard.
+        button("OnlineButton", "TOP", (150, 0), (64, 56), [click, call(m, "LevelLoading", "LoadScene", ONLINE_SCENE)],
+               color="#8fd3ff", font=20),
         button("SettingsButton", "\u2699", (220, 0), (64, 56), [click, show("Canvas/Backdrop", True),
                                                                 show("Canvas/SettingsPanel", True),
                                                                 call("Canvas/Backdrop", "BlackPanel", "SetActivePanel",
@@ -174,8 +177,13 @@ def menu():
         button("AchievementsButton", "ACHIEVEMENTS", (0, -280), (260, 70),
                [click, call(m, "LevelLoading", "AchievementButtonClicked"),
                 call(m, "LevelLoading", "LoadScene", ACHIEVEMENT_SCENE)], color="#f0c8f0"),
-        # The daily challenge's button comes with the daily room; its place is kept here, switched off.
-        node("DailyChallengePlaceholder", [rect((0, -365), (260, 70))], active=False),
+        # Today's challenge level: shown and bound by the day check on the network clock (the manager's
+        # ConnectionEstablishment); without a day it stays hidden.
+        dict(button("DailyChallengeButton", "CHALLENGE", (-135, -365), (250, 70),
+                    [click, call(m, "LevelLoading", "DailyChallengeClicked")], color="#3a70d0"), active=False),
+        # The daily gift and the lucky wheel live on the daily screen, whose back control returns here.
+        button("DailyButton", "GIFT & WHEEL", (135, -365), (250, 70),
+               [click, call(m, "LevelLoading", "LoadScene", DAILY_SCENE)], color="#ffb3c8"),
     ])
     # The relic area: the relic the main path is building with the pieces earned in play, and the way into
     # the collection. The menu opens on it when LevelData.currentScene is RelicScene.
@@ -214,7 +222,9 @@ def menu():
                                              "Canvas/SettingsPanel"],
                         "backdrop": "Canvas/Backdrop",
                         "objectsToDisable": ["Canvas/Home", "Canvas/LevelPanel"],
-                        "objectsToEnable": ["Canvas/RelicArea"]}])
+                        "objectsToEnable": ["Canvas/RelicArea"],
+                        "dailyChallengeButton": "Canvas/Home/DailyChallengeButton"},
+                       {"type": "ConnectionEstablishment", "dailyChallengeButton": "Canvas/Home/DailyChallengeButton"}])
     # The meta screens' clock (the hearts' refill runs on it) comes with the menu.
     return {"format": 1, "objects": services() + [{"template": "Services/Clock"}, camera(), canvas, manager]}
 
