@@ -1,8 +1,10 @@
 #include "flow/sound_toggles.h"
 
+#include "field/colour_symbol.h"
 #include "flow/sound_settings.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/graphics.h"
+#include "play/ammunition_display.h"
 
 namespace ps {
 
@@ -29,6 +31,37 @@ void SoundToggles::ToggleSound() {
 void SoundToggles::ToggleMusic() {
     musicInt = ToggleSetting(kMusicKey, world());
     Show(false, musicInt);
+}
+
+namespace {
+// A stored 0/1 flag flipped; returns the new value.
+int Flip(std::string_view key, int absent) {
+    int next = eng::PlayerPrefs::GetInt(key, absent) == 1 ? 0 : 1;
+    eng::PlayerPrefs::SetInt(key, next);
+    return next;
+}
+}  // namespace
+
+void SettingsScript::OnEnable() {
+    ShowStored();
+    ShowAids();
+}
+
+void SettingsScript::AmmunitionToggle() {
+    Flip(kShowAmmunitionKey, 1);
+    ShowAids();
+}
+
+void SettingsScript::SymbolsToggle() {
+    Flip(kColourBlindSymbolsKey, 0);
+    ShowAids();
+}
+
+void SettingsScript::ShowAids() {
+    if (eng::ui::Text* t = ammunitionText.get())
+        t->text = eng::PlayerPrefs::GetInt(kShowAmmunitionKey, 1) != 0 ? "Volleys Shown" : "Volleys Hidden";
+    if (eng::ui::Text* t = symbolsText.get())
+        t->text = eng::PlayerPrefs::GetInt(kColourBlindSymbolsKey, 0) == 1 ? "Symbols On" : "Symbols Off";
 }
 
 }  // namespace ps

@@ -36,21 +36,33 @@ class SoundToggles : public eng::Component {
     void Show(bool sound, int value);
 };
 
-// The menu's settings panel.
+// The menu's settings panel: sound and music, and the two play aids (the volleys left shown beside the
+// colour wheel, the colour-blind symbols on bricks and marbles), which the next level reads.
 class SettingsScript : public SoundToggles {
   public:
+    eng::Ref<eng::ui::Text> ammunitionText;
+    eng::Ref<eng::ui::Text> symbolsText;
     static constexpr auto fields = std::tuple{eng::Field{"soundImgs", &SettingsScript::soundImgs},
                                               eng::Field{"musicImgs", &SettingsScript::musicImgs},
                                               eng::Field{"soundImg", &SettingsScript::soundImg},
                                               eng::Field{"musicImg", &SettingsScript::musicImg},
                                               eng::Field{"soundText", &SettingsScript::soundText},
-                                              eng::Field{"musicText", &SettingsScript::musicText}};
-    void OnEnable() override { ShowStored(); }
+                                              eng::Field{"musicText", &SettingsScript::musicText},
+                                              eng::Field{"ammunitionText", &SettingsScript::ammunitionText},
+                                              eng::Field{"symbolsText", &SettingsScript::symbolsText}};
+    void OnEnable() override;
     void SoundToggle() { ToggleSound(); }
     void MusicToggle() { ToggleMusic(); }
+    void AmmunitionToggle();
+    void SymbolsToggle();
     static constexpr auto operations =
         std::tuple{eng::Operation{"SoundToggle", &SettingsScript::SoundToggle},
-                   eng::Operation{"MusicToggle", &SettingsScript::MusicToggle}};
+                   eng::Operation{"MusicToggle", &SettingsScript::MusicToggle},
+                   eng::Operation{"AmmunitionToggle", &SettingsScript::AmmunitionToggle},
+                   eng::Operation{"SymbolsToggle", &SettingsScript::SymbolsToggle}};
+
+  private:
+    void ShowAids();
 };
 
 }  // namespace ps

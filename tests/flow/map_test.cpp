@@ -157,6 +157,32 @@ TEST_F(Map, ADailyLevelPastTheTablesOpensThroughTheLevelResolution) {
     EXPECT_TRUE(LevelData::Instance->isDailyChallenge);
 }
 
+TEST_F(Map, TheSettingsSwitchThePlayAidsAndShowTheStoredValues) {
+    OpenMap({});
+    Tap("Canvas/Header/SettingsButton");
+    ASSERT_TRUE(Shown("Canvas/SettingsPanel"));
+    auto label = [&](const char* button) {
+        return Find(std::string("Canvas/SettingsPanel/") + button + "/Label")
+            ->GetComponent<eng::ui::Text>()
+            ->text;
+    };
+    EXPECT_EQ(label("AmmunitionButton"), "Volleys Shown");
+    EXPECT_EQ(label("SymbolsButton"), "Symbols Off");
+    Tap("Canvas/SettingsPanel/AmmunitionButton");
+    Tap("Canvas/SettingsPanel/SymbolsButton");
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("ShowAmmunition", -1), 0);
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("ColourBlindSymbols", -1), 1);
+    EXPECT_EQ(label("AmmunitionButton"), "Volleys Hidden");
+    EXPECT_EQ(label("SymbolsButton"), "Symbols On");
+    // Stored values show when the panel opens again.
+    Tap("Canvas/SettingsPanel/CloseButton");
+    Tap("Canvas/Header/SettingsButton");
+    EXPECT_EQ(label("AmmunitionButton"), "Volleys Hidden");
+    EXPECT_EQ(label("SymbolsButton"), "Symbols On");
+    Tap("Canvas/SettingsPanel/AmmunitionButton");
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("ShowAmmunition", -1), 1);
+}
+
 TEST_F(Map, TheBackKeyClosesTheTopPanelThenLeavesTheMapThenOpensTheQuitPanel) {
     OpenMap({});
     auto back = [&] {

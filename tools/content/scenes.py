@@ -129,11 +129,15 @@ def menu():
                                                               show("Canvas/RelicArea", True)],
                color="#ffd36e", anchor=(1, 0)),
     ], active=False)
-    settings = panel("SettingsPanel", "Settings", (440, 360), [
-        node("SoundImage", [rect((-150, 40), (48, 48)), image("#ffffff", "Check", raycast=False)]),
-        button("SoundButton", "Sound On", (30, 40), (240, 64), [click, call("Canvas/SettingsPanel", "SettingsScript", "SoundToggle")]),
-        node("MusicImage", [rect((-150, -40), (48, 48)), image("#ffffff", "Check", raycast=False)]),
-        button("MusicButton", "Music On", (30, -40), (240, 64), [click, call("Canvas/SettingsPanel", "SettingsScript", "MusicToggle")]),
+    settings = panel("SettingsPanel", "Settings", (440, 520), [
+        node("SoundImage", [rect((-150, 120), (48, 48)), image("#ffffff", "Check", raycast=False)]),
+        button("SoundButton", "Sound On", (30, 120), (240, 64), [click, call("Canvas/SettingsPanel", "SettingsScript", "SoundToggle")]),
+        node("MusicImage", [rect((-150, 40), (48, 48)), image("#ffffff", "Check", raycast=False)]),
+        button("MusicButton", "Music On", (30, 40), (240, 64), [click, call("Canvas/SettingsPanel", "SettingsScript", "MusicToggle")]),
+        button("AmmunitionButton", "Volleys Shown", (30, -40), (240, 64),
+               [click, call("Canvas/SettingsPanel", "SettingsScript", "AmmunitionToggle")]),
+        button("SymbolsButton", "Symbols Off", (30, -120), (240, 64),
+               [click, call("Canvas/SettingsPanel", "SettingsScript", "SymbolsToggle")]),
         button("CloseButton", "CLOSE", (0, 60), (200, 60), [click, show("Canvas/SettingsPanel", False),
                                                             show("Canvas/Backdrop", False)],
                color="#c8d0e0", anchor=(0.5, 0)),
@@ -141,7 +145,9 @@ def menu():
     settings["components"].append({"type": "SettingsScript", "soundImgs": ["Cross", "Check"], "musicImgs": ["Cross", "Check"],
                                    "soundImg": "Canvas/SettingsPanel/SoundImage", "musicImg": "Canvas/SettingsPanel/MusicImage",
                                    "soundText": "Canvas/SettingsPanel/SoundButton/Label",
-                                   "musicText": "Canvas/SettingsPanel/MusicButton/Label"})
+                                   "musicText": "Canvas/SettingsPanel/MusicButton/Label",
+                                   "ammunitionText": "Canvas/SettingsPanel/AmmunitionButton/Label",
+                                   "symbolsText": "Canvas/SettingsPanel/SymbolsButton/Label"})
     hearts = panel("HeartResetPanel", "No hearts left", (440, 320), [
         label("Message", "Hearts come back over time, or buy some in the store.", (0, 10), (400, 90), 24, "#505868",
               bold=False),
