@@ -11,6 +11,7 @@
 #include "server/config.h"
 #include "server/http_server.h"
 #include "server/service.h"
+#include "server/stop_signals.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -23,13 +24,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pentashot-server: %s\n", parsed.error.c_str());
         return 2;
     }
-    // The stop signals go to one waiting thread, not to whichever worker they would interrupt.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    signal(SIGPIPE, SIG_IGN);
+    const sigset_t stopSignals = server::BlockStopSignals();
 
     std::unique_ptr<server::GameService> service;
     try {
@@ -49,15 +44,8 @@ int main(int argc, char** argv) {
                 port);
     std::fflush(stdout);
 
-    std::thread waiter([&] {
-        int signalNumber = 0;
-        sigwait(&stopSignals, &signalNumber);
-        if (signalNumber != 0) http.Stop();
-    });
-    bool served = http.Run();
-    // Run also returns when listening fails; wake the waiter so it can be joined.
-    pthread_kill(waiter.native_handle(), SIGTERM);
-    waiter.join();
+    bool served = server::ServeUntilStopped(
+        stopSignals, [&] { return http.Run(); }, [&] { http.Stop(); });
     std::printf("{\"event\":\"stopped\"}\n");
     std::fflush(stdout);
     return served ? 0 : 1;

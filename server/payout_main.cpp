@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "server/payout_service.h"
+#include "server/stop_signals.h"
 
 namespace {
 constexpr const char* kHelp =
@@ -30,12 +31,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pentashot-payout: %s\n", parsed.error.c_str());
         return 2;
     }
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    signal(SIGPIPE, SIG_IGN);
+    const sigset_t stopSignals = server::BlockStopSignals();
     std::unique_ptr<server::PayoutService> service;
     try {
         service = std::make_unique<server::PayoutService>(parsed.config);
@@ -52,13 +48,7 @@ int main(int argc, char** argv) {
     std::printf("{\"event\":\"listening\",\"address\":\"%s\",\"port\":%d}\n", parsed.config.listen.c_str(),
                 port);
     std::fflush(stdout);
-    std::thread waiter([&] {
-        int signalNumber = 0;
-        sigwait(&stopSignals, &signalNumber);
-        if (signalNumber != 0) service->Stop();
-    });
-    bool served = service->Run();
-    pthread_kill(waiter.native_handle(), SIGTERM);
-    waiter.join();
+    bool served = server::ServeUntilStopped(
+        stopSignals, [&] { return service->Run(); }, [&] { service->Stop(); });
     return served ? 0 : 1;
 }
