@@ -108,7 +108,9 @@ TEST(StoreKill, KilledWriterLeavesCommittedFramesOnly) {
 
     int committed = 0;  // frames known to be committed before this round
     int roundsKilledMidRun = 0;
-    for (int round = 0; round < 10; ++round) {
+    // Rounds go on until enough of them killed the writer mid-run (on a loaded machine the writer may need
+    // longer to get going: later rounds wait longer), so the check below measures the store, not the load.
+    for (int round = 0; round < 40 && (round < 10 || roundsKilledMidRun <= 3); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
         ASSERT_EQ(0, pipe(fds));
@@ -121,7 +123,7 @@ TEST(StoreKill, KilledWriterLeavesCommittedFramesOnly) {
         close(fds[1]);
 
         // Some rounds kill the writer while it is still opening the store and replaying the last crash.
-        const int killAfterMs = round % 3 == 0 ? int(rng() % 3) : 2 + int(rng() % 40);
+        const int killAfterMs = round % 3 == 0 ? int(rng() % 3) : 2 + int(rng() % 40) + (round / 10) * 60;
         int lastReported = committed;
         std::string partial;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(killAfterMs);
