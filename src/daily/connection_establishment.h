@@ -82,8 +82,8 @@ class ConnectionEstablishment : public eng::Behaviour {
 
     std::vector<int> dealt_;
     eng::NotCopied<bool> challengeBound_;  // the challenge button has its opener
-    bool picked_ = false;     // this deal has paid its one prize
-    bool adShowing_ = false;  // a second-gift ad is on screen
+    bool picked_ = false;                  // this deal has paid its one prize
+    bool adShowing_ = false;               // a second-gift ad is on screen
 };
 
 }  // namespace ps
