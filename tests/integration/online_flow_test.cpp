@@ -20,6 +20,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/controls.h"
 #include "server_harness.h"
+#include "support/step_until.h"
 #include "support/temp_dir.h"
 
 namespace ps {
@@ -47,13 +48,7 @@ class OnlineFlowTest : public ::testing::Test {
     }
     eng::World& world() { return engine_->world(); }
     bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            engine_->Step();
-            if (done()) return true;
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
+        return testsupport::StepEngineUntil(*engine_, done, limit);
     }
     bool InScene(int index) {
         return StepUntil([&] { return world().activeSceneIndex() == index; });

@@ -19,6 +19,7 @@
 #include "platform/app/engine.h"
 #include "platform/store/key_value_store.h"
 #include "server_harness.h"
+#include "support/step_until.h"
 #include "support/temp_dir.h"
 #include "timekeeping/network_time.h"
 #include "timekeeping/time_manager.h"
@@ -55,13 +56,7 @@ class ServerTimeTest : public ::testing::Test {
     }
     std::string ServerUrl() const { return "http://127.0.0.1:" + std::to_string(server_->port()); }
     bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            engine_->Step();
-            if (done()) return true;
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
+        return testsupport::StepEngineUntil(*engine_, done, limit);
     }
     // The daily room's day, as its components ask for it.
     std::optional<std::optional<std::string>> AskDay() {

@@ -17,6 +17,7 @@
 #include "server/payout_service.h"
 #include "server/service.h"
 #include "server_harness.h"
+#include "support/step_until.h"
 #include "support/temp_dir.h"
 #include "withdraw_support.h"
 
@@ -97,13 +98,7 @@ class OnlineClientTest : public ::testing::Test {
         board_ = nullptr;
     }
     bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            engine_->Step();
-            if (done()) return true;
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
+        return testsupport::StepEngineUntil(*engine_, done, limit);
     }
     // Steps until the room has nothing in flight (replies delivered, follow-ups too).
     void Settle() {
