@@ -26,6 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using servertest::ApiClient;
+using servertest::InProcessPayout;
 using servertest::InProcessServer;
 
 class OnlineClientTest : public ::testing::Test {
@@ -302,17 +303,10 @@ TEST_F(OnlineClientTest, WithoutAServerTheGameGoesOnAndTheOverlayStays) {
 // request in flight, a pending payment retried with the same key, and no request without a balance.
 TEST_F(OnlineClientTest, WithdrawShowsTheServersAmountAndRetriesAPendingPaymentWithTheSameKey) {
     testsupport::TempDir payoutDir("pentashot-payout");
-    server::PayoutConfig pc;
-    pc.port = 0;
-    pc.dataDir = payoutDir.path().string();
-    server::PayoutService payout(pc);
-    int payoutPort = payout.Bind();
-    ASSERT_GT(payoutPort, 0);
-    std::thread payoutThread([&] { payout.Run(); });
-    while (ApiClient(payoutPort).Get("/v1/health").status != 200)
-        std::this_thread::sleep_for(1ms);
+    InProcessPayout payout(payoutDir.path());
+    const int payoutPort = payout.port();
     server_.reset();
-    config_.payoutUrl = "http://127.0.0.1:" + std::to_string(payoutPort);
+    config_.payoutUrl = payout.url();
     config_.payoutTimeoutMs = 300;
     StartServer();
     LogIn();
@@ -369,8 +363,6 @@ TEST_F(OnlineClientTest, WithdrawShowsTheServersAmountAndRetriesAPendingPaymentW
     EXPECT_EQ(servertest::ReadPayoutLog(payoutPort).paid, 200);
 
     server_.reset();
-    payout.Stop();
-    payoutThread.join();
 }
 
 }  // namespace

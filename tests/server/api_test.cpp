@@ -356,17 +356,10 @@ TEST_F(ApiTest, RankOfTheLastOfManyPlayersMatchesABruteForceCount) {
 // account at once: the account's row lock keeps the total within the balance and the day's limit.
 TEST_F(ApiTest, WithdrawalsThroughTwoServersOnOneDatabaseStayWithinTheLimit) {
     testsupport::TempDir payoutDir("pentashot-payout");
-    server::PayoutConfig pc;
-    pc.port = 0;
-    pc.dataDir = payoutDir.path().string();
-    server::PayoutService payout(pc);
-    int payoutPort = payout.Bind();
-    ASSERT_GT(payoutPort, 0);
-    std::thread payoutThread([&] { payout.Run(); });
-    while (ApiClient(payoutPort).Get("/v1/health").status != 200)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    InProcessPayout payout(payoutDir.path());
+    const int payoutPort = payout.port();
     server_.reset();
-    config_.payoutUrl = "http://127.0.0.1:" + std::to_string(payoutPort);
+    config_.payoutUrl = payout.url();
     Start(config_);
     InProcessServer second(config_);
     Player p = LoginNew(*api_, "two-servers");
@@ -398,8 +391,6 @@ TEST_F(ApiTest, WithdrawalsThroughTwoServersOnOneDatabaseStayWithinTheLimit) {
     json account = api_->Get("/v1/account", p.session).Json();
     EXPECT_EQ(account["balances"]["PT"], 300);
     EXPECT_EQ(account["withdrawnToday"], 200);
-    payout.Stop();
-    payoutThread.join();
 }
 
 }  // namespace

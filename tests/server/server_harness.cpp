@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "server/http_server.h"
+#include "server/payout_service.h"
 #include "server/service.h"
 
 namespace servertest {
@@ -50,6 +51,23 @@ InProcessServer::InProcessServer(server::ServerConfig config, int port) {
 
 InProcessServer::~InProcessServer() {
     http_->Stop();
+    thread_.join();
+}
+
+InProcessPayout::InProcessPayout(const fs::path& dataDir) {
+    server::PayoutConfig config;
+    config.port = 0;
+    config.dataDir = dataDir.string();
+    service_ = std::make_unique<server::PayoutService>(config);
+    port_ = service_->Bind();
+    if (port_ <= 0) throw std::runtime_error("the test payout service cannot bind");
+    thread_ = std::thread([this] { service_->Run(); });
+    while (ApiClient(port_).Get("/v1/health").status != 200)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+InProcessPayout::~InProcessPayout() {
+    service_->Stop();
     thread_.join();
 }
 

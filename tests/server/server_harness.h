@@ -17,6 +17,7 @@
 namespace server {
 class GameService;
 class HttpServer;
+class PayoutService;
 }  // namespace server
 
 namespace servertest {
@@ -40,6 +41,21 @@ class InProcessServer {
   private:
     std::unique_ptr<server::GameService> service_;
     std::unique_ptr<server::HttpServer> http_;
+    std::thread thread_;
+    int port_ = -1;
+};
+
+// The payout provider's stand-in on a free loopback port, in this process, its store in `dataDir`; it
+// answers when the constructor returns and stops with the object.
+class InProcessPayout {
+  public:
+    explicit InProcessPayout(const std::filesystem::path& dataDir);
+    ~InProcessPayout();
+    int port() const { return port_; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  private:
+    std::unique_ptr<server::PayoutService> service_;
     std::thread thread_;
     int port_ = -1;
 };
