@@ -12,6 +12,7 @@
 #include "platform/anim/animator_system.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/files.h"
+#include "platform/desktop/desktop.h"
 #include "platform/net/http_room.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/renderer.h"
@@ -40,6 +41,8 @@ std::unique_ptr<eng::Engine> BuildGameEngine(eng::EngineOptions options) {
     engine->AddSystem(std::make_unique<PlayState>());
     // Web requests: libcurl's transfers advance at the start of each frame, their replies on this thread.
     engine->AddSystem(std::make_unique<eng::net::HttpRoom>());
+    // The clipboard and the link opener (invitations, the payout login's page).
+    engine->AddSystem(std::make_unique<eng::DesktopRoom>(engine->MakeDesktop()));
     // The network clocks, offline until a time source is set; its frame step delivers replies.
     NetworkTime* clocks = engine->AddSystem(std::make_unique<NetworkTime>());
     // The ads service and the deployment settings; its events reach the game after the per-frame step.

@@ -67,6 +67,11 @@ std::unique_ptr<AudioOutput> Engine::MakeAudioOutput() const {
     return options_.audioService() == AudioService::Device ? OpenAudioDevice() : MakeSilentAudio();
 }
 
+std::unique_ptr<Desktop> Engine::MakeDesktop() const {
+    if (options_.videoService() == VideoService::Window) return std::make_unique<SystemDesktop>();
+    return std::make_unique<RecordingDesktop>();
+}
+
 void Engine::ScriptPointer(std::vector<PointerStep> steps) {
     script_ = std::move(steps);
     scriptAt_ = 0;

@@ -11,6 +11,7 @@
 #include "platform/audio/audio_output.h"
 #include "platform/core/content.h"
 #include "platform/core/world.h"
+#include "platform/desktop/desktop.h"
 #include "platform/render/renderer.h"
 
 namespace eng {
@@ -40,6 +41,8 @@ class Engine {
     // The platform services as the options choose them, for the rooms that use them.
     std::unique_ptr<Video> MakeVideo(const RendererOptions& renderer) const;
     std::unique_ptr<AudioOutput> MakeAudioOutput() const;
+    // The real desktop (clipboard, links) with a window; headless runs record what they ask of it.
+    std::unique_ptr<Desktop> MakeDesktop() const;
 
     // Rooms run in the order they are added; the engine keeps them alive.
     template <class S>
