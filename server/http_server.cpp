@@ -177,6 +177,9 @@ void HttpServer::Routes() {
              }));
     http.Get("/v1/remote-record",
              authed([this](long long a, const httplib::Request&) { return service_.GetRemoteRecord(a); }));
+    http.Post("/v1/payout-link", authed([this](long long a, const httplib::Request& req) {
+                  return service_.LinkPayout(a, req.body);
+              }));
     http.Get("/v1/leaderboard", authed([this](long long a, const httplib::Request& req) {
                  return service_.TopPlayers(a, QueryInt(req, "start", 0), QueryInt(req, "max", 10));
              }));

@@ -81,6 +81,15 @@ const std::vector<Migration>& Migrations() {
          },
          {},
          {}},
+        // A game account's payout account, set by the payout login; withdrawals pay only to it.
+        {4,
+         {
+             "CREATE TABLE payout_links (account_id BIGINT PRIMARY KEY REFERENCES accounts(id),"
+             " payout_account BIGINT NOT NULL, handle TEXT NOT NULL, email TEXT NOT NULL,"
+             " linked_at BIGINT NOT NULL)",
+         },
+         {},
+         {}},
     };
     return list;
 }

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "server/clock.h"
+#include "server/payout_accounts.h"
+#include "server/payout_login_page.h"
 
 namespace server {
 namespace {
@@ -93,6 +95,8 @@ PayoutService::PayoutService(const PayoutConfig& config)
     http_->new_task_queue = [] { return new httplib::ThreadPool(256); };
     http_->set_keep_alive_timeout(2);
     http_->set_tcp_nodelay(true);
+    accounts_ = std::make_unique<PayoutAccounts>(config.dataDir, config.loginCodeTtlSeconds);
+    AddPayoutLoginRoutes(*http_, *accounts_);
     Routes();
 }
 

@@ -18,14 +18,17 @@ class Server;
 
 namespace server {
 
+class PayoutAccounts;
+
 struct PayoutConfig {
     std::string listen = "127.0.0.1";
     int port = 8788;
     std::string dataDir = ".";
     // Switches for tests, also settable at run time through POST /v1/switches.
-    bool fail = false;        // refuse every new payment
-    long long slowMs = 0;     // wait this long before a new payment is made
-    long long timeoutMs = 0;  // make the payment, then wait this long before answering
+    bool fail = false;                   // refuse every new payment
+    long long slowMs = 0;                // wait this long before a new payment is made
+    long long timeoutMs = 0;             // make the payment, then wait this long before answering
+    long long loginCodeTtlSeconds = 60;  // how long a login's one-time code can be exchanged
 };
 
 struct PayoutFlags {
@@ -63,6 +66,7 @@ class PayoutService {
     std::atomic<bool> fail_;
     std::atomic<long long> slowMs_, timeoutMs_;
     std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<PayoutAccounts> accounts_;  // the login's accounts and codes, in their own file
 };
 
 }  // namespace server

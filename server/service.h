@@ -63,6 +63,10 @@ class GameService {
     HttpReply PutRemoteRecord(long long account, const std::string& body);
     HttpReply GetRemoteRecord(long long account);
 
+    // Links the account to the payout account behind a login's one-time code, traded with the payout
+    // service by this server; a later link replaces it.
+    HttpReply LinkPayout(long long account, const std::string& body);
+
     ServerClock& clock() { return clock_; }
     RankIndex& rankIndex() { return *index_; }
 
@@ -99,6 +103,8 @@ class GameService {
     HttpReply UpdateHighScore(long long account, const nlohmann::json& args, AfterCommit& after);
     HttpReply HasDayPassed(long long account);
     HttpReply CreateWithdrawal(long long account, bool& created);
+    // The linked payout account; the caller holds the database.
+    std::optional<long long> LinkedPayoutAccount(long long account);
     void Settle(const std::string& id, const PayoutResult& result);
     HttpReply WithdrawalReply(const std::string& id, long long account);
     std::string NameOf(long long account) const;

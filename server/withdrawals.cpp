@@ -24,7 +24,7 @@ HttpReply GameService::Withdraw(long long account, const std::string& key, const
         return first;  // refused: the refusal stands for this key
     std::string id = stored["withdrawalId"];
     if (created) {
-        PayoutResult result = payout_->Pay(id, account, stored.value("amount", 0LL));
+        PayoutResult result = payout_->Pay(id, stored.value("payee", 0LL), stored.value("amount", 0LL));
         Settle(id, result);
         std::lock_guard lock(inFlightMutex_);
         inFlight_.erase(id);
@@ -60,6 +60,8 @@ HttpReply GameService::CreateWithdrawal(long long account, bool& created) {
         return HttpReply{
             403, WithBalances(json{{"type", "withdraw"}, {"success", false}, {"data", message}}, account)};
     };
+    auto payee = LinkedPayoutAccount(account);
+    if (!payee) return refuse("please login with ZEBEDEE");
     if (b.pt < 1) return refuse("NOT ENOUGH BALANCE!");
     long long room = config_.withdrawLimit - b.sr;
     if (room <= 0)
@@ -84,7 +86,8 @@ HttpReply GameService::CreateWithdrawal(long long account, bool& created) {
         std::lock_guard lock(inFlightMutex_);
         inFlight_.insert(id);
     }
-    return {200, json{{"type", "withdraw"}, {"withdrawalId", id}, {"amount", amount}}.dump()};
+    return {200,
+            json{{"type", "withdraw"}, {"withdrawalId", id}, {"amount", amount}, {"payee", *payee}}.dump()};
 }
 
 void GameService::Settle(const std::string& id, const PayoutResult& result) {
