@@ -60,6 +60,11 @@ Seeded Seed(const fs::path& dataDir, long long accounts) {
             db->Exec("INSERT INTO accounts (id, device, secret_hash, created_at) VALUES (?, ?, ?, 0)",
                      {id, "load-" + std::to_string(id), server::Sha256Hex("x")});
             db->Exec("INSERT INTO balances (account_id, pt, version) VALUES (?, ?, 1)", {id, start});
+            // Withdrawals pay only to a linked payout account.
+            db->Exec(
+                "INSERT INTO payout_links (account_id, payout_account, handle, email, linked_at)"
+                " VALUES (?, ?, ?, ?, 0)",
+                {id, id, "load-" + std::to_string(id), "load@payout.test"});
             if (start > 0)
                 db->Exec(
                     "INSERT INTO ledger (account_id, kind, amount, reason, ref, day, created_at)"

@@ -54,6 +54,12 @@ void BackendClient::Post(const std::string& path, const nlohmann::json& body, co
     room_.Send(std::move(r), Adapt(std::move(done)));
 }
 
+void BackendClient::Put(const std::string& path, const std::string& body, BackendCallback done) {
+    auto r = Request("PUT", path);
+    r.body = body;
+    room_.Send(std::move(r), Adapt(std::move(done)));
+}
+
 void BackendClient::CallFunction(const std::string& name, const nlohmann::json& args, const std::string& key,
                                  BackendCallback done) {
     Post("/v1/functions/" + name, args, key, std::move(done));

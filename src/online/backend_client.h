@@ -32,6 +32,8 @@ class BackendClient {
     void Get(const std::string& path, BackendCallback done);
     void Post(const std::string& path, const nlohmann::json& body, const std::string& idempotencyKey,
               BackendCallback done);
+    // A whole-record replacement: safe to repeat, so retried like a GET.
+    void Put(const std::string& path, const std::string& body, BackendCallback done);
     void CallFunction(const std::string& name, const nlohmann::json& args, const std::string& idempotencyKey,
                       BackendCallback done);
 

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "online/payout_login.h"
 #include "online/playfab_game_controller.h"
 #include "online/response_data.h"
 #include "platform/core/log.h"
@@ -38,6 +39,14 @@ void PlayfabGameController::WithdrawAll() {
 
 void PlayfabGameController::Withdraw(int) {
     if (withdrawing_ || !*client_ || !loggedIn_) return;
+    PayoutLogin* payoutLogin = world().FindObjectOfType<PayoutLogin>();
+    if (!payoutLogin || !payoutLogin->loggedIn()) {
+        if (payoutLogin)
+            payoutLogin->StartLogin();
+        else
+            eng::Debug::LogWarning("There is no payout login in this scene");
+        return;
+    }
     if (Totalsats < 1 && withdrawKey_.empty()) {
         ShowNotice("NOT ENOUGH BALANCE!");
         return;
@@ -70,7 +79,7 @@ void PlayfabGameController::OnWithdrawResult(const BackendReply& reply) {
     if (body.contains("resetsAt") && body["resetsAt"].is_number_integer())
         withdrawResetsAt = body["resetsAt"];
     if (response->data == kPayoutLogin) {
-        eng::Debug::Log("The payout service asks for its login");
+        if (PayoutLogin* payoutLogin = world().FindObjectOfType<PayoutLogin>()) payoutLogin->StartLogin();
     } else if (response->success && response->type == "withdraw") {
         satoshiToDetuct = body.value("amount", 0);
         PaymentSuccessful();

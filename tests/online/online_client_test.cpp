@@ -6,6 +6,7 @@
 
 #include "online/leaderboard_manager.h"
 #include "online/online_outbox.h"
+#include "online/payout_login.h"
 #include "online/playfab_game_controller.h"
 #include "online/register.h"
 #include "online/response_data.h"
@@ -317,16 +318,20 @@ TEST_F(OnlineClientTest, WithdrawShowsTheServersAmountAndRetriesAPendingPaymentW
     controller_->FillSlider = world.CreateObject("Fill")->AddComponent<eng::ui::Slider>();
     controller_->WithdrawButton = world.CreateObject("WithdrawButton")->AddComponent<eng::ui::Button>();
     auto* room = world.GetSystem<eng::net::HttpRoom>();
-
-    controller_->Withdraw(0);  // no balance: nothing is sent
-    EXPECT_EQ(room->inFlight(), 0u);
-    EXPECT_EQ(controller_->ErrorMsg->text, "NOT ENOUGH BALANCE!");
-
     long long account = 0;
     {
         auto db = server::OpenSqlite((serverDir_.path() / "pentashot-server.sqlite3").string());
         account = db->Query("SELECT id FROM accounts").at(0).Int(0);
     }
+    // Logged in to the payout service already (the browser login has its own tests).
+    servertest::LinkInDatabase(serverDir_.path(), account, 7);
+    eng::PlayerPrefs::SetInt(PayoutLogin::kLoggedInKey, 1);
+    world.CreateObject("PayoutLogin")->AddComponent<PayoutLogin>();
+
+    controller_->Withdraw(0);  // no balance: nothing is sent
+    EXPECT_EQ(room->inFlight(), 0u);
+    EXPECT_EQ(controller_->ErrorMsg->text, "NOT ENOUGH BALANCE!");
+
     servertest::Fund(serverDir_.path(), account, 150);
     controller_->GetPoint();
     Settle();

@@ -363,6 +363,7 @@ TEST_F(ApiTest, WithdrawalsThroughTwoServersOnOneDatabaseStayWithinTheLimit) {
     Start(config_);
     InProcessServer second(config_);
     Player p = LoginNew(*api_, "two-servers");
+    LinkPayout(*api_, p, payoutPort, "two-servers");
     {
         auto db = config_.database.empty()
                       ? server::OpenSqlite((dir_.path() / "pentashot-server.sqlite3").string())

@@ -1,6 +1,7 @@
 #include "server_harness.h"
 
 #include <arpa/inet.h>
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -15,6 +16,7 @@
 #include <stdexcept>
 
 #include "server/http_server.h"
+#include "server/payout_login_page.h"
 #include "server/payout_service.h"
 #include "server/service.h"
 
@@ -191,6 +193,76 @@ Player LoginNew(ApiClient& api, const std::string& device) {
     p.session = j["session"];
     p.account = j["accountId"];
     return p;
+}
+
+namespace {
+// libcurl, not httplib's client: that one decodes the Location header, which a browser never does.
+size_t CollectBody(char* data, size_t size, size_t count, void* out) {
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+BrowserPage CurlPage(const std::string& url, const std::string* form) {
+    BrowserPage page;
+    CURL* curl = curl_easy_init();
+    if (!curl) return page;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &page.body);
+    if (form) curl_easy_setopt(curl, CURLOPT_POSTFIELDS, form->c_str());
+    if (curl_easy_perform(curl) == CURLE_OK) {
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        page.status = static_cast<int>(status);
+        char* location = nullptr;
+        if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+            page.location = location;
+    }
+    curl_easy_cleanup(curl);
+    return page;
+}
+}  // namespace
+
+BrowserPage BrowserGet(const std::string& url) {
+    return CurlPage(url, nullptr);
+}
+
+BrowserPage BrowserPostForm(const std::string& url,
+                            const std::vector<std::pair<std::string, std::string>>& form) {
+    std::string body;
+    for (const auto& [key, value] : form)
+        body += (body.empty() ? "" : "&") + server::UrlEncode(key) + "=" + server::UrlEncode(value);
+    return CurlPage(url, &body);
+}
+
+std::string QueryParam(const std::string& url, const std::string& name) {
+    auto question = url.find('?');
+    if (question == std::string::npos) return {};
+    httplib::Params params;
+    httplib::detail::parse_query_text(url.substr(question + 1), params);
+    auto found = params.find(name);
+    return found == params.end() ? std::string() : found->second;
+}
+
+std::string PayoutLoginRedirect(int payoutPort, const std::string& handle, const std::string& email,
+                                const std::string& redirect, const std::string& state) {
+    BrowserPage page =
+        BrowserPostForm("http://127.0.0.1:" + std::to_string(payoutPort) + "/login",
+                        {{"redirect_uri", redirect}, {"state", state}, {"handle", handle}, {"email", email}});
+    return page.status == 303 ? page.location : std::string();
+}
+
+long long LinkPayout(ApiClient& api, const Player& p, int payoutPort, const std::string& handle) {
+    // Nobody listens there: the test reads the code from the address the browser is sent to.
+    const std::string redirect = "http://127.0.0.1:9/payout-login";
+    std::string back = PayoutLoginRedirect(payoutPort, handle, handle + "@payout.test", redirect, "state");
+    EXPECT_FALSE(back.empty()) << "the payout login refused " << handle;
+    Response r = api.Post("/v1/payout-link", {{"code", QueryParam(back, "code")}, {"redirectUri", redirect}},
+                          p.session);
+    EXPECT_EQ(r.status, 200) << r.body;
+    json j = r.Json();
+    return j.is_object() && j["payoutAccount"].is_number_integer() ? j["payoutAccount"].get<long long>() : 0;
 }
 
 std::string StartRun(ApiClient& api, const Player& p, const std::string& key) {

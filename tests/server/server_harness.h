@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -113,6 +115,26 @@ struct Player {
 Player LoginNew(ApiClient& api, const std::string& device);
 // "startLevel": a run id the server issued.
 std::string StartRun(ApiClient& api, const Player& p, const std::string& key);
+
+// The player's browser on the payout login, for the tests that play it: plain GETs and form POSTs to an
+// absolute http://127.0.0.1 address, redirects not followed (the test reads `location`).
+struct BrowserPage {
+    int status = 0;  // 0: no answer
+    std::string body;
+    std::string location;
+};
+BrowserPage BrowserGet(const std::string& url);
+BrowserPage BrowserPostForm(const std::string& url,
+                            const std::vector<std::pair<std::string, std::string>>& form);
+// A decoded parameter of an address's query; empty when absent.
+std::string QueryParam(const std::string& url, const std::string& name);
+// Posts the payout login form as the browser does after the page opened for `redirect` and `state`;
+// returns where the payout service sends the browser (empty when it refused).
+std::string PayoutLoginRedirect(int payoutPort, const std::string& handle, const std::string& email,
+                                const std::string& redirect, const std::string& state);
+// The whole payout login of `p` as handle `handle`, with the game's part played here: the code goes to
+// the server's link route. Returns the linked payout account; fails the test on a refusal.
+long long LinkPayout(ApiClient& api, const Player& p, int payoutPort, const std::string& handle);
 
 // A PostgreSQL 15 in a temporary folder on a free loopback port, run as the postgres user.
 class PostgresInstance {

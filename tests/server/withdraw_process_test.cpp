@@ -52,6 +52,7 @@ TEST_F(WithdrawKillTest, KilledAfterTheDebitBeforeThePaymentIsRefundedAndNeverPa
     auto server = StartServer();
     ApiClient api(server->port());
     Player p = LoginNew(api, "kill-before");
+    LinkPayout(api, p, payout_->port(), "kill-before");
     Fund(dir_.path(), p.account, 90);
     Switch({{"slowMs", 1500}});  // the provider has not paid yet when the server dies
     KillDuringWithdrawal(server, p);
@@ -74,6 +75,7 @@ TEST_F(WithdrawKillTest, KilledAfterThePaymentBeforeTheReplyIsPaidOnceAndDebited
     auto server = StartServer();
     ApiClient api(server->port());
     Player p = LoginNew(api, "kill-after");
+    LinkPayout(api, p, payout_->port(), "kill-after");
     Fund(dir_.path(), p.account, 260);
     Switch({{"timeoutMs", 1500}});  // paid at once, the answer held back
     KillDuringWithdrawal(server, p);
@@ -97,6 +99,7 @@ TEST_F(WithdrawKillTest, APendingWithdrawalWaitsWhileTheProviderIsAwayAndIsNever
     auto server = StartServer();
     ApiClient api(server->port());
     Player p = LoginNew(api, "provider-away");
+    LinkPayout(api, p, payout_->port(), "provider-away");
     Fund(dir_.path(), p.account, 40);
     Switch({{"timeoutMs", 1500}});
     KillDuringWithdrawal(server, p);

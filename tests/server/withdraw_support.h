@@ -27,6 +27,16 @@ inline void Fund(const std::filesystem::path& dataDir, long long account, long l
     });
 }
 
+// A payout link written straight into the server's database, for tests of the game's side that do not
+// play the browser login.
+inline void LinkInDatabase(const std::filesystem::path& dataDir, long long account, long long payoutAccount) {
+    auto db = server::OpenSqlite((dataDir / "pentashot-server.sqlite3").string());
+    db->Exec(
+        "INSERT INTO payout_links (account_id, payout_account, handle, email, linked_at)"
+        " VALUES (?, ?, 'fixture', 'fixture@payout.test', 0)",
+        {account, payoutAccount});
+}
+
 struct PayoutTotals {
     std::map<std::string, std::string> statusById;
     long long paid = 0;
@@ -86,7 +96,10 @@ inline void ExpectBooksAgree(const std::filesystem::path& dataDir, long long acc
             ADD_FAILURE() << id << " is still " << status;
         }
     }
-    auto there = payout.paidByAccount.find(account);
+    // The provider knows the linked payout account, not the game's.
+    auto payee = db->Query("SELECT payout_account FROM payout_links WHERE account_id = ?", {account});
+    ASSERT_EQ(payee.size(), 1u) << "account " << account << " has no payout link";
+    auto there = payout.paidByAccount.find(payee[0].Int(0));
     EXPECT_EQ(paidHere, there == payout.paidByAccount.end() ? 0 : there->second);
 }
 

@@ -47,6 +47,7 @@ class WithdrawTest : public ::testing::Test {
     }
     Player Funded(const std::string& device, long long points) {
         Player p = LoginNew(*api_, device);
+        LinkPayout(*api_, p, payoutPort_, device);
         Fund(dir_.path(), p.account, points);
         return p;
     }

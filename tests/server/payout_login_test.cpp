@@ -1,0 +1,178 @@
+// The payout stand-in's login and the server's link: what the page echoes is escaped, codes go only to
+// loopback return addresses, each code is traded once and before it expires, and a withdrawal pays only
+// a linked account.
+#include <gtest/gtest.h>
+
+#include "server/payout_accounts.h"
+#include "server/payout_login_page.h"
+#include "support/temp_dir.h"
+#include "withdraw_support.h"
+
+namespace servertest {
+namespace {
+
+const std::string kBack = "http://127.0.0.1:5000/payout-login";
+
+std::string LoginPage(int payoutPort, const std::string& redirect, const std::string& state) {
+    return "http://127.0.0.1:" + std::to_string(payoutPort) +
+           "/login?redirect_uri=" + server::UrlEncode(redirect) + "&state=" + server::UrlEncode(state);
+}
+
+Response Exchange(int payoutPort, const std::string& code, const std::string& redirect) {
+    return ApiClient(payoutPort)
+        .Post("/v1/login-codes/exchange", {{"code", code}, {"redirectUri", redirect}});
+}
+
+TEST(PayoutLoginPageTest, ThePageEscapesWhatItEchoesAndOnlyLoopbackReturnAddressesGetACode) {
+    testsupport::TempDir dir("pentashot-payout");
+    InProcessPayout payout(dir.path());
+    BrowserPage page = BrowserGet(LoginPage(payout.port(), kBack, "\"><script>alert(1)</script>"));
+    ASSERT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos)
+        << page.body;
+    EXPECT_EQ(page.body.find("<script>"), std::string::npos);
+    EXPECT_NE(page.body.find("name=\"redirect_uri\" value=\"" + kBack + "\""), std::string::npos);
+
+    const char* refused[] = {
+        "",
+        "http://localhost:5000/cb",
+        "https://127.0.0.1:5000/cb",
+        "http://127.0.0.1.evil.test:5000/cb",
+        "http://127.0.0.1:5000@evil.test/cb",
+        "http://127.0.0.1/cb",
+        "http://127.0.0.1:0/cb",
+        "http://127.0.0.1:70000/cb",
+        "http://127.0.0.1:5000",
+        "http://127.0.0.1:5000/cb?next=http://evil.test",
+        "http://127.0.0.1:5000/cb#x",
+        "http://127.0.0.2:5000/cb",
+        "http://evil.test/cb",
+    };
+    for (const char* redirect : refused) {
+        SCOPED_TRACE(redirect);
+        EXPECT_EQ(BrowserGet(LoginPage(payout.port(), redirect, "s")).status, 400);
+        EXPECT_EQ(PayoutLoginRedirect(payout.port(), "tag", "tag@payout.test", redirect, "s"), "");
+    }
+    EXPECT_EQ(BrowserGet(LoginPage(payout.port(), kBack, "")).status, 400) << "a login without a state";
+}
+
+TEST(PayoutLoginPageTest, ACodeIsTradedOnceForItsOwnReturnAddressAndAHandleKeepsItsEmail) {
+    testsupport::TempDir dir("pentashot-payout");
+    InProcessPayout payout(dir.path());
+    const std::string state = "a b&c=d/é";
+    std::string back = PayoutLoginRedirect(payout.port(), "Zoë/#?%", "zoe@payout.test", kBack, state);
+    ASSERT_EQ(back.rfind(kBack + "?code=", 0), 0u) << back;
+    EXPECT_EQ(QueryParam(back, "state"), state) << back;
+    std::string code = QueryParam(back, "code");
+
+    Response first = Exchange(payout.port(), code, kBack);
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(first.Json()["handle"], "Zoë/#?%");
+    EXPECT_EQ(first.Json()["email"], "zoe@payout.test");
+    EXPECT_EQ(Exchange(payout.port(), code, kBack).status, 400) << "a code is good once";
+
+    // A code tried for another address is spent: whoever held it cannot try again with the right one.
+    std::string other =
+        QueryParam(PayoutLoginRedirect(payout.port(), "Zoë/#?%", "zoe@payout.test", kBack, "s"), "code");
+    EXPECT_EQ(Exchange(payout.port(), other, "http://127.0.0.1:5001/payout-login").status, 400);
+    EXPECT_EQ(Exchange(payout.port(), other, kBack).status, 400);
+    EXPECT_EQ(Exchange(payout.port(), "made-up", kBack).status, 400);
+
+    // The handle names one account; the same handle with another e-mail address is refused.
+    std::string again =
+        QueryParam(PayoutLoginRedirect(payout.port(), "Zoë/#?%", "zoe@payout.test", kBack, "s"), "code");
+    EXPECT_EQ(Exchange(payout.port(), again, kBack).Json()["payoutAccount"], first.Json()["payoutAccount"]);
+    EXPECT_EQ(PayoutLoginRedirect(payout.port(), "Zoë/#?%", "thief@payout.test", kBack, "s"), "");
+}
+
+TEST(PayoutAccountsTest, ACodeExpiresAfterItsTimeToLive) {
+    testsupport::TempDir dir("pentashot-payout");
+    server::PayoutAccounts accounts(dir.path().string(), 60);
+    auto account = accounts.FindOrCreate("tag", "tag@payout.test");
+    ASSERT_TRUE(account);
+    std::string late = accounts.IssueCode(account->id, kBack, 1000);
+    std::string inTime = accounts.IssueCode(account->id, kBack, 1000);
+    EXPECT_FALSE(accounts.Exchange(late, kBack, 1060));
+    auto traded = accounts.Exchange(inTime, kBack, 1059);
+    ASSERT_TRUE(traded);
+    EXPECT_EQ(traded->id, account->id);
+}
+
+// The server's link route and the withdrawal's login check, with an in-process provider.
+class PayoutLinkTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        config_ = FreshConfig(dir_.path());
+        config_.payoutUrl = payout_.url();
+        server_ = std::make_unique<InProcessServer>(config_);
+        api_ = std::make_unique<ApiClient>(server_->port());
+    }
+    Response Link(const Player& p, const std::string& code, const std::string& redirect = kBack) {
+        return api_->Post("/v1/payout-link", {{"code", code}, {"redirectUri", redirect}}, p.session);
+    }
+    std::string Code(const std::string& handle) {
+        return QueryParam(PayoutLoginRedirect(payout_.port(), handle, handle + "@payout.test", kBack, "s"),
+                          "code");
+    }
+
+    testsupport::TempDir dir_{"pentashot-server"}, payoutDir_{"pentashot-payout"};
+    InProcessPayout payout_{payoutDir_.path()};
+    server::ServerConfig config_;
+    std::unique_ptr<InProcessServer> server_;
+    std::unique_ptr<ApiClient> api_;
+};
+
+TEST_F(PayoutLinkTest, AnUnlinkedWithdrawalAsksForThePayoutLoginAndALinkedOneIsPaidToItsAccount) {
+    Player p = LoginNew(*api_, "unlinked");
+    Fund(dir_.path(), p.account, 120);
+    Response refused = api_->Post("/v1/functions/withdraw", json::object(), p.session, "k1");
+    EXPECT_EQ(refused.Json()["data"], "please login with ZEBEDEE") << refused.body;
+    EXPECT_EQ(refused.Json()["success"], false);
+    EXPECT_EQ(refused.Json()["balances"]["PT"], 120);
+    EXPECT_EQ(refused.Json()["withdrawnToday"], 0);
+    EXPECT_TRUE(ReadPayoutLog(payout_.port()).statusById.empty());
+
+    Code("someone-else");  // so the payout account's number is not the game account's
+    Response linked = Link(p, Code("linked-tag"));
+    ASSERT_EQ(linked.status, 200) << linked.body;
+    EXPECT_EQ(linked.Json()["handle"], "linked-tag");
+    EXPECT_EQ(linked.Json()["email"], "linked-tag@payout.test");
+    long long payee = linked.Json()["payoutAccount"];
+    ASSERT_NE(payee, p.account);
+
+    Response paid = api_->Post("/v1/functions/withdraw", json::object(), p.session, "k2");
+    EXPECT_EQ(paid.Json()["status"], "paid") << paid.body;
+    PayoutTotals log = ReadPayoutLog(payout_.port());
+    EXPECT_EQ(log.paidByAccount[payee], 120);
+    EXPECT_EQ(log.paid, 120);
+    ExpectBooksAgree(dir_.path(), p.account, log);
+}
+
+TEST_F(PayoutLinkTest, TheLinkRouteRefusesSpentForeignAndMadeUpCodes) {
+    Player first = LoginNew(*api_, "first");
+    Player second = LoginNew(*api_, "second");
+    std::string code = Code("first-tag");
+    ASSERT_EQ(Link(first, code).status, 200);
+    struct Case {
+        const char* name;
+        std::string code, redirect;
+        int status;
+    } cases[] = {
+        {"spent", code, kBack, 403},
+        {"made up", "0123456789abcdef", kBack, 403},
+        {"another address", Code("second-tag"), "http://127.0.0.1:5001/payout-login", 403},
+        {"not loopback", Code("second-tag"), "http://evil.test/payout-login", 400},
+        {"empty", "", kBack, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Link(second, c.code, c.redirect).status, c.status);
+    }
+    EXPECT_EQ(api_->Post("/v1/payout-link", {{"code", Code("x")}, {"redirectUri", kBack}}).status, 401);
+    Fund(dir_.path(), second.account, 10);
+    EXPECT_EQ(api_->Post("/v1/functions/withdraw", json::object(), second.session, "k").Json()["data"],
+              "please login with ZEBEDEE");
+}
+
+}  // namespace
+}  // namespace servertest
