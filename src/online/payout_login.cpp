@@ -1,6 +1,7 @@
 #include "online/payout_login.h"
 
 #include <chrono>
+#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +39,8 @@ std::string Encode(const std::string& text) {
 }  // namespace
 
 void PayoutLogin::Awake() {
+    if (const char* url = std::getenv("PENTASHOT_PAYOUT_URL"); url && *url)
+        loginPageUrl = std::string(url) + "/login";
     loggedIn_ = eng::PlayerPrefs::GetInt(kLoggedInKey) == 1;
     gamerTag_ = eng::PlayerPrefs::GetString(kGamerTagKey);
     email_ = eng::PlayerPrefs::GetString(kEmailKey);

@@ -22,8 +22,9 @@ class PayoutLogin : public eng::Component {
     static constexpr const char* kGamerTagKey = "PayoutGamerTag";
     static constexpr const char* kEmailKey = "PayoutEmail";
 
-    std::string loginPageUrl = "http://127.0.0.1:8788/login";  // the payout service's login page
-    float waitSeconds = 180;                                   // how long the return address listens
+    // The payout service's login page; PENTASHOT_PAYOUT_URL (the service's address) overrides it.
+    std::string loginPageUrl = "http://127.0.0.1:8788/login";
+    float waitSeconds = 180;   // how long the return address listens
     bool useDatabase = false;  // after a login, write the remote record (FireBaseDatabaseController)
     eng::Ref<eng::ui::Text> HandleText;  // shows the handle once logged in
 
