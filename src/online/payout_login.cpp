@@ -65,6 +65,11 @@ void PayoutLogin::StartLogin() {
         eng::Debug::LogWarning("The payout login needs the game server's login first");
         return;
     }
+    auto* desktop = world().GetSystem<eng::DesktopRoom>();
+    if (!desktop) {
+        eng::Debug::LogWarning("The payout login has no desktop to open its page on");
+        return;
+    }
     auto listener = std::make_unique<eng::net::LoopbackListener>(
         kReturnPath, std::chrono::milliseconds(static_cast<long long>(waitSeconds * 1000)), kReturnPage);
     if (!listener->listening()) {
@@ -76,7 +81,7 @@ void PayoutLogin::StartLogin() {
     redirectUri_ = listener->address();
     std::string page = loginPageUrl + (loginPageUrl.find('?') == std::string::npos ? "?" : "&") +
                        "redirect_uri=" + Encode(redirectUri_) + "&state=" + Encode(state_);
-    if (!eng::DesktopRoom::Of(world()).OpenLink(page)) {
+    if (!desktop->desktop().OpenLink(page)) {
         eng::Debug::LogWarning("The payout login page could not be opened");
         return;
     }

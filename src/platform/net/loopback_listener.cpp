@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -13,6 +14,7 @@ struct LoopbackListener::Shared {
     std::mutex mutex;
     bool called = false;
     LoopbackCallback callback;
+    std::atomic<bool> ended = false;
 };
 
 std::string LoopbackCallback::Param(const std::string& name) const {
@@ -46,7 +48,10 @@ LoopbackListener::LoopbackListener(std::string path, std::chrono::milliseconds w
         state_ = State::Closed;
         return;
     }
-    shared.thread = std::thread([&shared] { shared.server.listen_after_bind(); });
+    shared.thread = std::thread([&shared] {
+        shared.server.listen_after_bind();
+        shared.ended = true;
+    });
 }
 
 LoopbackListener::~LoopbackListener() {
@@ -59,6 +64,10 @@ std::string LoopbackListener::address() const {
 
 void LoopbackListener::Close() {
     if (!shared_) return;
+    // A stop that comes before the server runs is lost, and the join would wait for ever.
+    if (shared_->thread.joinable())
+        while (!shared_->server.is_running() && !shared_->ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     shared_->server.stop();
     if (shared_->thread.joinable()) shared_->thread.join();
     shared_.reset();
