@@ -24,11 +24,12 @@ struct PayoutConfig {
     std::string listen = "127.0.0.1";
     int port = 8788;
     std::string dataDir = ".";
+    // How long a login's one-time code can be exchanged.
+    long long loginCodeTtlSeconds = 60;
     // Switches for tests, also settable at run time through POST /v1/switches.
-    bool fail = false;                   // refuse every new payment
-    long long slowMs = 0;                // wait this long before a new payment is made
-    long long timeoutMs = 0;             // make the payment, then wait this long before answering
-    long long loginCodeTtlSeconds = 60;  // how long a login's one-time code can be exchanged
+    bool fail = false;        // refuse every new payment
+    long long slowMs = 0;     // wait this long before a new payment is made
+    long long timeoutMs = 0;  // make the payment, then wait this long before answering
 };
 
 struct PayoutFlags {
