@@ -62,6 +62,11 @@ class WheelOnServer : public ::testing::Test {
         StartServer();
         PlayfabGameController::Instance = nullptr;
         ::setenv("PENTASHOT_SERVER_URL", ("http://127.0.0.1:" + std::to_string(port_)).c_str(), 1);
+        StartGame();
+    }
+    // The game on the player's data folder: the online screen logs in, then the daily scene opens.
+    void StartGame() {
+        engine_.reset();
         eng::EngineOptions options;
         options.headless = true;
         options.dataDir = playerDir_.path();
@@ -199,6 +204,20 @@ TEST_F(WheelOnServer, AClaimLostOnTheNetworkIsGrantedOnceWhenItGetsThrough) {
     ASSERT_TRUE(StepUntil([&] { return Settled(); }, 30s));
     EXPECT_EQ(ShownBalance(), 20);
     engine_->StepFrames(60 * 70);  // every later retry time passes
+    EXPECT_EQ(ServerPoints(), 20);
+}
+
+TEST_F(WheelOnServer, AClaimOnAnExpiredSessionWaitsForTheNextLogin) {
+    Spin(kTwentyPoints);
+    server_->service().clock().SetOffset(config_.sessionTtlSeconds + 60);
+    TapClaim();
+    engine_->StepFrames(60 * 4);
+    ASSERT_EQ(WheelOutbox::Pending().size(), 1u) << "a 401 is no refusal of the spin";
+    EXPECT_EQ(ServerPoints(), 0);
+    // The next start logs in again and the wheel sends what waits.
+    StartGame();
+    ASSERT_TRUE(StepUntil([&] { return Settled(); }));
+    EXPECT_EQ(ShownBalance(), 20);
     EXPECT_EQ(ServerPoints(), 20);
 }
 
