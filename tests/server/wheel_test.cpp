@@ -1,8 +1,10 @@
 // The lucky wheel's server functions over HTTP: the server's own copy of the table, draws fixed by the
 // test, a points spin granted once per spin id, the day's number of spins that can land on points.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <atomic>
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <mutex>
@@ -255,17 +257,22 @@ TEST(WheelTableFile, TheGamesTableReadsAndBadTablesNameTheirPlace) {
     EXPECT_NO_THROW(
         server::ParseWheelTable(pieces(R"({"rewardCategory":8,"rewardAmount":3})"), "wheel.json"));
 
-    // A server does not start on a table it cannot read.
+    // The executable does not start on a table it cannot use, and says where the fault is.
     testsupport::TempDir dir("pentashot-wheel-table");
-    server::ServerConfig config;
-    config.dataDir = dir.path().string();
-    config.wheelTable = (dir.path() / "missing.json").string();
-    try {
-        server::GameService::Open(config);
-        ADD_FAILURE() << "started without a wheel table";
-    } catch (const server::WheelTableError& e) {
-        EXPECT_NE(std::string(e.what()).find("missing.json"), std::string::npos) << e.what();
-    }
+    const std::string bad = dir.Write("bad.json", pieces(R"({"rewardAmount":"20"})")).string();
+    const std::string command = ServerExecutable().string() + " --port 0 --access-log off --data-dir " +
+                                dir.path().string() + " --wheel-table " + bad + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[512];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+    EXPECT_NE(out.find(bad + ": /FortuneWheel.GameController/PiecesOfWheel/3/rewardAmount"),
+              std::string::npos)
+        << out;
 }
 
 }  // namespace
