@@ -52,6 +52,8 @@ const std::map<std::string, Setter>& Setters() {
         {"payout", Text(&ServerConfig::payoutUrl)},
         {"payout-timeout-ms", Number(&ServerConfig::payoutTimeoutMs, 1, 600000)},
         {"withdraw-limit", Number(&ServerConfig::withdrawLimit, 0, 1LL << 40)},
+        {"wheel-table", Text(&ServerConfig::wheelTable)},
+        {"wheel-point-spins", Number(&ServerConfig::wheelPointSpins, 0, 1LL << 40)},
     };
     return setters;
 }
@@ -137,6 +139,9 @@ std::string HelpText() {
   --payout URL        the payout provider, http://host:port (default http://127.0.0.1:8788)
   --payout-timeout-ms N  how long one payout call may take (default 5000)
   --withdraw-limit N  satoshis an account can withdraw per UTC day (default 200)
+  --wheel-table FILE  the lucky wheel's table (default the game's content/Daily/LuckyWheel.json)
+  --wheel-point-spins N  wheel spins per account and UTC day that can land on points; later spins
+                      land on the other pieces (default 3)
   --max-score N       highest score UpdateHighScore accepts (default 1000000000)
   --read-timeout S    seconds to wait for a request (default 5)
   --clock-offset S    shift the server's clock by S seconds (tests)

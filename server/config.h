@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#ifndef PENTASHOT_SOURCE_CONTENT_DIR
+#define PENTASHOT_SOURCE_CONTENT_DIR "content"
+#endif
+
 namespace server {
 
 struct ServerConfig {
@@ -24,6 +28,9 @@ struct ServerConfig {
     std::string payoutUrl = "http://127.0.0.1:8788";  // the payout provider (pentashot-payout here)
     long long payoutTimeoutMs = 5000;
     long long withdrawLimit = 200;  // satoshis one account can withdraw per UTC day
+    // The lucky wheel's table, the game's own content file unless another is named.
+    std::string wheelTable = PENTASHOT_SOURCE_CONTENT_DIR "/Daily/LuckyWheel.json";
+    long long wheelPointSpins = 3;  // wheel spins per account and UTC day that can land on points
 };
 
 struct ParsedFlags {

@@ -81,6 +81,21 @@ const std::vector<Migration>& Migrations() {
          },
          {},
          {}},
+        // A lucky-wheel spin the server drew: the account's spin number, its piece and prize as drawn, on the
+        // server's UTC day.
+        // A points spin is granted once, through the ledger with reason "wheel" and the spin id as its ref.
+        {3,
+         {
+             "CREATE TABLE wheel_spins (id TEXT PRIMARY KEY, account_id BIGINT NOT NULL REFERENCES "
+             "accounts(id),"
+             " number BIGINT NOT NULL, piece INTEGER NOT NULL, category TEXT NOT NULL, amount BIGINT NOT "
+             "NULL, day INTEGER NOT NULL,"
+             " created_at BIGINT NOT NULL, claimed_at BIGINT, balance_after BIGINT)",
+             "CREATE UNIQUE INDEX wheel_spins_account_number ON wheel_spins (account_id, number)",
+             "CREATE INDEX wheel_spins_account_day ON wheel_spins (account_id, day)",
+         },
+         {},
+         {}},
         // A game account's payout account, set by the payout login; withdrawals pay only to it.
         {4,
          {

@@ -60,7 +60,8 @@ GameService::GameService(const ServerConfig& config, std::unique_ptr<Database> d
       clock_(config.clockOffsetSeconds),
       db_(std::move(db)),
       index_(std::move(index)),
-      payout_(std::make_unique<PayoutClient>(config.payoutUrl, config.payoutTimeoutMs)) {
+      payout_(std::make_unique<PayoutClient>(config.payoutUrl, config.payoutTimeoutMs)),
+      wheel_(ReadWheelTable(config.wheelTable)) {
     Migrate(*db_);
     Rebuild();
     SettlePending();
@@ -339,8 +340,8 @@ HttpReply GameService::Grant(long long account, const json& args, AfterCommit&) 
     long long today = clock_.DayNumber();
     long long granted = db_->Query(
                                "SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE account_id = ? AND day = ? "
-                               "AND kind = 'grant'",
-                               {account, today})
+                               "AND kind = 'grant' AND reason = ?",
+                               {account, today, reason})
                             .at(0)
                             .Int(0);
     if (granted + amount > config_.dailyGrantCap)
@@ -407,6 +408,10 @@ HttpReply GameService::CallFunction(long long account, const std::string& name, 
         return Idempotent(account, key, what, body,
                           [&](AfterCommit& after) { return UpdateHighScore(account, *args, after); });
     if (name == "withdraw") return Withdraw(account, key, body);
+    if (name == "drawWheel")
+        return Idempotent(account, key, what, body, [&](AfterCommit&) { return DrawWheel(account); });
+    if (name == "claimWheel")
+        return Idempotent(account, key, what, body, [&](AfterCommit&) { return ClaimWheel(account, *args); });
     std::lock_guard lock(dbMutex_);
     // The day is the server's: the client's old reset call is answered and changes nothing.
     if (name == "setsatRedeemed")

@@ -22,6 +22,7 @@
 #include "server/database.h"
 #include "server/payout_client.h"
 #include "server/rank_index.h"
+#include "server/wheel_table.h"
 
 namespace server {
 
@@ -66,6 +67,9 @@ class GameService {
     // Links the account to the payout account behind a login's one-time code, traded with the payout
     // service by this server; a later link replaces it.
     HttpReply LinkPayout(long long account, const std::string& body);
+    // The lucky wheel's random source (uniform in [0, n)); tests fix the draws with it.
+    void SetWheelRandom(WheelRandom random);
+    const WheelTable& wheelTable() const { return wheel_; }
 
     ServerClock& clock() { return clock_; }
     RankIndex& rankIndex() { return *index_; }
@@ -102,6 +106,12 @@ class GameService {
     HttpReply StartLevel(long long account);
     HttpReply UpdateHighScore(long long account, const nlohmann::json& args, AfterCommit& after);
     HttpReply HasDayPassed(long long account);
+    // "drawWheel": the piece of a new spin and its id; "claimWheel" {spinId}: a points spin's grant, once.
+    HttpReply DrawWheel(long long account);
+    HttpReply ClaimWheel(long long account, const nlohmann::json& args);
+    HttpReply WheelReply(int status, const std::string& type, bool success, const std::string& data,
+                         long long account, nlohmann::json extra);
+    int WheelRandomBelow(int n);
     HttpReply CreateWithdrawal(long long account, bool& created);
     // The linked payout account; the caller holds the database.
     std::optional<long long> LinkedPayoutAccount(long long account);
@@ -121,6 +131,9 @@ class GameService {
     bool writing_ = false;
     std::unique_ptr<RankIndex> index_;
     std::unique_ptr<PayoutClient> payout_;
+    WheelTable wheel_;
+    std::mutex wheelRandomMutex_;
+    WheelRandom wheelRandom_;
     std::mutex inFlightMutex_;
     std::set<std::string> inFlight_;        // withdrawals this process is paying right now
     mutable std::shared_mutex indexMutex_;  // the rank index and the names beside it

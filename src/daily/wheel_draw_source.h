@@ -1,7 +1,7 @@
 // The game server's side of the lucky wheel: it draws each spin's piece from its own copy of the wheel
 // table (content/Daily/LuckyWheel.json) and grants a points piece once per spin id, under its daily cap.
-// Until the server client is in, the offline source answers every call as failed, so no points are ever
-// paid without the server.
+// The game's source is ServerWheelDrawSource; the offline source answers every call as failed, so no
+// points are ever paid without the server.
 #pragma once
 
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include "daily/daily_level.h"
 #include "daily/daily_services.h"
+#include "daily/server_wheel_draw_source.h"
 #include "flow/ads/local_ads_service.h"
 #include "flow/deployment_settings.h"
 #include "flow/flow_services.h"
@@ -56,6 +57,8 @@ std::unique_ptr<eng::Engine> BuildGameEngine(eng::EngineOptions options) {
     DailyServices* daily = engine->AddSystem(std::make_unique<DailyServices>());
     daily->days = std::make_unique<NetworkDaySource>(*clocks, timeScriptAddress);
     daily->ads = std::make_unique<HomeScreenRewardedAds>();
+    // The wheel's pieces and points come from the server through the online client once it is logged in.
+    daily->wheel = std::make_unique<ServerWheelDrawSource>();
     daily->newDayFound = [clocks] { clocks->isNewDay = true; };  // the relic timer's new-day flag
     // The daily challenge opens its level as the map does, through the menu's level opener (hearts, the
     // button's animation, the curtain); where no menu is open, the daily room's own opener.
