@@ -29,6 +29,7 @@ class MenuHeaderTest : public FlowTest {
 TEST_F(MenuHeaderTest, TheHeaderShowsTheBalanceAndPulsesOnlyWhileThereIsOne) {
     OpenMenu();
     EXPECT_TRUE(client().offline()) << "no server configured";
+    EXPECT_FALSE(log_->Contains("PlayFab")) << "offline by configuration is not a failed login";
     EXPECT_EQ(SatText(), "0 sats");
     EXPECT_FALSE(Pulsing());
     client().Totalsats = 42;
@@ -72,6 +73,7 @@ TEST_F(MenuHeaderTest, APanelOpenedInTheOnlineScreenItselfClosesThere) {
     LoadScene(kOnlineScene);
     ASSERT_TRUE(ReachScene(kOnlineScene));
     Step(2);
+    EXPECT_FALSE(Shown("Canvas/Loading")) << "no login to wait for";
     Tap("Canvas/InviteButton");
     EXPECT_TRUE(Shown("Canvas/SharePanel"));
     EXPECT_EQ(Find("Canvas/SharePanel/Invited/Count")->GetComponent<eng::ui::Text>()->text, "0");

@@ -137,6 +137,18 @@ TEST_F(OnlineFlowTest, TheHeaderLeadsToTheOnlineScreenAndAWonLevelEarnsAPointThe
     panels[0]->gameObject()->SetActive(true);
     ASSERT_TRUE(StepUntil([&] { return online.Totalsats == 1; })) << online.Totalsats;
     EXPECT_TRUE(online.currentRunId().empty()) << "one claim per run";
+
+    // The won map level is the player's high score on the leaderboard.
+    servertest::ApiClient api(server_->port());
+    auto observer = servertest::LoginNew(api, "pc-observer");
+    long long score = -1;
+    ASSERT_TRUE(StepUntil([&] {
+        auto board = api.Get("/v1/leaderboard", observer.session).Json();
+        for (const auto& entry : board["entries"])
+            if (entry["PlayerId"] != observer.account) score = entry["StatValue"];
+        return score >= 0;
+    })) << "no score reached the leaderboard";
+    EXPECT_EQ(score, 1);
 }
 
 TEST_F(OnlineFlowTest, FromTheSplashTheMenuHeaderShowsTheServersBalanceWithoutTheOnlineScreen) {
