@@ -69,18 +69,34 @@ TEST_F(MenuHeaderTest, EachControlOpensItsPanelInTheOnlineScreenAndItsCloseContr
     EXPECT_TRUE(ReachScene(kDailyScene)) << "the wheel is the daily screen's";
 }
 
-TEST_F(MenuHeaderTest, APanelOpenedInTheOnlineScreenItselfClosesThere) {
+TEST_F(MenuHeaderTest, TheOnlineScreensInvitePanelOpensItsLocksSharesAndClosesThere) {
+    Store({{"TotalInvited", 3}});
     LoadScene(kOnlineScene);
     ASSERT_TRUE(ReachScene(kOnlineScene));
     Step(2);
     EXPECT_FALSE(Shown("Canvas/Loading")) << "no login to wait for";
     Tap("Canvas/InviteButton");
-    EXPECT_TRUE(Shown("Canvas/SharePanel"));
-    EXPECT_EQ(Find("Canvas/SharePanel/Invited/Count")->GetComponent<eng::ui::Text>()->text, "0");
+    Step(2);
+    ASSERT_TRUE(Shown("Canvas/SharePanel"));
+    EXPECT_EQ(Find("Canvas/SharePanel/Invited/Count")->GetComponent<eng::ui::Text>()->text, "3");
+    EXPECT_FALSE(Shown("Canvas/SharePanel/Reward0/Lock"));  // 1 friend
+    EXPECT_FALSE(Shown("Canvas/SharePanel/Reward1/Lock"));  // 3 friends
+    EXPECT_TRUE(Shown("Canvas/SharePanel/Reward2/Lock"));   // 5 friends
+
+    Tap("Canvas/SharePanel/ShareButton");
+    auto& desktop = dynamic_cast<eng::RecordingDesktop&>(eng::DesktopRoom::Of(world()));
+    EXPECT_EQ(desktop.clipboard(),
+              "Hello, This is PentaShot\n\nhttps://play.google.com/store/apps/details?id=org.pentashot.game")
+        << "the deployment's defaults";
+    ASSERT_EQ(desktop.openedLinks().size(), 1u);
+    EXPECT_EQ(desktop.openedLinks()[0].rfind("mailto:?subject=Hello%2C%20This%20is%20PentaShot&body=", 0),
+              0u);
+    EXPECT_TRUE(Shown("Canvas/SharePanel/Copied"));
+
     Tap("Canvas/SharePanel/CloseButton");
     EXPECT_FALSE(Shown("Canvas/SharePanel"));
     Step(5);
-    EXPECT_TRUE(SceneIs(kOnlineScene));
+    EXPECT_TRUE(SceneIs(kOnlineScene)) << "opened here, it closes here";
 }
 
 TEST_F(MenuHeaderTest, TheHelpControlOpensItsPageThroughTheDesktop) {
