@@ -382,6 +382,7 @@ void PlayfabGameController::OpenWithdrawPanel() {
         return;
     }
     ShowPanel(WithdrawPanel, true);
+    totalSatoshiRedeemed = satsRedeemed;
     if (FillSlider && satsRedeemedValue > 0)
         FillSlider->SetValueWithoutNotify(static_cast<float>(satsRedeemed) /
                                           static_cast<float>(satsRedeemedValue));
