@@ -23,6 +23,12 @@ struct DeploymentSettings {
     std::string timeServiceAddress = "http://127.0.0.1:8787/timemanager.php";
     std::string publicTimeAddress = "http://127.0.0.1:8787/api/ip";
     std::string backEndTitleId = "";
+    // The game server; empty: the online side stays offline (PENTASHOT_SERVER_URL overrides it).
+    std::string backEndAddress = "";
+    // What an invitation names: the product and its app-details page, asked with ?id=<packageId>.
+    std::string productName = "PentaShot";
+    std::string storeDetailsAddress = "https://play.google.com/store/apps/details";
+    std::string packageId = "org.pentashot.game";
     // The local ads service.
     float adFillRate = 1;
     int adFailFirstLoads = 0;
@@ -40,6 +46,10 @@ struct DeploymentSettings {
         eng::Field{"timeServiceAddress", &DeploymentSettings::timeServiceAddress},
         eng::Field{"publicTimeAddress", &DeploymentSettings::publicTimeAddress},
         eng::Field{"backEndTitleId", &DeploymentSettings::backEndTitleId},
+        eng::Field{"backEndAddress", &DeploymentSettings::backEndAddress},
+        eng::Field{"productName", &DeploymentSettings::productName},
+        eng::Field{"storeDetailsAddress", &DeploymentSettings::storeDetailsAddress},
+        eng::Field{"packageId", &DeploymentSettings::packageId},
         eng::Field{"adFillRate", &DeploymentSettings::adFillRate},
         eng::Field{"adFailFirstLoads", &DeploymentSettings::adFailFirstLoads},
         eng::Field{"adDisplayFailureRate", &DeploymentSettings::adDisplayFailureRate},

@@ -3,6 +3,7 @@
 #include "flow/ads/home_screen.h"
 #include "flow/level_end_panel.h"
 #include "online/playfab_game_controller.h"
+#include "rules/level_data.h"
 
 namespace ps {
 
@@ -10,7 +11,12 @@ void OnEndScreenAd::OnEnable() {
     if (GetComponent<LevelEndPanel>() == nullptr)
         if (HomeScreen* ads = HomeScreen::instance.get()) ads->ShowInterstitial();
     if (!isWin) return;
-    if (PlayfabGameController* online = PlayfabGameController::Instance.get()) online->AddPoint(1);
+    PlayfabGameController* online = PlayfabGameController::Instance.get();
+    if (online == nullptr) return;
+    online->AddPoint(1);
+    // The leaderboard ranks by the furthest map level won; the server keeps each player's highest.
+    if (LevelData* data = LevelData::Instance.get(); data != nullptr && !data->isDailyChallenge)
+        online->CheckHighScore(data->currentSelectedLevel);
 }
 
 }  // namespace ps

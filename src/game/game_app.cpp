@@ -38,6 +38,7 @@ bool GameApp::OpenLevelIn(eng::World& world, int levelNumber) {
     // themselves.
     if (world.Instantiate("Services/Services", {}, {}) == nullptr || !LevelData::Instance) return false;
     world.Instantiate("Services/Ads", {}, {});
+    world.Instantiate("Services/Online", {}, {});
     // What the level map does when a level button is pressed.
     LevelData& data = *LevelData::Instance;
     auto parameters = data.Resolve(levelNumber);

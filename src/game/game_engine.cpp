@@ -1,5 +1,7 @@
 #include "game/game_engine.h"
 
+#include <cstdlib>
+
 #include "daily/daily_level.h"
 #include "daily/daily_services.h"
 #include "daily/server_wheel_draw_source.h"
@@ -10,6 +12,7 @@
 #include "game/home_screen_rewarded_ads.h"
 #include "game/network_day_source.h"
 #include "game/register_all.h"
+#include "online/online_settings.h"
 #include "platform/anim/animator_system.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/files.h"
@@ -49,6 +52,14 @@ std::unique_ptr<eng::Engine> BuildGameEngine(eng::EngineOptions options) {
     // The ads service and the deployment settings; its events reach the game after the per-frame step.
     DeploymentSettings settings = LoadDeploymentSettings(eng::Paths::persistentData());
     const std::string timeScriptAddress = settings.timeServiceAddress;
+    // The online client's server and what invitations name.
+    auto online = std::make_unique<OnlineSettings>();
+    const char* serverUrl = std::getenv("PENTASHOT_SERVER_URL");
+    online->serverUrl = serverUrl && *serverUrl ? serverUrl : settings.backEndAddress;
+    online->productName = settings.productName;
+    online->storeDetailsAddress = settings.storeDetailsAddress;
+    online->packageId = settings.packageId;
+    engine->AddSystem(std::move(online));
     auto ads = std::make_unique<LocalAdsService>(world, settings.LocalAds(o.headless, o.seed.value_or(1)));
     FlowServices* flow =
         engine->AddSystem(std::make_unique<FlowServices>(std::move(ads), std::move(settings)));

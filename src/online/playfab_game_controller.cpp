@@ -1,8 +1,11 @@
 #include "online/playfab_game_controller.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "online/leaderboard_manager.h"
+#include "online/online_panels.h"
+#include "online/online_settings.h"
 #include "online/response_data.h"
 #include "platform/core/log.h"
 #include "platform/store/key_value_store.h"
@@ -36,7 +39,7 @@ void SetText(eng::Ref<eng::ui::Text>& label, const std::string& text) {
 
 void PlayfabGameController::Awake() {
     if (!eng::ClaimLongLived(this, Instance)) return;
-    if (!EarnSatBool) {
+    if (!EarnSatBool && EarnSatPanel) {
         ShowPanel(EarnSatPanel, true);
         EarnSatBool = true;
     }
@@ -47,8 +50,17 @@ void PlayfabGameController::OnDestroy() {
 }
 
 void PlayfabGameController::Start() {
+    if (const char* url = std::getenv("PENTASHOT_SERVER_URL"); url && *url)
+        serverUrl = url;
+    else if (const OnlineSettings* settings = OnlineSettings::Find(world());
+             settings != nullptr && !settings->serverUrl.empty())
+        serverUrl = settings->serverUrl;
+    if (serverUrl.empty()) {
+        eng::Debug::Log("No game server is configured: the online side stays offline");
+        offline_ = true;
+        return;
+    }
     ShowPanel(loding_canva, true);
-    if (const char* url = std::getenv("PENTASHOT_SERVER_URL"); url && *url) serverUrl = url;
     auto* room = world().GetSystem<eng::net::HttpRoom>();
     if (!room) {
         eng::Debug::LogWarning("Failed to log in to PlayFab. Error: the engine has no web requests");
@@ -109,13 +121,15 @@ void PlayfabGameController::GetPlayerProfile() {
             if (!ref) return;
             json body = json::parse(reply.body, nullptr, false);
             if (!reply.ok() || !body.is_object() || !body.value("success", false)) {
+                needsName_ = true;
                 ShowPanel(UserNamePanel, true);
                 eng::Debug::LogError("Failed to get player profile: " + reply.report);
                 return;
             }
             std::string name = body["displayName"].is_string() ? body["displayName"].get<std::string>() : "";
             eng::Debug::Log("Player display name: " + name);
-            if (name.empty()) ShowPanel(UserNamePanel, true);
+            needsName_ = name.empty();
+            if (needsName_) ShowPanel(UserNamePanel, true);
         });
 }
 
@@ -136,6 +150,7 @@ void PlayfabGameController::SetPlayerDisplayName(std::string displayName) {
                          json body = json::parse(reply.body, nullptr, false);
                          if (reply.ok() && body.is_object() && body.value("success", false)) {
                              eng::Debug::Log("Display name updated successfully");
+                             needsName_ = false;
                              ShowPanel(UserNamePanel, false);
                              return;
                          }
@@ -294,8 +309,80 @@ void PlayfabGameController::ShowPanel(eng::Ref<eng::GameObject>& panel, bool sho
     if (panel) panel->SetActive(shown);
 }
 
+void PlayfabGameController::OpenOrRequest(eng::Ref<eng::GameObject>& panel, PanelRequest request) {
+    if (panel) {
+        ShowPanel(panel, true);
+        return;
+    }
+    requested_ = request;
+    returnScene_ = world().activeSceneIndex();
+}
+
+void PlayfabGameController::AttachPanels(const OnlinePanels& p) {
+    auto take = [](auto& mine, const auto& theirs) {
+        if (theirs) mine = theirs;
+    };
+    take(UserNameField, p.UserNameField);
+    take(UserNoticeText, p.UserNoticeText);
+    take(ErrorMsg, p.ErrorMsg);
+    take(NoticeMsg, p.NoticeMsg);
+    take(FillSlider, p.FillSlider);
+    take(FillText, p.FillText);
+    take(RedeemSatsTxt, p.RedeemSatsTxt);
+    take(WaitingText, p.WaitingText);
+    take(loding_canva, p.loding_canva);
+    take(WithdrawPanel, p.WithdrawPanel);
+    take(UserNamePanel, p.UserNamePanel);
+    take(TournamentPanel, p.TournamentPanel);
+    take(SharePanel, p.SharePanel);
+    take(LuckyWheelPanel, p.LuckyWheelPanel);
+    take(LeaderboardPanel, p.LeaderboardPanel);
+    take(EarnSatPanel, p.EarnSatPanel);
+    take(WithdrawButton, p.WithdrawButton);
+    // What happened before these panels existed.
+    ShowPanel(loding_canva, !offline_ && !loggedIn_);
+    if (needsName_) ShowPanel(UserNamePanel, true);
+    if (!EarnSatBool && EarnSatPanel) {
+        ShowPanel(EarnSatPanel, true);
+        EarnSatBool = true;
+    }
+    if (WithdrawButton) WithdrawButton->interactable = !withdrawing_;
+    PanelRequest request = std::exchange(requested_, PanelRequest::None);
+    int back = returnScene_;
+    switch (request) {
+        case PanelRequest::Withdraw:
+            OpenWithdrawPanel();
+            break;
+        case PanelRequest::Share:
+            OpenSharePanel();
+            break;
+        case PanelRequest::LuckyWheel:
+            OpenLuckyWheelPanel();
+            break;
+        case PanelRequest::Leaderboard:
+            OpenLeaderboardPanel();
+            break;
+        case PanelRequest::None:
+            back = -1;
+            break;
+    }
+    // Only a panel opened for another scene leads back there.
+    returnScene_ = request != PanelRequest::None && back != world().activeSceneIndex() ? back : -1;
+}
+
+void PlayfabGameController::BackFromPanel() {
+    if (returnScene_ < 0) return;
+    int scene = std::exchange(returnScene_, -1);
+    world().LoadScene(scene);
+}
+
 void PlayfabGameController::OpenWithdrawPanel() {
+    if (!WithdrawPanel) {
+        OpenOrRequest(WithdrawPanel, PanelRequest::Withdraw);
+        return;
+    }
     ShowPanel(WithdrawPanel, true);
+    totalSatoshiRedeemed = satsRedeemed;
     if (FillSlider && satsRedeemedValue > 0)
         FillSlider->SetValueWithoutNotify(static_cast<float>(satsRedeemed) /
                                           static_cast<float>(satsRedeemedValue));
@@ -303,15 +390,15 @@ void PlayfabGameController::OpenWithdrawPanel() {
 }
 
 void PlayfabGameController::OpenSharePanel() {
-    ShowPanel(SharePanel, true);
+    OpenOrRequest(SharePanel, PanelRequest::Share);
 }
 
 void PlayfabGameController::OpenLuckyWheelPanel() {
-    ShowPanel(LuckyWheelPanel, true);
+    OpenOrRequest(LuckyWheelPanel, PanelRequest::LuckyWheel);
 }
 
 void PlayfabGameController::OpenLeaderboardPanel() {
-    ShowPanel(LeaderboardPanel, true);
+    OpenOrRequest(LeaderboardPanel, PanelRequest::Leaderboard);
 }
 
 void PlayfabGameController::Update() {
@@ -327,7 +414,7 @@ void PlayfabGameController::Update() {
             WaitingText->text = "Connecting to the server...";
         else if (waiting > 0)
             WaitingText->text = "Offline: " + std::to_string(waiting) + " reward(s) waiting to be sent";
-        else if (loginFailed_)
+        else if (loginFailed_ || offline_)
             WaitingText->text = "Offline";
         else if (loggedIn_)
             WaitingText->text.clear();

@@ -1,7 +1,9 @@
 // The one long-lived owner of the online side: login to pentashot-server by the device label and the
 // account secret kept in the store, the display name, the point balance, the day check of the withdrawal
 // counter and the entry points of the online panels. Acts only on replies whose `success` is true; a
-// grant the network lost waits in the outbox for the next login.
+// grant the network lost waits in the outbox for the next login. It lives from the game's first scene; the
+// panels of whichever scene holds them are handed to it by that scene's `OnlinePanels`. With no server
+// configured it stays offline, quietly.
 #pragma once
 
 #include <memory>
@@ -17,6 +19,8 @@
 
 namespace ps {
 
+class OnlinePanels;
+
 class PlayfabGameController : public eng::Component {
   public:
     static inline eng::Ref<PlayfabGameController> Instance;
@@ -28,7 +32,8 @@ class PlayfabGameController : public eng::Component {
     static constexpr const char* kNameOffline = "*No connection. Try again.";
 
     std::string titleId = "pentashot";
-    std::string serverUrl = "http://127.0.0.1:8787";  // PENTASHOT_SERVER_URL overrides it
+    // Empty: the deployment's address (OnlineSettings), or offline. PENTASHOT_SERVER_URL overrides both.
+    std::string serverUrl;
     bool WannaUseLeaderboard = false;
     int ShowTournamentPanel = 0;
     int Totalsats = 0;
@@ -101,6 +106,10 @@ class PlayfabGameController : public eng::Component {
     void OpenSharePanel();
     void OpenLuckyWheelPanel();
     void OpenLeaderboardPanel();
+    // A scene's panels become the ones shown; a panel asked for from another scene opens now.
+    void AttachPanels(const OnlinePanels& panels);
+    // After a panel asked for from another scene is closed, that scene loads again.
+    void BackFromPanel();
 
     static constexpr auto operations =
         std::tuple{eng::Operation{"AddPoint", &PlayfabGameController::AddPoint},
@@ -124,6 +133,12 @@ class PlayfabGameController : public eng::Component {
     BackendClient* client() { return client_->get(); }
     bool loggedIn() const { return loggedIn_; }
     bool loginFailed() const { return loginFailed_; }
+    // No server is configured: nothing is sent, grants wait in the outbox.
+    bool offline() const { return offline_; }
+    enum class PanelRequest { None, Withdraw, Share, LuckyWheel, Leaderboard };
+    // A panel asked for where it is not; the next scene whose panels are attached opens it.
+    PanelRequest requestedPanel() const { return requested_; }
+    int returnScene() const { return returnScene_; }
     const std::string& currentRunId() const { return runId_; }
     bool withdrawing() const { return withdrawing_; }
     const std::string& withdrawKey() const { return withdrawKey_; }
@@ -140,6 +155,8 @@ class PlayfabGameController : public eng::Component {
     void SendGrant(const OutboxEntry& entry);
     void DeliverOutbox();
     void ShowPanel(eng::Ref<eng::GameObject>& panel, bool shown);
+    // Shows the panel when this scene has it; otherwise keeps the request for the scene that has it.
+    void OpenOrRequest(eng::Ref<eng::GameObject>& panel, PanelRequest request);
     void OnWithdrawResult(const BackendReply& reply);
     void ShowNotice(const std::string& text);
     void SetWithdrawing(bool inFlight);
@@ -148,6 +165,10 @@ class PlayfabGameController : public eng::Component {
     bool loggingIn_ = false;
     bool loggedIn_ = false;
     bool loginFailed_ = false;
+    bool offline_ = false;
+    bool needsName_ = false;
+    PanelRequest requested_ = PanelRequest::None;
+    int returnScene_ = -1;
     long long version_ = -1;
     std::string runId_;
     int lastScene_ = -1;

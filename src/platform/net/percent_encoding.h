@@ -1,0 +1,12 @@
+// Percent-encoding of text for one part of a link (a path segment, a query value, a mail draft's subject
+// or body), by libcurl: everything but letters, digits and "-._~" is escaped, each byte on its own.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace eng::net {
+
+std::string PercentEncode(std::string_view text);
+
+}  // namespace eng::net
