@@ -16,6 +16,7 @@
 #include "game/game_app.h"
 #include "game/game_engine.h"
 #include "online/leaderboard_manager.h"
+#include "online/payout_login.h"
 #include "online/playfab_game_controller.h"
 #include "platform/app/engine.h"
 #include "platform/core/world.h"
@@ -71,10 +72,16 @@ class OnlineFlowTest : public ::testing::Test {
     }
     // An account made on the server before the game starts, with `points`, and the game's store holding
     // its device label and secret, as after an earlier run.
-    long long KnownAccount(long long points) {
+    // A funded account the game logs in to; `payoutHandle` links it to the payout service as a finished
+    // payout login would.
+    long long KnownAccount(long long points, const std::string& payoutHandle = {}) {
         servertest::ApiClient api(server_->port());
         auto player = servertest::LoginNew(api, "pc-known-device");
         servertest::Fund(serverDir_.path(), player.account, points);
+        if (!payoutHandle.empty()) {
+            servertest::LinkPayout(api, player, payout_->port(), payoutHandle);
+            eng::PlayerPrefs::SetInt(PayoutLogin::kLoggedInKey, 1);
+        }
         eng::PlayerPrefs::SetString("OnlineDeviceId", "pc-known-device");
         eng::PlayerPrefs::SetString("OnlineAccountSecret", player.secret);
         return player.account;
@@ -168,7 +175,7 @@ TEST_F(OnlineFlowTest, FromTheSplashTheMenuHeaderShowsTheServersBalanceWithoutTh
 }
 
 TEST_F(OnlineFlowTest, TheWithdrawPanelsBarFollowsTodaysWithdrawalsAndFillsAtTheLimit) {
-    const long long account = KnownAccount(150);
+    const long long account = KnownAccount(150, "bar-player");
     world().LoadScene(kMenuScene);
     ASSERT_TRUE(InScene(kMenuScene));
     ASSERT_TRUE(LoggedIn());
