@@ -172,9 +172,13 @@ AdSlot* LocalAdsService::SlotFor(AdViewFormat format) {
         if (found != nullptr) return found;
         const std::string& path =
             format == AdViewFormat::Banner ? settings_.bannerSlotTemplate : settings_.mrecSlotTemplate;
-        if (attempt == 1 || world_.Instantiate(path, {}, eng::Quat::identity()) == nullptr) break;
+        if (attempt == 1 || slotTemplateBroken_ ||
+            world_.Instantiate(path, {}, eng::Quat::identity()) == nullptr)
+            break;
     }
-    eng::Debug::LogWarning("LocalAdsService: no slot for a view, and the default slot template has none");
+    if (!slotTemplateBroken_)
+        eng::Debug::LogWarning("LocalAdsService: no slot for a view, and the default slot template has none");
+    slotTemplateBroken_ = true;  // said once, not every frame
     return nullptr;
 }
 

@@ -121,6 +121,7 @@ class LocalAdsService : public AdsService {
     std::string showing_;
     AdFormat showingFormat_ = AdFormat::Interstitial;
     eng::Ref<eng::GameObject> panel_;
+    bool slotTemplateBroken_ = false;
 };
 
 }  // namespace ps
