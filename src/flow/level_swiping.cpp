@@ -1,10 +1,13 @@
 #include "flow/level_swiping.h"
 
+#include <cmath>
+
 #include "platform/anim/animator.h"
 #include "platform/core/input.h"
 #include "platform/core/time.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/ui_system.h"
 #include "progress/game_data.h"
 
 namespace ps {
@@ -57,6 +60,43 @@ void LevelSwiping::Update() {
     }
     rightHeld_ = right;
     leftHeld_ = left;
+    FollowWheel();
+}
+
+bool LevelSwiping::PointerOverMap() const {
+    auto* ui = world().GetSystem<eng::ui::UiSystem>();
+    if (ui == nullptr) return true;
+    // A panel open over the map (settings, quit, the heart panel) keeps the wheel from it.
+    eng::GameObject* hit = ui->Raycast(eng::Input::mousePosition().xy());
+    for (eng::Transform* t = hit ? &hit->transform() : nullptr; t != nullptr; t = t->parent())
+        if (t->gameObject() == gameObject()) return true;
+    return hit == nullptr;
+}
+
+void LevelSwiping::FollowWheel() {
+    const eng::Vec2 raw = eng::Input::rawScrollDelta();
+    if (raw == eng::Vec2{}) {
+        wheelQuiet_ += eng::Time::unscaledDeltaTime();
+        if (wheelQuiet_ >= wheelRestSeconds) {
+            wheelTurned_ = false;
+            wheelNotches_ = 0;
+        }
+        return;
+    }
+    wheelQuiet_ = 0;
+    const eng::Vec2 wheel = eng::Input::mouseScrollDelta();
+    // A list scrolled with this gesture: the rest of it is the list's, even past the list's end.
+    if (wheel == eng::Vec2{}) wheelTurned_ = true;
+    if (wheelTurned_ || targetCount > 0 || !gameObject()->activeInHierarchy() || !PointerOverMap()) return;
+    // Down (towards the player) or right is the next panel; the larger of the two axes decides.
+    wheelNotches_ += std::abs(wheel.x) > std::abs(wheel.y) ? wheel.x : -wheel.y;
+    if (std::abs(wheelNotches_) < 1) return;
+    if (wheelNotches_ > 0)
+        SwipeLeft();
+    else
+        SwipeRight();
+    wheelTurned_ = true;
+    wheelNotches_ = 0;
 }
 
 void LevelSwiping::Fire(int panel, const char* trigger) {

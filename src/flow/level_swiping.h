@@ -1,5 +1,8 @@
 // The level map's six panels: the map slides on its own from panel 0 to the reached level's panel, one
 // panel at once and then one every `waitTime` seconds; the arrows (and the arrow keys) move it by hand.
+// The wheel moves it too, one panel per notch (down or right: the next panel), when no list under the
+// pointer scrolls with it. A turn waits for the wheel to rest `wheelRestSeconds` before the next one, so
+// a trackpad's fling turns one panel, not all six.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +40,7 @@ class LevelSwiping : public eng::Component {
     float waitTime = 0.9f;
     bool canLoad = true;
     std::int32_t targetCount = 0;
+    float wheelRestSeconds = 0.2f;
     static constexpr auto fields = std::tuple{eng::Field{"leftArrowKey", &LevelSwiping::leftArrowKey},
                                               eng::Field{"rightArrowKey", &LevelSwiping::rightArrowKey},
                                               eng::Field{"levelPanels", &LevelSwiping::levelPanels},
@@ -54,10 +58,15 @@ class LevelSwiping : public eng::Component {
                    eng::Operation{"DisableArrowKeysGO", &LevelSwiping::DisableArrowKeysGO}};
 
   private:
+    void FollowWheel();
+    bool PointerOverMap() const;
     void Fire(int panel, const char* trigger);
     void SetArrowMaterial();
     float waitTimeDefault_ = 0.9f;
     bool leftHeld_ = false, rightHeld_ = false;
+    float wheelNotches_ = 0;    // gathered since the gesture began (a trackpad sends fractions)
+    float wheelQuiet_ = 1e9f;   // real seconds since the wheel last moved
+    bool wheelTurned_ = false;  // this gesture has turned a panel (or scrolled a list)
 };
 
 }  // namespace ps

@@ -1,6 +1,9 @@
 #include "flow/pause_script.h"
 
+#include "flow/ads/ads_service.h"
+#include "flow/flow_services.h"
 #include "platform/anim/animator.h"
+#include "platform/core/input.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "play/game_manager.h"
@@ -17,7 +20,19 @@ bool PauseScript::PanelShown() const {
     return panel != nullptr && panel->activeInHierarchy();
 }
 
+void PauseScript::PauseOnFocusLoss() {
+    if (eng::Input::windowFocused()) {
+        pausedForFocusLoss_ = false;
+        return;
+    }
+    if (pausedForFocusLoss_) return;
+    if (FlowServices* services = FlowServices::Find(world()); services && services->ads().showingAd()) return;
+    pausedForFocusLoss_ = true;
+    OpenPause();
+}
+
 void PauseScript::LateUpdate() {
+    PauseOnFocusLoss();
     bool shown = PanelShown();
     if (shown && !shownLastFrame_) {
         ShowStored();

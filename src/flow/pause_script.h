@@ -2,6 +2,10 @@
 // and stops the time scale; Resume starts time again, plays the panel's closing animation and gives play
 // back the shot state the pause found (not always idle: under the start panel aiming stays off). The
 // panel's animator runs on real time, so it pops in while the game stands still.
+//
+// A window that loses the focus (or is minimised) pauses the level as the pause control does, once per
+// loss; focus coming back leaves it paused for the player to resume. Under an ad (which holds the game
+// itself) the pause waits until the ad has closed.
 #pragma once
 
 #include <tuple>
@@ -50,9 +54,11 @@ class PauseScript : public SoundToggles {
 
   private:
     bool PanelShown() const;
+    void PauseOnFocusLoss();
     eng::Routine CloseAfterAnimation();
     MarbleState before_ = MarbleState::UiMode;
     bool shownLastFrame_ = false;
+    bool pausedForFocusLoss_ = false;
 };
 
 }  // namespace ps

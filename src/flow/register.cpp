@@ -1,6 +1,8 @@
 #include "flow/register.h"
 
 // Registering a type copies its reference fields: the referenced types must be complete here.
+#include "flow/ads/ad_slot.h"
+#include "flow/ads/ad_view.h"
 #include "flow/ads/home_screen.h"
 #include "flow/ads/house_ad_panel.h"
 #include "flow/back_key_button.h"
@@ -44,6 +46,8 @@ void RegisterFlowComponents(eng::ComponentRegistry& registry) {
     registry.Add<LevelVideoOffers>();
     registry.Add<HomeScreen>();
     registry.Add<HouseAdPanel>();
+    registry.Add<AdSlot>();
+    registry.Add<AdView>();
     registry.Add<BackKeyButton>();
     registry.Add<PauseScript>();
     registry.Add<SettingsScript>();

@@ -45,6 +45,11 @@ void FlowTest::SetUp() {
                 << WriteSnapshotXml(waveInfo);
         }
     }
+    if (windowVideo_) options.video = eng::VideoService::Window;
+    if (!settingsJson_.empty()) {
+        std::filesystem::create_directories(dir_);
+        std::ofstream(dir_ / "settings.json") << settingsJson_;
+    }
     engine_ = BuildGameEngine(options);
     eng::Debug::SetPrintLevel(eng::LogLevel::Warning);
     log_ = std::make_unique<eng::LogCapture>();

@@ -28,6 +28,10 @@ class FlowTest : public ::testing::Test {
     // Easy waves of two bricks each for the first `easyWaves_` waves of the game, in place of the build's:
     // for runs that play levels to their end, where the level's own difficulty is not under test.
     int easyWaves_ = 0;
+    // Set before SetUp: the game in a window (SDL's dummy driver), so SDL events reach it as in play.
+    bool windowVideo_ = false;
+    // Set before SetUp: the data folder's settings.json, as a player or tester would edit it.
+    std::string settingsJson_;
     void TearDown() override;
 
     eng::Engine& engine() { return *engine_; }

@@ -9,6 +9,7 @@
 namespace ps {
 
 enum class AdFormat { Interstitial, Rewarded, RewardedInterstitial };
+enum class AdViewFormat { Banner, MRec };
 
 enum class AdEventKind {
     Loaded,
@@ -42,8 +43,11 @@ class AdsService {
     virtual bool IsReady(const std::string& unitId) const = 0;
     virtual void Show(const std::string& unitId, AdFormat format) = 0;
 
+    // A full-screen ad is on screen.
+    virtual bool showingAd() const = 0;
+
     // Banner and medium-rectangle views: created hidden at the bottom centre.
-    virtual void CreateView(const std::string& unitId) = 0;
+    virtual void CreateView(const std::string& unitId, AdViewFormat format) = 0;
     virtual void SetViewShown(const std::string& unitId, bool shown) = 0;
     virtual bool IsViewShown(const std::string& unitId) const = 0;
 

@@ -50,8 +50,8 @@ void HomeScreen::OnInitialized() {
     LoadInterstitial();
     LoadRewardedAd();
     LoadRewardedInterstitialAd();
-    ads_->CreateView(settings_.bannerAdUnitId);
-    ads_->CreateView(settings_.mrecAdUnitId);
+    ads_->CreateView(settings_.bannerAdUnitId, AdViewFormat::Banner);
+    ads_->CreateView(settings_.mrecAdUnitId, AdViewFormat::MRec);
 }
 
 std::int32_t& HomeScreen::RetryCounter(Slot slot) {

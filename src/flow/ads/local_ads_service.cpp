@@ -1,6 +1,9 @@
 #include "flow/ads/local_ads_service.h"
 
+#include "flow/ads/ad_slot.h"
+#include "flow/ads/ad_view.h"
 #include "flow/ads/house_ad_panel.h"
+#include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -11,6 +14,10 @@ namespace {
 // The error codes a real network would give: no fill, and a display that failed.
 constexpr int kNoFill = 204;
 constexpr int kDisplayFailed = -23;
+
+bool IsPlaceholder(const std::string& unitId) {
+    return unitId.rfind("ENTER_", 0) == 0;
+}
 
 }  // namespace
 
@@ -52,20 +59,24 @@ void LocalAdsService::Initialize(std::function<void()> onInitialized) {
     initPending_ = true;
 }
 
+bool LocalAdsService::NextLoadFills(const std::string& unitId, bool countsAsLoad) {
+    if (auto& script = scriptedLoads_[unitId]; !script.empty()) {
+        bool fills = script.front() == LoadOutcome::Fill;
+        script.pop_front();
+        return fills;
+    }
+    if (loadsFailed_ < settings_.failFirstLoads) {
+        if (countsAsLoad) ++loadsFailed_;
+        return false;
+    }
+    return Chance(settings_.fillRate);
+}
+
 void LocalAdsService::Load(const std::string& unitId) {
     Unit& unit = units_[unitId];
     unit.loads += 1;
     if (unit.state == Unit::State::Loading || unit.state == Unit::State::Showing) return;
-    bool fills;
-    if (auto& script = scriptedLoads_[unitId]; !script.empty()) {
-        fills = script.front() == LoadOutcome::Fill;
-        script.pop_front();
-    } else if (loadsFailed_ < settings_.failFirstLoads) {
-        fills = false;
-        ++loadsFailed_;
-    } else {
-        fills = Chance(settings_.fillRate);
-    }
+    bool fills = NextLoadFills(unitId, true);
     unit.state = Unit::State::Loading;
     unit.willFill = fills;
     unit.loadDoneAt = eng::Time::unscaledTime() + settings_.loadSeconds;
@@ -127,22 +138,77 @@ void LocalAdsService::PanelClosed(bool countdownOver) {
     Emit(AdEventKind::Hidden, unitId);
 }
 
-void LocalAdsService::CreateView(const std::string& unitId) {
-    views_.emplace(unitId, false);
-    // A view's content comes with it; units that never fill (placeholder identifiers) report it.
-    if (unitId.rfind("ENTER_", 0) == 0)
-        Emit(AdEventKind::LoadFailed, unitId, kNoFill);
-    else
-        Emit(AdEventKind::Loaded, unitId);
+void LocalAdsService::CreateView(const std::string& unitId, AdViewFormat format) {
+    View& view = views_[unitId];
+    if (view.created) return;
+    view.created = true;
+    view.format = format;
+    // A view fails while the first loads are set to fail, without counting as one of them.
+    view.filled = !IsPlaceholder(unitId) && NextLoadFills(unitId, false);
+    Emit(view.filled ? AdEventKind::Loaded : AdEventKind::LoadFailed, unitId, view.filled ? 0 : kNoFill);
 }
 
 void LocalAdsService::SetViewShown(const std::string& unitId, bool shown) {
-    if (auto it = views_.find(unitId); it != views_.end()) it->second = shown;
+    views_[unitId].shown = shown;
 }
 
 bool LocalAdsService::IsViewShown(const std::string& unitId) const {
     auto it = views_.find(unitId);
-    return it != views_.end() && it->second;
+    return it != views_.end() && it->second.shown;
+}
+
+eng::GameObject* LocalAdsService::drawnView(const std::string& unitId) const {
+    auto it = views_.find(unitId);
+    return it == views_.end() ? nullptr : it->second.drawn.get();
+}
+
+AdSlot* LocalAdsService::SlotFor(AdViewFormat format) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        AdSlot* found = nullptr;
+        for (AdSlot* slot : world_.FindObjectsOfType<AdSlot>()) {
+            if (slot->format != format || slot->gameObject()->pendingRemoval()) continue;
+            if (found == nullptr || (found->fallback && !slot->fallback)) found = slot;
+        }
+        if (found != nullptr) return found;
+        const std::string& path =
+            format == AdViewFormat::Banner ? settings_.bannerSlotTemplate : settings_.mrecSlotTemplate;
+        if (attempt == 1 || slotTemplateBroken_ ||
+            world_.Instantiate(path, {}, eng::Quat::identity()) == nullptr)
+            break;
+    }
+    if (!slotTemplateBroken_)
+        eng::Debug::LogWarning("LocalAdsService: no slot for a view, and the default slot template has none");
+    slotTemplateBroken_ = true;  // said once, not every frame
+    return nullptr;
+}
+
+void LocalAdsService::DrawView(const std::string& unitId, View& view) {
+    eng::GameObject* drawn = view.drawn.get();
+    if (drawn != nullptr && drawn->pendingRemoval()) drawn = nullptr;
+    AdSlot* slot = view.created && view.shown && view.filled ? SlotFor(view.format) : nullptr;
+    if (slot != nullptr && !slot->allowed) slot = nullptr;
+    // Drawn where it should be: nothing to do. Elsewhere (another screen of the scene came up): move.
+    if (drawn != nullptr && slot != nullptr && drawn->transform().parent() == &slot->transform()) return;
+    if (drawn != nullptr) world_.Destroy(drawn);
+    view.drawn = nullptr;
+    if (slot == nullptr) return;
+    const std::string& path =
+        view.format == AdViewFormat::Banner ? settings_.bannerTemplate : settings_.mrecTemplate;
+    try {
+        // Kept where the template puts it within the slot (filling it), not moved to a world position.
+        drawn = world_.Instantiate(world_.content().Template(path), &slot->gameObject()->transform());
+    } catch (const eng::ContentError& e) {
+        eng::Debug::LogError(std::string("LocalAdsService: ") + e.what());
+        return;
+    }
+    view.drawn = drawn;
+    if (AdView* ad = drawn->GetComponent<AdView>())
+        ad->SetOnClick([this, unitId] { Emit(AdEventKind::Clicked, unitId); });
+}
+
+void LocalAdsService::DrawViews() {
+    for (auto& [id, view] : views_)
+        DrawView(id, view);
 }
 
 void LocalAdsService::Poll() {
@@ -155,7 +221,7 @@ void LocalAdsService::Poll() {
     for (auto& [id, unit] : units_) {
         if (unit.state != Unit::State::Loading || now < unit.loadDoneAt) continue;
         // Placeholder identifiers never fill.
-        bool fills = unit.willFill && id.rfind("ENTER_", 0) != 0;
+        bool fills = unit.willFill && !IsPlaceholder(id);
         unit.state = fills ? Unit::State::Ready : Unit::State::Idle;
         Emit(fills ? AdEventKind::Loaded : AdEventKind::LoadFailed, id, fills ? 0 : kNoFill);
     }
@@ -164,6 +230,7 @@ void LocalAdsService::Poll() {
         events_.pop_front();
         if (listener_) listener_(event);
     }
+    DrawViews();
 }
 
 }  // namespace ps

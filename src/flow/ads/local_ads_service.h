@@ -6,6 +6,10 @@
 // A rewarded ad pays when its countdown ends; closing it before that is an early close and pays nothing.
 // An interstitial's close control appears when its countdown ends. With `autoClose` (headless runs) the
 // panel closes itself when the countdown ends.
+//
+// A banner or medium rectangle fills (or not) as a load does, once, when it is created; while it is shown
+// and filled, its template is drawn in the scene's slot for it (`AdSlot`, or the default slot template at
+// the bottom of the screen). A view is drawn anew in each scene.
 #pragma once
 
 #include <deque>
@@ -24,6 +28,8 @@ class GameObject;
 
 namespace ps {
 
+class AdSlot;
+
 struct LocalAdSettings {
     float fillRate = 1;            // share of loads that fill
     int failFirstLoads = 0;        // this many loads fail before any fills
@@ -34,6 +40,10 @@ struct LocalAdSettings {
     bool autoClose = false;
     std::uint64_t seed = 1;
     std::string panelTemplate = "Ads/HouseAd";
+    std::string bannerTemplate = "Ads/HouseBanner";
+    std::string mrecTemplate = "Ads/HouseMRec";
+    std::string bannerSlotTemplate = "Ads/BannerSlot";
+    std::string mrecSlotTemplate = "Ads/MRecSlot";
 };
 
 enum class LoadOutcome { Fill, NoFill };
@@ -52,6 +62,8 @@ class LocalAdsService : public AdsService {
     // Every load asked for, by unit, and the shown panel (null when none shows).
     int loadsAsked(const std::string& unitId) const;
     eng::GameObject* shownPanel() const;
+    // The drawn banner or medium rectangle of that unit, or null.
+    eng::GameObject* drawnView(const std::string& unitId) const;
     const std::string& sdkKey() const { return sdkKey_; }
 
     void SetSdkKey(std::string key) override { sdkKey_ = std::move(key); }
@@ -61,7 +73,8 @@ class LocalAdsService : public AdsService {
     void Load(const std::string& unitId) override;
     bool IsReady(const std::string& unitId) const override;
     void Show(const std::string& unitId, AdFormat format) override;
-    void CreateView(const std::string& unitId) override;
+    bool showingAd() const override { return !showing_.empty(); }
+    void CreateView(const std::string& unitId, AdViewFormat format) override;
     void SetViewShown(const std::string& unitId, bool shown) override;
     bool IsViewShown(const std::string& unitId) const override;
     void Poll() override;
@@ -76,6 +89,17 @@ class LocalAdsService : public AdsService {
         bool willFill = false;
         int loads = 0;
     };
+    struct View {
+        AdViewFormat format = AdViewFormat::Banner;
+        bool created = false;  // shown may be asked for before the view is created
+        bool shown = false;
+        bool filled = false;
+        eng::Ref<eng::GameObject> drawn;
+    };
+    bool NextLoadFills(const std::string& unitId, bool countsAsLoad);
+    void DrawViews();
+    void DrawView(const std::string& unitId, View& view);
+    AdSlot* SlotFor(AdViewFormat format);
     void Emit(AdEventKind kind, const std::string& unitId, int errorCode = 0);
     bool Chance(float rate);
     void OpenPanel(AdFormat format, bool closesEarly);
@@ -89,7 +113,7 @@ class LocalAdsService : public AdsService {
     std::function<void()> onInitialized_;
     Listener listener_;
     std::map<std::string, Unit> units_;
-    std::map<std::string, bool> views_;
+    std::map<std::string, View> views_;
     std::map<std::string, std::deque<LoadOutcome>> scriptedLoads_;
     std::deque<ShowOutcome> scriptedShows_;
     std::deque<AdEvent> events_;
@@ -97,6 +121,7 @@ class LocalAdsService : public AdsService {
     std::string showing_;
     AdFormat showingFormat_ = AdFormat::Interstitial;
     eng::Ref<eng::GameObject> panel_;
+    bool slotTemplateBroken_ = false;
 };
 
 }  // namespace ps

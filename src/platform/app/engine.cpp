@@ -4,6 +4,7 @@
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/render/window_placement.h"
 #include "platform/store/key_value_store.h"
 
 namespace eng {
@@ -53,8 +54,11 @@ Engine::~Engine() {
 
 std::unique_ptr<Video> Engine::MakeVideo(const RendererOptions& renderer) const {
     switch (options_.videoService()) {
-        case VideoService::Window:
-            return MakeWindowVideo(renderer.logicalWidth, renderer.logicalHeight);
+        case VideoService::Window: {
+            WindowSettings window;
+            window.placementFile = Paths::persistentData() / kWindowPlacementFile;
+            return MakeWindowVideo(renderer.logicalWidth, renderer.logicalHeight, window);
+        }
         case VideoService::Offscreen:
             return MakeOffscreenVideo(renderer.logicalWidth, renderer.logicalHeight);
         case VideoService::Null:

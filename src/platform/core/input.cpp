@@ -21,6 +21,10 @@ struct InputState {
     bool heldTaken = false;                  // the press held when the frame began was taken
     std::array<ButtonState, std::size_t(KeyCode::Count)> keys{};
     std::string text;
+    Vec2 scroll{};
+    bool scrollTaken = false;
+    bool focused = true;  // outlives frames: only the window's focus events change it
+    bool focusLost = false;
 
     // Whether the press that a release at `index` ends (or the current press, for events.size()) was taken.
     bool PressTaken(std::size_t index) const {
@@ -75,6 +79,9 @@ void Input::BeginFrame() {
     s.events.clear();
     s.primary.NewFrame();
     s.text.clear();
+    s.scroll = {};
+    s.scrollTaken = false;
+    s.focusLost = false;
     for (auto& k : s.keys)
         k.NewFrame();
 }
@@ -94,6 +101,30 @@ const std::string& Input::inputString() {
 }
 void Input::AddText(std::string_view text) {
     state().text += text;
+}
+
+Vec2 Input::mouseScrollDelta() {
+    return state().scrollTaken ? Vec2{} : state().scroll;
+}
+Vec2 Input::rawScrollDelta() {
+    return state().scroll;
+}
+void Input::AddScroll(Vec2 notches) {
+    state().scroll += notches;
+}
+void Input::ConsumeScroll() {
+    state().scrollTaken = true;
+}
+bool Input::windowFocused() {
+    return state().focused;
+}
+bool Input::windowFocusLost() {
+    return state().focusLost;
+}
+void Input::SetWindowFocused(bool focused) {
+    auto& s = state();
+    if (s.focused && !focused) s.focusLost = true;
+    s.focused = focused;
 }
 
 void Input::ConsumePointer() {

@@ -32,6 +32,12 @@ class Input {
     static bool GetKeyUp(KeyCode key);
     // Text typed this frame (UTF-8); '\b' stands for a backspace and '\n' for Return.
     static const std::string& inputString();
+    // The wheel this frame, in notches (x to the right, y away from the player; a trackpad gives
+    // fractions), unless the user interface scrolled a view with it: then zero.
+    static Vec2 mouseScrollDelta();
+    // Whether the window has the keyboard focus (it is not minimised); and whether it lost it this frame.
+    static bool windowFocused();
+    static bool windowFocusLost();
 
     // --- feeding (window, scripts)
     static void BeginFrame();
@@ -39,6 +45,12 @@ class Input {
     static void SetPointerDown(bool down);
     static void SetKey(KeyCode key, bool down);
     static void AddText(std::string_view text);
+    static void AddScroll(Vec2 notches);
+    static void SetWindowFocused(bool focused);
+    // The wheel as it came, used or not: for the user interface that scrolls with it.
+    static Vec2 rawScrollDelta();
+    // A scroll view took this frame's wheel.
+    static void ConsumeScroll();
     // The user interface took the current press: the play field sees neither it nor its release.
     static void ConsumePointer();
     // The same for one press of this frame's pointerEvents(), as the user interface goes through them.

@@ -25,6 +25,12 @@ Vec2 Letterbox::ScreenToWindow(Vec2 screen) const {
     return {offset.x + screen.x * scale, offset.y + (float(logicalHeight) - screen.y) * scale};
 }
 
+Vec2 Letterbox::WindowPointToScreen(Vec2 point, Vec2 windowPoints, Vec2 outputPixels) const {
+    float kx = windowPoints.x > 0 ? outputPixels.x / windowPoints.x : 1.f;
+    float ky = windowPoints.y > 0 ? outputPixels.y / windowPoints.y : 1.f;
+    return WindowToScreen({point.x * kx, point.y * ky});
+}
+
 bool Letterbox::Inside(Vec2 window) const {
     Vec2 s = WindowToScreen(window);
     return s.x >= 0 && s.y >= 0 && s.x < float(logicalWidth) && s.y < float(logicalHeight);

@@ -14,6 +14,9 @@ struct Letterbox {
     // Output pixels (origin top left, y down) to logical screen pixels (origin bottom left, y up).
     Vec2 WindowToScreen(Vec2 window) const;
     Vec2 ScreenToWindow(Vec2 screen) const;
+    // A window event's point (in the window's points, which HiDPI outputs hold several pixels each) to
+    // logical screen pixels.
+    Vec2 WindowPointToScreen(Vec2 point, Vec2 windowPoints, Vec2 outputPixels) const;
     bool Inside(Vec2 window) const;
 };
 

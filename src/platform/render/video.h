@@ -3,6 +3,7 @@
 // each frame's draw list), for runs that never look at pixels.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,9 @@ class Video {
     virtual void PumpEvents() {}
     // The window was closed (or the system asked the game to quit).
     virtual bool quitRequested() const { return false; }
+    // Desktop fullscreen (F11 or Alt+Enter in the window toggles it); only a window has it.
+    virtual bool fullscreen() const { return false; }
+    virtual void SetFullscreen(bool) {}
     // Turns the frame's draw list into pixels.
     virtual void Draw(const DrawList& list, const FrameView& view) = 0;
     // Shows the drawn frame.
@@ -42,9 +46,11 @@ class Video {
 };
 
 struct WindowSettings {
-    int width = 405, height = 720;
+    int width = 405, height = 720;  // when nothing is remembered
     std::string title = "PentaShot";
     bool vsync = true;
+    // Where the window's size, position and fullscreen state are remembered between runs; empty: nowhere.
+    std::filesystem::path placementFile;
 };
 
 struct OffscreenSettings {

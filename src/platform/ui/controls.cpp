@@ -357,6 +357,17 @@ void ScrollRect::SnapTo(const RectTransform& target) {
     StopMovement();
 }
 
+bool ScrollRect::ScrollBy(Vec2 notches) {
+    if (!content || !isActiveAndEnabled() || *dragging_) return false;
+    Vec2 delta{horizontal ? -notches.x * scrollSensitivity : 0.f,
+               vertical ? -notches.y * scrollSensitivity : 0.f};
+    if (movementType != MovementType::Unrestricted) delta += OutOfBounds(delta);
+    if (std::abs(delta.x) < 0.01f && std::abs(delta.y) < 0.01f) return false;
+    MoveContent(delta);
+    StopMovement();
+    return true;
+}
+
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
     if (!content || !isActiveAndEnabled()) return;
     *dragging_ = true;

@@ -171,6 +171,7 @@ class ScrollRect : public Component {
     float elasticity = 0.1f;  // seconds to spring back, elastic only
     bool inertia = true;
     float decelerationRate = 0.135f;  // velocity left after one second
+    float scrollSensitivity = 40;     // content units one wheel notch moves
 
     // (0, 0) shows the content's bottom-left end, (1, 1) its top-right end.
     Vec2 normalizedPosition() const;
@@ -186,6 +187,9 @@ class ScrollRect : public Component {
     // Scrolls along the enabled axes so that the target (a descendant of the content) has its pivot at
     // the scroll view's own origin; clamped to the content's ends when the movement is clamped.
     void SnapTo(const RectTransform& target);
+    // The wheel: up shows the content above, right the content to the right, never past an end. False
+    // when the content could not move that way (the wheel is then someone else's).
+    bool ScrollBy(Vec2 notches);
 
     void OnBeginDrag(PointerEventData& data) override;
     void OnDrag(PointerEventData& data) override;
@@ -199,7 +203,8 @@ class ScrollRect : public Component {
                                               Field{"movementType", &ScrollRect::movementType},
                                               Field{"elasticity", &ScrollRect::elasticity},
                                               Field{"inertia", &ScrollRect::inertia},
-                                              Field{"decelerationRate", &ScrollRect::decelerationRate}};
+                                              Field{"decelerationRate", &ScrollRect::decelerationRate},
+                                              Field{"scrollSensitivity", &ScrollRect::scrollSensitivity}};
 
   private:
     struct Bounds {

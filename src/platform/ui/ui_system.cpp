@@ -211,6 +211,16 @@ void UiSystem::BeginFrame() {
         debugArmed_.reset();
     }
     if (pressing_ && taken_) Move(Input::mousePosition().xy());
+    if (Vec2 wheel = Input::rawScrollDelta(); !(wheel == Vec2{})) Wheel(Input::mousePosition().xy(), wheel);
+}
+
+void UiSystem::Wheel(Vec2 position, Vec2 notches) {
+    GameObject* hit = Raycast(position);
+    for (Transform* t = hit ? &hit->transform() : nullptr; t != nullptr; t = t->parent())
+        if (auto* scroll = t->gameObject()->GetComponent<ScrollRect>(); scroll && scroll->ScrollBy(notches)) {
+            Input::ConsumeScroll();
+            return;
+        }
 }
 
 void UiSystem::Press(Vec2 position, std::size_t eventIndex) {

@@ -89,6 +89,8 @@ class UiSystem : public EngineSystem {
     void Press(Vec2 position, std::size_t eventIndex);
     void Move(Vec2 position);
     void Release(Vec2 position);
+    // The wheel goes to the first scroll view, from the object under the pointer upwards, that it moves.
+    void Wheel(Vec2 position, Vec2 notches);
     void HandleText();
     void HookRenderer();
 

@@ -1,0 +1,16 @@
+#include "flow/ads/ad_slot.h"
+
+#include "flow/ads/home_screen.h"
+
+namespace ps {
+
+void AdSlot::Start() {
+    HomeScreen* home = HomeScreen::instance.get();
+    if (!showOnStart || home == nullptr) return;
+    if (format == AdViewFormat::Banner)
+        home->ShowBanner();
+    else if (!home->isMRecShowing)
+        home->ToggleMRecVisibility();
+}
+
+}  // namespace ps
