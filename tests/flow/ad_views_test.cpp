@@ -52,7 +52,7 @@ TEST_F(AdViews, EachMenuScreenDrawsTheBannerWhereItsButtonsAreFree) {
     Tap("Canvas/Home/StartButton");
     Step(2);
     ASSERT_NE(Banner(), nullptr) << "the map has its own place for it";
-    EXPECT_GT(RectOf(Banner()).y, 800) << "under the header";
+    EXPECT_GT(RectOf(Banner()).y, 760) << "under the header and its points strip";
     ExpectNoButtonUnder(Banner());
 
     home().HideBanner();
