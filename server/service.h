@@ -98,8 +98,9 @@ class GameService {
     HttpReply StartLevel(long long account);
     HttpReply UpdateHighScore(long long account, const nlohmann::json& args, AfterCommit& after);
     HttpReply HasDayPassed(long long account);
-    HttpReply CreateWithdrawal(long long account, bool& created);
-    void Settle(const std::string& id, const PayoutResult& result);
+    HttpReply CreateWithdrawal(long long account, std::string& created);
+    // Books the provider's answer; returns the withdrawal's reply, empty when the answer was unknown.
+    HttpReply Settle(const std::string& id, const PayoutResult& result);
     HttpReply WithdrawalReply(const std::string& id, long long account);
     std::string NameOf(long long account) const;
     nlohmann::json EntriesJson(const std::vector<RankedEntry>& entries) const;
