@@ -75,8 +75,11 @@ PayoutService::PayoutService(const PayoutConfig& config)
     std::filesystem::create_directories(config.dataDir);
     store_ = std::make_unique<PayoutStore>(
         (std::filesystem::path(config.dataDir) / "pentashot-payout.sqlite3").string());
-    // The game server keeps one connection per worker thread open; each holds a thread here.
-    http_->new_task_queue = [] { return new httplib::ThreadPool(256); };
+    // The game server keeps one connection per worker thread open; each holds a thread here. They stay
+    // open: a connection closed after a few requests comes back through a listen queue of five, and a
+    // dropped connection attempt waits a second before it is sent again.
+    http_->new_task_queue = [] { return new httplib::ThreadPool(1024); };
+    http_->set_keep_alive_max_count(100000);
     http_->set_keep_alive_timeout(2);
     http_->set_tcp_nodelay(true);
     Routes();

@@ -25,12 +25,14 @@ long long NowSeconds() {
 
 }  // namespace
 
-PayoutStore::PayoutStore(const std::string& path) : writer_(OpenSqlite(path)) {
+PayoutStore::PayoutStore(const std::string& path) : PayoutStore(OpenSqlite(path), OpenSqlite(path)) {}
+
+PayoutStore::PayoutStore(std::unique_ptr<Database> writer, std::unique_ptr<Database> reader)
+    : writer_(std::move(writer)), reader_(std::move(reader)) {
     writer_->Exec(
         "CREATE TABLE IF NOT EXISTS payments (id TEXT PRIMARY KEY, account BIGINT NOT NULL, amount BIGINT "
         "NOT NULL, status TEXT NOT NULL CHECK (status IN ('paid', 'failed', 'void')), message TEXT NOT NULL,"
         " created_at BIGINT NOT NULL)");
-    reader_ = OpenSqlite(path);
 }
 
 json PayoutStore::InsertOnce(const PaymentRow& row) {

@@ -27,6 +27,8 @@ struct PaymentRow {
 class PayoutStore {
   public:
     explicit PayoutStore(const std::string& path);
+    // Over two connections to one SQLite file (tests pass their own).
+    PayoutStore(std::unique_ptr<Database> writer, std::unique_ptr<Database> reader);
     // Inserts the row unless its id is taken and returns the row that holds the id, once it is durable.
     // Throws when its group fails to commit: then nothing of the group was stored.
     nlohmann::json InsertOnce(const PaymentRow& row);
