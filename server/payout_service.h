@@ -57,6 +57,7 @@ class PayoutService {
     std::atomic<bool> fail_;
     std::atomic<long long> slowMs_, timeoutMs_;
     std::unique_ptr<httplib::Server> http_;
+    int listenSocket_ = -1;
 };
 
 }  // namespace server
