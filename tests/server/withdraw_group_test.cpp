@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <thread>
 
@@ -48,14 +49,18 @@ class WithdrawGroupTest : public ::testing::Test {
         std::map<long long, server::HttpReply> replies;
         std::mutex repliesMutex;
         std::vector<std::thread> threads;
+        std::atomic<std::size_t> started{0};
         for (const auto& [account, key] : requests)
             threads.emplace_back([&, account = account, key = key] {
+                ++started;
                 server::HttpReply r = service_->CallFunction(account, "withdraw", key, "{}");
                 std::lock_guard lock(repliesMutex);
                 replies[account] = r;
             });
-        // They reach the queue in microseconds; the wait is only for a slow machine.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // From there they reach the queue in microseconds; the wait is for a busy machine.
+        while (started < requests.size())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         db_->ReleaseCommit();
         plug.join();
         for (auto& t : threads)
@@ -166,15 +171,19 @@ class PayoutStoreTest : public ::testing::Test {
         if (failGroup) writer_->FailCommitAfter("INSERT INTO payments");
         std::vector<std::string> outcomes(rows.size());
         std::vector<std::thread> threads;
+        std::atomic<std::size_t> started{0};
         for (std::size_t i = 0; i < rows.size(); ++i)
             threads.emplace_back([&, i] {
+                ++started;
                 try {
                     outcomes[i] = store_->InsertOnce(rows[i])["status"];
                 } catch (const server::DatabaseError&) {
                     outcomes[i] = "error";
                 }
             });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        while (started < rows.size())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         writer_->ReleaseCommit();
         plug.join();
         for (auto& t : threads)
