@@ -102,6 +102,8 @@ class GameService {
     // Books the provider's answer; returns the withdrawal's reply, empty when the answer was unknown.
     HttpReply Settle(const std::string& id, const PayoutResult& result);
     HttpReply WithdrawalReply(const std::string& id, long long account);
+    HttpReply WithdrawalReply(const std::string& id, long long account, long long amount,
+                              const std::string& status, const std::string& message);
     std::string NameOf(long long account) const;
     nlohmann::json EntriesJson(const std::vector<RankedEntry>& entries) const;
     void Rebuild();

@@ -120,16 +120,17 @@ HttpReply GameService::CreateWithdrawal(long long account, std::string& created)
 HttpReply GameService::Settle(const std::string& id, const PayoutResult& result) {
     if (result.outcome == PayoutResult::Outcome::Unknown) return {};  // stays pending; asked again later
     // Through the group commit, so settling many payments at once costs one synced commit; the reply is
-    // read in the same transaction.
+    // made in the same transaction.
     Change settle = [&](AfterCommit&) {
         auto rows = db_->Query("SELECT account_id, amount, status, day FROM withdrawals WHERE id = ?", {id});
         if (rows.empty()) return HttpReply{};
         long long account = rows[0].Int(0), amount = rows[0].Int(1), now = clock_.NowSeconds();
         if (rows[0].Text(2) != "pending") return WithdrawalReply(id, account);
         if (result.outcome == PayoutResult::Outcome::Paid) {
+            std::string message = "WITHDRAW SUCCESSFUL! " + Sats(amount) + " sent";
             db_->Exec("UPDATE withdrawals SET status = 'paid', message = ?, settled_at = ? WHERE id = ?",
-                      {"WITHDRAW SUCCESSFUL! " + Sats(amount) + " sent", now, id});
-            return WithdrawalReply(id, account);
+                      {message, now, id});
+            return WithdrawalReply(id, account, amount, "paid", message);
         }
         // The refund counts against the withdrawal's own day, so that day's total falls back.
         db_->Exec(
@@ -138,11 +139,11 @@ HttpReply GameService::Settle(const std::string& id, const PayoutResult& result)
             {account, amount, id, rows[0].Int(3), now});
         db_->Exec("UPDATE balances SET pt = pt + ?, version = version + 1 WHERE account_id = ?",
                   {amount, account});
-        db_->Exec(
-            "UPDATE withdrawals SET status = 'failed', message = ?, settled_at = ? WHERE id = ?",
-            {"the payment failed (" + result.message + "); " + Sats(amount) + " returned to your balance",
-             now, id});
-        return WithdrawalReply(id, account);
+        std::string message =
+            "the payment failed (" + result.message + "); " + Sats(amount) + " returned to your balance";
+        db_->Exec("UPDATE withdrawals SET status = 'failed', message = ?, settled_at = ? WHERE id = ?",
+                  {message, now, id});
+        return WithdrawalReply(id, account, amount, "failed", message);
     };
     ChangeJob job{0, "", "", &settle};
     return Enqueue(job);
@@ -150,12 +151,13 @@ HttpReply GameService::Settle(const std::string& id, const PayoutResult& result)
 
 HttpReply GameService::WithdrawalReply(const std::string& id, long long account) {
     auto rows = db_->Query("SELECT amount, status, message FROM withdrawals WHERE id = ?", {id});
-    json reply = {{"type", "withdraw"},
-                  {"withdrawalId", id},
-                  {"amount", rows.at(0).Int(0)},
-                  {"status", rows[0].Text(1)},
-                  {"success", rows[0].Text(1) == "paid"},
-                  {"data", rows[0].Text(2)}};
+    return WithdrawalReply(id, account, rows.at(0).Int(0), rows[0].Text(1), rows[0].Text(2));
+}
+
+HttpReply GameService::WithdrawalReply(const std::string& id, long long account, long long amount,
+                                       const std::string& status, const std::string& message) {
+    json reply = {{"type", "withdraw"}, {"withdrawalId", id},          {"amount", amount},
+                  {"status", status},   {"success", status == "paid"}, {"data", message}};
     return {200, WithBalances(std::move(reply), account)};
 }
 

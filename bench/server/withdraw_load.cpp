@@ -113,6 +113,9 @@ int main(int argc, char** argv) {
     config.threads = o.clients + 8;
     config.payoutUrl = "http://127.0.0.1:" + std::to_string(payoutPort);
     auto service = server::GameService::Open(config);
+    // As if each player had logged in: their sessions are known to the server before the run.
+    for (const auto& token : seeded.tokens)
+        service->Authenticate(token);
     server::HttpServer http(config, *service);
     int port = http.Bind();
     std::thread serverThread([&] { http.Run(); });
