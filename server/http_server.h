@@ -38,6 +38,7 @@ class HttpServer {
     std::FILE* log_ = nullptr;
     bool ownLog_ = false;
     std::mutex logMutex_;
+    int listenSocket_ = -1;
 };
 
 }  // namespace server

@@ -2,7 +2,6 @@
 
 #include <httplib.h>
 
-#include <map>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -37,32 +36,50 @@ PayoutClient::PayoutClient(const std::string& url, long long timeoutMs) : url_(u
 
 PayoutClient::~PayoutClient() = default;
 
-PayoutResult PayoutClient::Pay(const std::string& id, long long account, long long amount) {
-    // One kept-alive connection per worker thread and provider address.
-    thread_local std::map<std::string, std::unique_ptr<httplib::Client>> clients;
-    auto& client = clients[url_ + "#" + std::to_string(timeoutMs_)];
-    if (!client) {
-        client = std::make_unique<httplib::Client>(url_);
-        auto timeout = std::chrono::milliseconds(timeoutMs_);
-        client->set_connection_timeout(timeout);
-        client->set_read_timeout(timeout);
-        client->set_write_timeout(timeout);
-        client->set_keep_alive(true);
-        client->set_tcp_nodelay(true);
+PayoutClient::Connection PayoutClient::Take() {
+    // This httplib does not notice that the provider closed an idle connection until a request on it
+    // fails, and a failed payment call leaves the withdrawal pending. So connections are reused most
+    // recent first, which keeps few of them busy, and one idle for longer than this is dropped.
+    constexpr auto kMaxIdle = std::chrono::milliseconds(1000);
+    auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(idleMutex_);
+        if (!idle_.empty() && now - idle_.back().lastUsed < kMaxIdle) {
+            Connection c = std::move(idle_.back());
+            idle_.pop_back();
+            return c;
+        }
+        idle_.clear();  // all older still
     }
+    Connection c{std::make_unique<httplib::Client>(url_), now};
+    auto timeout = std::chrono::milliseconds(timeoutMs_);
+    c.client->set_connection_timeout(timeout);
+    c.client->set_read_timeout(timeout);
+    c.client->set_write_timeout(timeout);
+    c.client->set_keep_alive(true);
+    c.client->set_tcp_nodelay(true);
+    return c;
+}
+
+void PayoutClient::GiveBack(Connection connection) {
+    connection.lastUsed = std::chrono::steady_clock::now();
+    std::lock_guard lock(idleMutex_);
+    idle_.push_back(std::move(connection));
+}
+
+PayoutResult PayoutClient::Pay(const std::string& id, long long account, long long amount) {
+    Connection connection = Take();
     json body = {{"id", id}, {"account", account}, {"amount", amount}};
-    auto result = client->Post("/v1/payments", body.dump(), "application/json");
-    if (!result) client.reset();  // a broken connection is not reused
+    auto result = connection.client->Post("/v1/payments", body.dump(), "application/json");
+    if (result) GiveBack(std::move(connection));  // a broken connection is not reused
     return ReadResult(result);
 }
 
 PayoutResult PayoutClient::Resolve(const std::string& id) {
-    httplib::Client client(url_);
-    auto timeout = std::chrono::milliseconds(timeoutMs_);
-    client.set_connection_timeout(timeout);
-    client.set_read_timeout(timeout);
-    client.set_tcp_nodelay(true);
-    return ReadResult(client.Post("/v1/payments/" + id + "/resolve", "", "application/json"));
+    Connection connection = Take();
+    auto result = connection.client->Post("/v1/payments/" + id + "/resolve", "", "application/json");
+    if (result) GiveBack(std::move(connection));
+    return ReadResult(result);
 }
 
 }  // namespace server

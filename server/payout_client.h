@@ -2,8 +2,15 @@
 // provider's adapter can take the stand-in's place behind the same three answers.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
+
+namespace httplib {
+class Client;
+}
 
 namespace server {
 
@@ -24,8 +31,17 @@ class PayoutClient {
     PayoutResult Resolve(const std::string& id);
 
   private:
+    struct Connection {
+        std::unique_ptr<httplib::Client> client;
+        std::chrono::steady_clock::time_point lastUsed;
+    };
+    Connection Take();
+    void GiveBack(Connection connection);
+
     std::string url_;
     long long timeoutMs_;
+    std::mutex idleMutex_;
+    std::vector<Connection> idle_;  // most recently used last
 };
 
 }  // namespace server

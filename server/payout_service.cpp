@@ -1,6 +1,7 @@
 #include "server/payout_service.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <charconv>
 #include <chrono>
@@ -27,16 +28,6 @@ bool ReadInt(const std::string& text, long long& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
 }
-
-json RowJson(const SqlRow& row) {
-    return {{"id", row.Text(0)},
-            {"account", row.Int(1)},
-            {"amount", row.Int(2)},
-            {"status", row.Text(3)},
-            {"message", row.Text(4)}};
-}
-
-constexpr const char* kSelect = "SELECT id, account, amount, status, message FROM payments";
 
 }  // namespace
 
@@ -85,14 +76,17 @@ PayoutService::PayoutService(const PayoutConfig& config)
       timeoutMs_(config.timeoutMs),
       http_(std::make_unique<httplib::Server>()) {
     std::filesystem::create_directories(config.dataDir);
-    db_ = OpenSqlite((std::filesystem::path(config.dataDir) / "pentashot-payout.sqlite3").string());
-    db_->Exec(
-        "CREATE TABLE IF NOT EXISTS payments (id TEXT PRIMARY KEY, account BIGINT NOT NULL, amount BIGINT "
-        "NOT "
-        "NULL, status TEXT NOT NULL CHECK (status IN ('paid', 'failed', 'void')), message TEXT NOT NULL,"
-        " created_at BIGINT NOT NULL)");
-    // The game server keeps one connection per worker thread open; each holds a thread here.
-    http_->new_task_queue = [] { return new httplib::ThreadPool(256); };
+    store_ = std::make_unique<PayoutStore>(
+        (std::filesystem::path(config.dataDir) / "pentashot-payout.sqlite3").string());
+    // The game server keeps one connection per worker thread open; each holds a thread here. They stay
+    // open: a connection closed after a few requests comes back through a listen queue of five, and a
+    // dropped connection attempt waits a second before it is sent again.
+    http_->new_task_queue = [] { return new httplib::ThreadPool(1024); };
+    http_->set_keep_alive_max_count(100000);
+    http_->set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listenSocket_ = sock;
+    });
     http_->set_keep_alive_timeout(2);
     http_->set_tcp_nodelay(true);
     accounts_ = std::make_unique<PayoutAccounts>(config.dataDir, config.loginCodeTtlSeconds);
@@ -103,8 +97,13 @@ PayoutService::PayoutService(const PayoutConfig& config)
 PayoutService::~PayoutService() = default;
 
 int PayoutService::Bind() {
-    if (config_.port == 0) return http_->bind_to_any_port(config_.listen.c_str());
-    return http_->bind_to_port(config_.listen.c_str(), config_.port) ? config_.port : -1;
+    int port = config_.port == 0 ? http_->bind_to_any_port(config_.listen.c_str())
+               : http_->bind_to_port(config_.listen.c_str(), config_.port) ? config_.port
+                                                                           : -1;
+    // httplib listens with a queue of five: many connections at once overflow it, and each one dropped
+    // waits a second or more before it is tried again. Listening again only lengthens the queue.
+    if (port > 0 && listenSocket_ >= 0) ::listen(listenSocket_, 1024);
+    return port;
 }
 
 bool PayoutService::Run() {
@@ -115,45 +114,23 @@ void PayoutService::Stop() {
     http_->stop();
 }
 
-json PayoutService::Stored(const std::string& id) {
-    auto rows = db_->Query(std::string(kSelect) + " WHERE id = ?", {id});
-    if (rows.empty()) return json{{"id", id}, {"status", "unknown"}};
-    return RowJson(rows[0]);
-}
-
-json PayoutService::InsertOnce(const std::string& id, long long account, long long amount,
-                               const std::string& status, const std::string& message) {
-    std::lock_guard lock(dbMutex_);
-    db_->Exec(
-        "INSERT INTO payments (id, account, amount, status, message, created_at) VALUES (?, ?, ?, ?, ?, ?)"
-        " ON CONFLICT (id) DO NOTHING",
-        {id, account, amount, status, message,
-         static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
-                                    std::chrono::system_clock::now().time_since_epoch())
-                                    .count())});
-    return Stored(id);
-}
-
 json PayoutService::Pay(const std::string& id, long long account, long long amount) {
-    {
-        std::lock_guard lock(dbMutex_);
-        json first = Stored(id);
-        if (first["status"] != "unknown") return first;
-    }
+    json first = store_->Find(id);
+    if (first["status"] != "unknown") return first;
     if (long long slow = slowMs_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(slow));
-    json result = fail_ ? InsertOnce(id, account, amount, "failed", "the payout provider refused the payment")
-                        : InsertOnce(id, account, amount, "paid", "paid");
+    json result =
+        fail_ ? store_->InsertOnce({id, account, amount, "failed", "the payout provider refused the payment"})
+              : store_->InsertOnce({id, account, amount, "paid", "paid"});
     if (long long wait = timeoutMs_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
     return result;
 }
 
 json PayoutService::Status(const std::string& id) {
-    std::lock_guard lock(dbMutex_);
-    return Stored(id);
+    return store_->Find(id);
 }
 
 json PayoutService::Resolve(const std::string& id) {
-    return InsertOnce(id, 0, 0, "void", "closed before it was paid");
+    return store_->InsertOnce({id, 0, 0, "void", "closed before it was paid"});
 }
 
 void PayoutService::Routes() {
@@ -200,11 +177,7 @@ void PayoutService::Routes() {
               });
     // The whole payment log, for checks after a test or a load run.
     http.Get("/v1/payments", [this, reply](const httplib::Request&, httplib::Response& res) {
-        std::lock_guard lock(dbMutex_);
-        json list = json::array();
-        for (const auto& row : db_->Query(std::string(kSelect) + " ORDER BY created_at, id"))
-            list.push_back(RowJson(row));
-        reply(res, 200, json{{"payments", list}});
+        reply(res, 200, json{{"payments", store_->All()}});
     });
     http.Post("/v1/switches", [this, reply](const httplib::Request& req, httplib::Response& res) {
         json body = json::parse(req.body, nullptr, false);

@@ -5,12 +5,11 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "server/database.h"
+#include "server/payout_store.h"
 
 namespace httplib {
 class Server;
@@ -55,19 +54,15 @@ class PayoutService {
     nlohmann::json Resolve(const std::string& id);
 
   private:
-    nlohmann::json Stored(const std::string& id);
-    // Inserts the row unless the id is taken; returns the row that holds the id.
-    nlohmann::json InsertOnce(const std::string& id, long long account, long long amount,
-                              const std::string& status, const std::string& message);
     void Routes();
 
     PayoutConfig config_;
-    std::unique_ptr<Database> db_;
-    std::mutex dbMutex_;
+    std::unique_ptr<PayoutStore> store_;
     std::atomic<bool> fail_;
     std::atomic<long long> slowMs_, timeoutMs_;
     std::unique_ptr<httplib::Server> http_;
     std::unique_ptr<PayoutAccounts> accounts_;  // the login's accounts and codes, in their own file
+    int listenSocket_ = -1;
 };
 
 }  // namespace server

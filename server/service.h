@@ -112,11 +112,14 @@ class GameService {
     HttpReply WheelReply(int status, const std::string& type, bool success, const std::string& data,
                          long long account, nlohmann::json extra);
     int WheelRandomBelow(int n);
-    HttpReply CreateWithdrawal(long long account, bool& created);
     // The linked payout account; the caller holds the database.
     std::optional<long long> LinkedPayoutAccount(long long account);
-    void Settle(const std::string& id, const PayoutResult& result);
+    HttpReply CreateWithdrawal(long long account, std::string& created);
+    // Books the provider's answer; returns the withdrawal's reply, empty when the answer was unknown.
+    HttpReply Settle(const std::string& id, const PayoutResult& result);
     HttpReply WithdrawalReply(const std::string& id, long long account);
+    HttpReply WithdrawalReply(const std::string& id, long long account, long long amount,
+                              const std::string& status, const std::string& message);
     std::string NameOf(long long account) const;
     nlohmann::json EntriesJson(const std::vector<RankedEntry>& entries) const;
     void Rebuild();

@@ -1,7 +1,9 @@
 // A bounded load run on loopback: an in-process server and payout provider over SQLite with full sync,
 // many accounts, clients mixing grants and withdrawals for a fixed time; then the money checks. Prints
 // the rates and the checks as JSON lines and exits non-zero when a check fails.
-//   server_withdraw_load [--accounts N] [--seconds S] [--clients C] [--withdraw-share P]
+//   server_withdraw_load [--accounts N] [--seconds S] [--clients C] [--withdraw-share P] [--sequential 1]
+// --sequential 1 walks the accounts in order instead of at random, so that with enough accounts nearly
+// every withdrawal finds a balance and is paid: the rate of paid withdrawals alone.
 #include <httplib.h>
 #include <stdlib.h>
 
@@ -34,6 +36,7 @@ struct Options {
     double seconds = 60;
     int clients = 64;
     double withdrawShare = 0.5;
+    bool sequential = false;
 };
 
 long long Flag(int argc, char** argv, const std::string& name, long long fallback) {
@@ -78,6 +81,10 @@ Seeded Seed(const fs::path& dataDir, long long accounts) {
     return seeded;
 }
 
+std::string Failure(const httplib::Result& r) {
+    return r ? std::to_string(r->status) + " " + r->body : httplib::to_string(r.error());
+}
+
 bool Check(const char* name, bool ok, const std::string& detail) {
     std::printf("%s\n", json{{"check", name}, {"ok", ok}, {"detail", detail}}.dump().c_str());
     return ok;
@@ -91,6 +98,7 @@ int main(int argc, char** argv) {
     o.seconds = static_cast<double>(Flag(argc, argv, "--seconds", 60));
     o.clients = static_cast<int>(Flag(argc, argv, "--clients", o.clients));
     o.withdrawShare = static_cast<double>(Flag(argc, argv, "--withdraw-share", 50)) / 100.0;
+    o.sequential = Flag(argc, argv, "--sequential", 0) != 0;
     std::string pattern = (fs::temp_directory_path() / "pentashot-load-XXXXXX").string();
     fs::path dir = mkdtemp(pattern.data());
 
@@ -110,6 +118,9 @@ int main(int argc, char** argv) {
     config.threads = o.clients + 8;
     config.payoutUrl = "http://127.0.0.1:" + std::to_string(payoutPort);
     auto service = server::GameService::Open(config);
+    // As if each player had logged in: their sessions are known to the server before the run.
+    for (const auto& token : seeded.tokens)
+        service->Authenticate(token);
     server::HttpServer http(config, *service);
     int port = http.Bind();
     std::thread serverThread([&] { http.Run(); });
@@ -127,7 +138,8 @@ int main(int argc, char** argv) {
             std::mt19937_64 random(100 + c);
             long long n = 0;
             while (std::chrono::steady_clock::now() < end) {
-                long long account = 1 + static_cast<long long>(random() % o.accounts);
+                long long account = o.sequential ? 1 + (c + n * o.clients) % o.accounts
+                                                 : 1 + static_cast<long long>(random() % o.accounts);
                 httplib::Headers headers = {
                     {"Authorization", "Bearer " + seeded.tokens[account - 1]},
                     {"Idempotency-Key", "c" + std::to_string(c) + "-" + std::to_string(n++)}};
@@ -135,10 +147,7 @@ int main(int argc, char** argv) {
                 if (withdraw) {
                     auto r = client.Post("/v1/functions/withdraw", headers, "{}", "application/json");
                     if (!r || (r->status != 200 && r->status != 403)) {
-                        if (errors++ < 5)
-                            std::fprintf(stderr, "withdraw: %s\n",
-                                         r ? (std::to_string(r->status) + " " + r->body).c_str()
-                                           : httplib::to_string(r.error()).c_str());
+                        if (errors++ < 5) std::fprintf(stderr, "withdraw: %s\n", Failure(r).c_str());
                         continue;
                     }
                     ++withdrawals;
@@ -146,7 +155,7 @@ int main(int argc, char** argv) {
                 } else {
                     auto run = client.Post("/v1/functions/startLevel", headers, "{}", "application/json");
                     if (!run || run->status != 200) {
-                        ++errors;
+                        if (errors++ < 5) std::fprintf(stderr, "startLevel: %s\n", Failure(run).c_str());
                         continue;
                     }
                     std::string id = json::parse(run->body).value("data", "");
@@ -155,7 +164,7 @@ int main(int argc, char** argv) {
                     json body = {{"amount", 1}, {"reason", "levelWin"}, {"runId", id}};
                     auto r = client.Post("/v1/functions/addPoint", headers, body.dump(), "application/json");
                     if (!r || r->status != 200) {
-                        ++errors;
+                        if (errors++ < 5) std::fprintf(stderr, "addPoint: %s\n", Failure(r).c_str());
                         continue;
                     }
                     ++grants;
@@ -168,6 +177,13 @@ int main(int argc, char** argv) {
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     http.Stop();
     serverThread.join();
+    // What a restart does: withdrawals whose payment call timed out are settled by asking.
+    long long pendingAtEnd = 0;
+    {
+        auto db = server::OpenSqlite((dir / "pentashot-server.sqlite3").string());
+        pendingAtEnd = db->Query("SELECT COUNT(*) FROM withdrawals WHERE status = 'pending'").at(0).Int(0);
+    }
+    service->SettlePending();
     service.reset();
 
     std::printf("%s\n", json{{"accounts", o.accounts},
@@ -178,7 +194,8 @@ int main(int argc, char** argv) {
                              {"withdrawRequestsPerSecond", static_cast<double>(withdrawals) / elapsed},
                              {"paidPerSecond", static_cast<double>(paid) / elapsed},
                              {"grants", grants.load()},
-                             {"errors", errors.load()}}
+                             {"errors", errors.load()},
+                             {"pendingAtEnd", pendingAtEnd}}
                             .dump()
                             .c_str());
 
@@ -205,29 +222,40 @@ int main(int argc, char** argv) {
     ok &= Check("no account past the daily limit", over == 0, std::to_string(over) + " account-days over");
     long long pending = db->Query("SELECT COUNT(*) FROM withdrawals WHERE status = 'pending'").at(0).Int(0);
     ok &= Check("no withdrawal left pending", pending == 0, std::to_string(pending) + " pending");
-    long long paidHere = db->Query(
-                               "SELECT COUNT(*), COALESCE(SUM(amount), 0) FROM withdrawals WHERE status = "
-                               "'paid'")
-                             .at(0)
-                             .Int(1);
+    std::set<std::string> paidHere, settledHere;
+    long long paidHereSats = 0;
+    for (const auto& row : db->Query("SELECT id, amount, status FROM withdrawals")) {
+        settledHere.insert(row.Text(0));
+        if (row.Text(2) == "paid") {
+            paidHere.insert(row.Text(0));
+            paidHereSats += row.Int(1);
+        }
+    }
     httplib::Client payoutClient("127.0.0.1", payoutPort);
     auto log = payoutClient.Get("/v1/payments");
     if (!log || log->status != 200) {
         std::printf("the payout log could not be read: %d\n", log ? log->status : -1);
         return 1;
     }
-    long long paidThere = 0, payments = 0;
-    std::set<std::string> ids;
+    long long paidThereSats = 0, payments = 0, strangers = 0;
+    std::set<std::string> ids, paidThere;
     json logBody = json::parse(log->body);
     for (const auto& p : logBody["payments"]) {
-        ids.insert(p["id"].get<std::string>());
+        std::string id = p["id"];
+        ids.insert(id);
         ++payments;
-        if (p["status"] == "paid") paidThere += p["amount"].get<long long>();
+        if (!settledHere.count(id)) ++strangers;
+        if (p["status"] == "paid") {
+            paidThere.insert(id);
+            paidThereSats += p["amount"].get<long long>();
+        }
     }
-    ok &= Check("one payment per id", ids.size() == static_cast<std::size_t>(payments),
-                std::to_string(payments) + " payments, " + std::to_string(ids.size()) + " ids");
-    ok &= Check("paid here equals paid there", paidHere == paidThere,
-                std::to_string(paidHere) + " / " + std::to_string(paidThere));
+    ok &= Check("one payment per id", ids.size() == static_cast<std::size_t>(payments) && strangers == 0,
+                std::to_string(payments) + " payments, " + std::to_string(ids.size()) + " ids, " +
+                    std::to_string(strangers) + " for no withdrawal");
+    ok &= Check("paid here equals paid there", paidHere == paidThere && paidHereSats == paidThereSats,
+                std::to_string(paidHere.size()) + " / " + std::to_string(paidThere.size()) + " payments, " +
+                    std::to_string(paidHereSats) + " / " + std::to_string(paidThereSats) + " sats");
     payout.Stop();
     payoutThread.join();
     fs::remove_all(dir);
