@@ -36,6 +36,7 @@ class WithdrawGroupTest : public ::testing::Test {
         EXPECT_EQ(r.status, 200) << r.body;
         long long account = json::parse(r.body)["accountId"];
         Fund(dir_.path(), account, points);
+        LinkInDatabase(dir_.path(), account, account + 1000);  // its payout login is done
         return account;
     }
 
