@@ -58,7 +58,8 @@ TEST_F(Autoplay, ReportsALossWhenTheMovesRunOut) {
 }
 
 // With the only bricks' colour spent and another colour still armed, an empty shot would cost no move and
-// the run would never end: the player fires the armed colour instead, and the moves run out.
+// the run would never end; nothing the player can fire hits a brick, so the level ends at once, its moves
+// left, rather than after three volleys of nothing.
 TEST_F(Autoplay, NeverStallsOnAnEmptyColourWhileAnotherIsArmed) {
     WriteWave(1, {BrickAt("RedSquare", {0, 2})});
     LevelSetup setup;
@@ -71,8 +72,8 @@ TEST_F(Autoplay, NeverStallsOnAnEmptyColourWhileAnotherIsArmed) {
         play().yellowClicked = play().greenClicked = 0;
     });
     EXPECT_FALSE(r.won);
-    EXPECT_EQ(r.movesUsed, 3);
-    EXPECT_LT(r.frames, 3000) << "three shots, not the frame limit";
+    EXPECT_EQ(r.movesUsed, 0);
+    EXPECT_LT(r.frames, 100) << "the end at once, not the frame limit";
 }
 
 TEST_F(Autoplay, TheSameSeedGivesTheSameRun) {
