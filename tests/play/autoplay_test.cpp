@@ -40,7 +40,7 @@ TEST_F(Autoplay, PlaysAnEasyLevelToAWinThroughThePointer) {
     EXPECT_GT(r.frames, 0);
     EXPECT_EQ(r.Json(), "{\"level\":1,\"result\":\"won\",\"waves_cleared\":2,\"moves_used\":" +
                             std::to_string(r.movesUsed) + ",\"frames\":" + std::to_string(r.frames) +
-                            ",\"coins\":10}");
+                            ",\"coins\":10,\"turns_lost\":0}");
     // It got there as a person would: the start control and the shots went through the pointer.
     EXPECT_GE(Played("Shoot"), 2);
     EXPECT_FALSE(Shown("Canvas/StartPanel"));
@@ -73,6 +73,8 @@ TEST_F(Autoplay, NeverStallsOnAnEmptyColourWhileAnotherIsArmed) {
     });
     EXPECT_FALSE(r.won);
     EXPECT_EQ(r.movesUsed, 0);
+    EXPECT_EQ(r.turnsLost, 3) << "every move was lost to the spent colour";
+    EXPECT_NE(r.Json().find(",\"turns_lost\":3}"), std::string::npos) << r.Json();
     EXPECT_LT(r.frames, 100) << "the end at once, not the frame limit";
 }
 
