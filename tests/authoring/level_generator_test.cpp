@@ -259,6 +259,21 @@ TEST_F(LevelGeneratorTest, TheGamesHurdleGroupsAndSpikeSpawnerArePlacedAndSavedW
     }
 }
 
+// Marbles fly through pickups, rocks and spawners: only what has a solid collider covers a brick.
+TEST_F(LevelGeneratorTest, OnlyTemplatesWithASolidColliderCoverABrick) {
+    auto stops = [&](const std::string& prefab) { return author::TemplateStopsMarbles(*content, prefab); };
+    for (const char* through : {"ExtraMarble", "BreakableRock", "BombDoubler", "FallingSpikeSpawner"}) {
+        BuildingInfo wave;
+        wave.cubeList = {{"RedBlock", {0, 2, 0}, {}, "RedSquare"}, {through, {0.1f, 1, 0}, {}, "Pickup"}};
+        EXPECT_TRUE(author::HasReachableBrick(wave, 0.6f, stops)) << through;
+    }
+    for (const char* solid : {"LineHurdleBlocks", "SquareHurdleBlocks", "MovingBlocker", "NoSuchTemplate"}) {
+        BuildingInfo wave;
+        wave.cubeList = {{"RedBlock", {0, 2, 0}, {}, "RedSquare"}, {solid, {0.1f, 1, 0}, {}, "Hurdle"}};
+        EXPECT_FALSE(author::HasReachableBrick(wave, 0.6f, stops)) << solid;
+    }
+}
+
 TEST_F(LevelGeneratorTest, BandChecksNameTheBandAndTheMismatch) {
     EXPECT_TRUE(author::CheckBands(*generator, tables(), 2).empty());
     struct Case {
