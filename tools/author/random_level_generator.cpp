@@ -137,7 +137,8 @@ void RandomLevelGenerator::GenerateLowSideLevel(int hurdleNum) {
 void RandomLevelGenerator::AssignColorAndTag(eng::GameObject& hurdleBlock) {
     // The authoring view tints with the plain colours; play colours the group again when it starts.
     if (!ps::AssignColorAndTag(hurdleBlock, &BrickColourInfo::developmentTint))
-        throw GenerationError("a hurdle group has more than four children and cannot be coloured");
+        throw GenerationError(hurdleBlock.name +
+                              ": a hurdle group has more than four children and cannot be coloured");
 }
 
 void RandomLevelGenerator::GenerateAntagonist() {
