@@ -5,6 +5,7 @@
 #include "field/colour_symbol.h"
 #include "field/field_parts.h"
 #include "field/hazards.h"
+#include "field/hurdle_group.h"
 #include "field/level_loader.h"
 #include "field/pickups.h"
 #include "field/save_load_system.h"
@@ -20,6 +21,7 @@ void RegisterFieldComponents(eng::ComponentRegistry& registry) {
     registry.Add<SaveLoadSystem>();
     registry.Add<BlockScript>();
     registry.Add<HurdleBlockScript>();
+    registry.Add<HurdleGroup>();
     registry.Add<RandomColorAssigner>();
     registry.Add<WallScript>();
     registry.Add<CollisionCheck>();

@@ -18,6 +18,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
 #include "play/trajectory_script.h"
+#include "play/useful_volleys.h"
 #include "progress/game_data.h"
 #include "progress/relic_level_database.h"
 #include "rules/level_data.h"
@@ -130,6 +131,7 @@ void GameManager::Start() {
     canStopUpdating = false;
     canPlayRelicSound = true;
     marbleCount = 0;
+    noUsefulVolley_ = false;
 
     LevelData* data = LevelData::Instance.get();
     if (data != nullptr && data->mainLevelMaxGrenades > data->mainLevelMinGrenades) {
@@ -326,8 +328,10 @@ void GameManager::Update() {
         play().marbleState = MarbleState::wait;
     }
 
-    // 4.
-    if (p.movesNum < 1 && p.blockNum != 0) OutOfMoves();
+    // 4. Out of moves; or with moves left but no volley that can hit a brick (play/useful_volleys.h),
+    // where a moves video could buy nothing: the same end, without the offer.
+    if (!noUsefulVolley_ && NothingLeftToPlay()) noUsefulVolley_ = true;
+    if ((p.movesNum < 1 && p.blockNum != 0) || noUsefulVolley_) OutOfMoves(!noUsefulVolley_);
 
     // 5. The volley is created in the frame in which aiming starts.
     if (eng::Input::GetMouseButtonDown(0) && p.marbleState == MarbleState::aim && !p.canHammer) {
@@ -359,7 +363,18 @@ void GameManager::Update() {
     SetText(coinText, p.coinNum);
 }
 
-void GameManager::OutOfMoves() {
+bool GameManager::NothingLeftToPlay() {
+    PlayState& p = play();
+    if (!p.isMatchStarted || p.blockNum < 1 || p.matchHasEnded || p.movesNum < 1) return false;
+    // Only between shots: a shot in flight, a loaded power-up or a volley still launching may yet hit.
+    if (p.marbleState != MarbleState::idle || marbleCount > 0 || p.canHammer) return false;
+    if (TrajectoryScript* t = trajectMarble.get();
+        t != nullptr && (t->MarblesWaitingToLaunch() > 0 || t->canGenerateRainbow || t->isBombPowerUp))
+        return false;
+    return !AnArmedVolleyCanHitABrick(world(), p) && !ABrickPowerUpIsInStock();
+}
+
+void GameManager::OutOfMoves(bool offersVideo) {
     play().marbleState = MarbleState::UiMode;
     SetTriggers(playerAnim, {"LeftSideEnd", "RightSideEnd"});
     Show(blackScreen_UnTouch, true);
@@ -372,9 +387,9 @@ void GameManager::OutOfMoves() {
                        : 0;
         SetFill(gameOverRelicProgressImage, fill);
     }
-    if (movesVideoNum < 1) {
+    if (offersVideo && movesVideoNum < 1) {
         Show(gameOverPanel, true);
-    } else if (play().canEnableGameOverPanel) {
+    } else if (!offersVideo || play().canEnableGameOverPanel) {
         StopCue("Jet Pack");
         Show(loosingGamePanel, true);
         Show(happyProImage, true);

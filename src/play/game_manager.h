@@ -8,6 +8,10 @@
 //  - The out-of-moves relic bar shows a full bar when there is no relic left to build, and never divides by
 //    a relic's `NumberOfLevels` unless it is above 0 (an empty bar otherwise).
 //
+// With moves left but no volley and no power-up in stock that can hit a brick of the wave (every colour
+// with bricks is spent), the level ends as out of moves does, but on the panel that offers nothing more:
+// a moves video could only buy more empty shots.
+//
 // Marbles in flight are the shown marbles not yet taken out of play. A marble the landing floor took in
 // this frame stays in the scene until the frame ends, but counting it would set the state back to wait
 // right after a turn closed on the spot (a one-marble shot, or two marbles landing in the same step), and
@@ -211,6 +215,9 @@ class GameManager : public FxSpawner {
     void EnableMovesVideo();
     void EnableDoubleCoinVideo();
 
+    // Whether the level ended with moves left because no volley could hit a brick any more.
+    bool endedWithoutAUsefulVolley() const { return noUsefulVolley_; }
+
     // How often the level-end panels were opened in this run (read by the autoplayer and tests).
     int endPanelsLoaded() const { return endPanelsLoaded_; }
 
@@ -243,7 +250,10 @@ class GameManager : public FxSpawner {
                    eng::Operation{"CloseCoinStorePanel", &GameManager::CloseCoinStorePanel}};
 
   private:
-    void OutOfMoves();
+    // The out-of-moves panels; without `offersVideo` straight to the one that offers nothing more.
+    void OutOfMoves(bool offersVideo);
+    // Moves are left, but no volley and no power-up in stock can hit a brick of the wave.
+    bool NothingLeftToPlay();
     void WaveClearedMain();
     void WaveClearedDaily();
     // The start of a cleared wave's booking, common to both paths: the shot is over; while the earned
@@ -272,6 +282,7 @@ class GameManager : public FxSpawner {
     void StopOnUnplayableWave();
     std::string waveError_;
     int endPanelsLoaded_ = 0;
+    bool noUsefulVolley_ = false;
 };
 
 }  // namespace ps

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "authoring/grid_manager.h"
 #include "field/save_load_system.h"
@@ -218,6 +219,59 @@ TEST_F(LevelGeneratorTest, AHurdleGroupGetsEachColourOnceAndAFifthChildIsRefused
     EXPECT_EQ(tags, (std::set<std::string>{"RedSquare", "BlueSquare", "YellowSquare", "GreenSquare"}));
     world->Instantiate(content->Template("Prefabs/HurdleBlock"), &group->transform());
     EXPECT_THROW(generator->AssignColorAndTag(*group), GenerationError);
+}
+
+// The game's own hurdle groups and spike spawner: placed where their switches say, each group coloured
+// once per colour, and saved as one entry each (their hurdles come with the template).
+TEST_F(LevelGeneratorTest, TheGamesHurdleGroupsAndSpikeSpawnerArePlacedAndSavedWhole) {
+    generator->hurdlePrefabs = {"BombDoubler",   "BreakableRock",      "LineHurdleBlocks",
+                                "MovingBlocker", "SquareHurdleBlocks", "MovingBlocker2"};
+    generator->fallingSpikePrefab = "FallingSpikeSpawner";
+    generator->levelLoader[1]._useBreakableRocks = false;
+    generator->levelLoader[1]._useLineBlocks = true;
+    generator->levelLoader[1]._useSquareColorBlocks = true;
+    generator->levelLoader[1]._useFallingSpike = true;
+    Bind();
+    generator->level = 3;
+    auto files = generator->RandomLevel(0, dir / "out");
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_TRUE(generator->skippedKinds().empty());
+    std::string first = *eng::Files::ReadText(files[0]);
+    for (const char* kind : {"LineHurdleBlocks", "SquareHurdleBlocks", "FallingSpikeSpawner"}) {
+        EXPECT_EQ(Count(first, std::string("<prefabName>") + kind + "</prefabName>"), 1) << kind;
+        EXPECT_EQ(Count(*eng::Files::ReadText(files[1]), kind), 0) << kind << " only in the first wave";
+    }
+    EXPECT_EQ(Count(first, "<prefabName>HurdleBlock</prefabName>"), 0) << "a group's hurdles are not entries";
+
+    generator->useLineBlocks = generator->useSquareColorBlocks = generator->useFallingSpike = true;
+    generator->LevelGenerator();
+    EXPECT_EQ(ChildPoints("FallingSpikeSpawner"), (std::vector<int>{18}));
+    for (const char* group : {"LineHurdleBlocks", "SquareHurdleBlocks"}) {
+        std::vector<int> points = ChildPoints(group);
+        ASSERT_EQ(points.size(), 1u) << group;
+        EXPECT_LE(points[0], 9) << group;
+        eng::GameObject* placed = gridObject->transform().Find(std::string(group) + "(Clone)")->gameObject();
+        std::set<std::string> tags;
+        for (eng::Transform* hurdle : placed->transform().children())
+            tags.insert(hurdle->gameObject()->tag);
+        EXPECT_EQ(tags, (std::set<std::string>{"RedSquare", "BlueSquare", "YellowSquare", "GreenSquare"}))
+            << group;
+    }
+}
+
+// Marbles fly through pickups, rocks and spawners: only what has a solid collider covers a brick.
+TEST_F(LevelGeneratorTest, OnlyTemplatesWithASolidColliderCoverABrick) {
+    auto stops = [&](const std::string& prefab) { return author::TemplateStopsMarbles(*content, prefab); };
+    for (const char* through : {"ExtraMarble", "BreakableRock", "BombDoubler", "FallingSpikeSpawner"}) {
+        BuildingInfo wave;
+        wave.cubeList = {{"RedBlock", {0, 2, 0}, {}, "RedSquare"}, {through, {0.1f, 1, 0}, {}, "Pickup"}};
+        EXPECT_TRUE(author::HasReachableBrick(wave, 0.6f, stops)) << through;
+    }
+    for (const char* solid : {"LineHurdleBlocks", "SquareHurdleBlocks", "MovingBlocker", "NoSuchTemplate"}) {
+        BuildingInfo wave;
+        wave.cubeList = {{"RedBlock", {0, 2, 0}, {}, "RedSquare"}, {solid, {0.1f, 1, 0}, {}, "Hurdle"}};
+        EXPECT_FALSE(author::HasReachableBrick(wave, 0.6f, stops)) << solid;
+    }
 }
 
 TEST_F(LevelGeneratorTest, BandChecksNameTheBandAndTheMismatch) {

@@ -40,7 +40,7 @@ TEST_F(Autoplay, PlaysAnEasyLevelToAWinThroughThePointer) {
     EXPECT_GT(r.frames, 0);
     EXPECT_EQ(r.Json(), "{\"level\":1,\"result\":\"won\",\"waves_cleared\":2,\"moves_used\":" +
                             std::to_string(r.movesUsed) + ",\"frames\":" + std::to_string(r.frames) +
-                            ",\"coins\":10}");
+                            ",\"coins\":10,\"turns_lost\":0}");
     // It got there as a person would: the start control and the shots went through the pointer.
     EXPECT_GE(Played("Shoot"), 2);
     EXPECT_FALSE(Shown("Canvas/StartPanel"));
@@ -58,7 +58,8 @@ TEST_F(Autoplay, ReportsALossWhenTheMovesRunOut) {
 }
 
 // With the only bricks' colour spent and another colour still armed, an empty shot would cost no move and
-// the run would never end: the player fires the armed colour instead, and the moves run out.
+// the run would never end; nothing the player can fire hits a brick, so the level ends at once, its moves
+// left, rather than after three volleys of nothing.
 TEST_F(Autoplay, NeverStallsOnAnEmptyColourWhileAnotherIsArmed) {
     WriteWave(1, {BrickAt("RedSquare", {0, 2})});
     LevelSetup setup;
@@ -71,8 +72,10 @@ TEST_F(Autoplay, NeverStallsOnAnEmptyColourWhileAnotherIsArmed) {
         play().yellowClicked = play().greenClicked = 0;
     });
     EXPECT_FALSE(r.won);
-    EXPECT_EQ(r.movesUsed, 3);
-    EXPECT_LT(r.frames, 3000) << "three shots, not the frame limit";
+    EXPECT_EQ(r.movesUsed, 0);
+    EXPECT_EQ(r.turnsLost, 3) << "every move was lost to the spent colour";
+    EXPECT_NE(r.Json().find(",\"turns_lost\":3}"), std::string::npos) << r.Json();
+    EXPECT_LT(r.frames, 100) << "the end at once, not the frame limit";
 }
 
 TEST_F(Autoplay, TheSameSeedGivesTheSameRun) {

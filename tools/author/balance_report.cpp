@@ -21,6 +21,7 @@ std::optional<PlayResult> ParsePlayLine(const std::string& line) {
         r.movesUsed = j.value("moves_used", 0);
         r.coins = j.value("coins", 0);
         r.frames = j.value("frames", 0LL);
+        r.turnsLost = j.value("turns_lost", 0);
         return r;
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
@@ -80,6 +81,7 @@ nlohmann::json PlaysJson(const LevelRow& r) {
                          {"waves_cleared", p.wavesCleared},
                          {"moves_used", p.movesUsed},
                          {"coins", p.coins},
+                         {"turns_lost", p.turnsLost},
                          {"frames", p.frames}});
     return plays;
 }
@@ -101,6 +103,7 @@ std::string ReportJson(const std::vector<LevelRow>& rows, const std::vector<Band
                                {"moves_used", r.mean(&PlayResult::movesUsed)},
                                {"moves_left_when_won", r.movesLeftWhenWon()},
                                {"coins", r.mean(&PlayResult::coins)},
+                               {"turns_lost", r.mean(&PlayResult::turnsLost)},
                                {"plays_by_seed", PlaysJson(r)}});
     }
     j["bands"] = nlohmann::json::array();
@@ -118,14 +121,14 @@ std::string ReportJson(const std::vector<LevelRow>& rows, const std::vector<Band
 std::string ReportCsv(const std::vector<LevelRow>& rows) {
     std::ostringstream out;
     out << "level,plays,wins,win_rate,target,waves,waves_cleared,moves,moves_used,moves_left_when_won,"
-           "coins\n";
+           "coins,turns_lost\n";
     char line[256];
     for (const LevelRow& r : rows) {
         if (r.plays.empty()) continue;
-        std::snprintf(line, sizeof line, "%d,%zu,%d,%.3f,%.2f,%d,%.2f,%d,%.2f,%.2f,%.2f\n", r.level,
+        std::snprintf(line, sizeof line, "%d,%zu,%d,%.3f,%.2f,%d,%.2f,%d,%.2f,%.2f,%.2f,%.2f\n", r.level,
                       r.plays.size(), r.wins(), r.winRate(), r.target, r.waves,
                       r.mean(&PlayResult::wavesCleared), r.levelMoves, r.mean(&PlayResult::movesUsed),
-                      r.movesLeftWhenWon(), r.mean(&PlayResult::coins));
+                      r.movesLeftWhenWon(), r.mean(&PlayResult::coins), r.mean(&PlayResult::turnsLost));
         out << line;
     }
     return out.str();

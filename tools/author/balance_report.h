@@ -19,6 +19,8 @@ struct PlayResult {
     int movesUsed = 0;
     int coins = 0;
     long long frames = 0;
+    // Turns lost to an exhausted colour (the autoplay line's "turns_lost"; 0 in lines without it).
+    int turnsLost = 0;
 };
 std::optional<PlayResult> ParsePlayLine(const std::string& line);
 

@@ -1,5 +1,6 @@
 #include <charconv>
 #include <filesystem>
+#include <map>
 #include <ostream>
 
 #include "authoring/grid_manager.h"
@@ -118,10 +119,16 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err) {
     if (!o.check) return 0;
     int bad = 0;
     float tile = grid->TileSize();
+    std::map<std::string, bool> stopsByTemplate;
+    auto stops = [&](const std::string& prefab) {
+        auto [it, fresh] = stopsByTemplate.try_emplace(prefab, false);
+        if (fresh) it->second = TemplateStopsMarbles(content, prefab);
+        return it->second;
+    };
     for (const std::filesystem::path& file : written) {
         auto text = eng::Files::ReadText(file);
         SnapshotReadResult read = ReadSnapshotXml(text ? *text : "", file.filename().string());
-        if (read.ok() && !HasReachableBrick(read.info, tile)) {
+        if (read.ok() && !HasReachableBrick(read.info, tile, stops)) {
             out << file.filename().string() << ": no brick that a marble path can reach\n";
             ++bad;
         }

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <set>
 
+#include "platform/core/content.h"
+#include "platform/core/object.h"
+#include "platform/physics/collider2d.h"
 #include "rules/colours.h"
 
 namespace ps::author {
@@ -117,12 +120,14 @@ std::vector<std::string> CheckCoinPatterns(const RandomLevelGenerator& generator
     return problems;
 }
 
-bool HasReachableBrick(const BuildingInfo& wave, float tile) {
+bool HasReachableBrick(const BuildingInfo& wave, float tile,
+                       const std::function<bool(const std::string& prefab)>& stopsMarbles) {
     for (const CubeInfo& brick : wave.cubeList) {
         if (BrickColourOfTag(brick.tag) < 0) continue;
         bool covered = false;
         for (const CubeInfo& other : wave.cubeList) {
             if (&other == &brick || other.tag == "Coin") continue;
+            if (stopsMarbles && !stopsMarbles(other.prefabName)) continue;
             if (other.position.y < brick.position.y - tile * 0.5f &&
                 std::fabs(other.position.x - brick.position.x) < tile * 0.9f) {
                 covered = true;
@@ -132,6 +137,23 @@ bool HasReachableBrick(const BuildingInfo& wave, float tile) {
         if (!covered) return true;
     }
     return false;
+}
+
+namespace {
+bool HasSolidCollider(const eng::GameObject& object) {
+    for (const auto& component : object.components())
+        if (const auto* collider = dynamic_cast<const eng::Collider2D*>(component.get());
+            collider != nullptr && !collider->isTrigger)
+            return true;
+    for (const eng::Transform* child : object.transform().children())
+        if (HasSolidCollider(*child->gameObject())) return true;
+    return false;
+}
+}  // namespace
+
+bool TemplateStopsMarbles(eng::Content& content, const std::string& prefab) {
+    std::string path = "Prefabs/" + prefab;
+    return !content.TemplateExists(path) || HasSolidCollider(content.Template(path));
 }
 
 }  // namespace ps::author

@@ -4,12 +4,17 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "field/snapshot.h"
 #include "random_level_generator.h"
 #include "rules/level_tables.h"
+
+namespace eng {
+class Content;
+}
 
 namespace ps::author {
 
@@ -23,8 +28,14 @@ std::vector<std::string> CheckBands(const RandomLevelGenerator& generator, const
 // start, within the spawn points and clear of the other pattern's points. Problems name file and line.
 std::vector<std::string> CheckCoinPatterns(const RandomLevelGenerator& generator);
 
-// True when some colour brick of the wave has no other object of the wave below it in its column, so a
-// marble fired from below can reach it.
-bool HasReachableBrick(const BuildingInfo& wave, float tile);
+// True when some colour brick of the wave has no object that stops a marble below it in its column, so a
+// marble fired from below can reach it. `stopsMarbles` tells by template name (coins never do; without it,
+// every other object does).
+bool HasReachableBrick(const BuildingInfo& wave, float tile,
+                       const std::function<bool(const std::string& prefab)>& stopsMarbles = {});
+
+// Whether a template stops a marble: some object of it carries a solid (not trigger) collider. Pickups,
+// rocks and spawners let marbles through. A template that does not exist stops them, to be safe.
+bool TemplateStopsMarbles(eng::Content& content, const std::string& prefab);
 
 }  // namespace ps::author

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "authoring/grid_manager.h"
+#include "field/hurdle_group.h"
 #include "field/save_load_system.h"
 #include "platform/core/content.h"
 #include "platform/core/files.h"
@@ -134,18 +135,10 @@ void RandomLevelGenerator::GenerateLowSideLevel(int hurdleNum) {
 }
 
 void RandomLevelGenerator::AssignColorAndTag(eng::GameObject& hurdleBlock) {
-    std::vector<eng::Color> colours = {
-        {1, 0, 0, 1}, {0, 0, 1, 1}, {1, 0.92156863f, 0.015686275f, 1}, {0, 1, 0, 1}};
-    std::vector<std::string> tags = {"RedSquare", "BlueSquare", "YellowSquare", "GreenSquare"};
-    for (eng::Transform* child : hurdleBlock.transform().children()) {
-        if (colours.empty())
-            throw GenerationError("a hurdle group has more than four children and cannot be coloured");
-        int at = eng::Random::Range(0, int(colours.size()));
-        TintSprite(*child->gameObject(), colours[std::size_t(at)]);
-        child->gameObject()->tag = tags[std::size_t(at)];
-        colours.erase(colours.begin() + at);
-        tags.erase(tags.begin() + at);
-    }
+    // The authoring view tints with the plain colours; play colours the group again when it starts.
+    if (!ps::AssignColorAndTag(hurdleBlock, &BrickColourInfo::developmentTint))
+        throw GenerationError(hurdleBlock.name +
+                              ": a hurdle group has more than four children and cannot be coloured");
 }
 
 void RandomLevelGenerator::GenerateAntagonist() {

@@ -107,7 +107,7 @@ std::string AutoplayResult::Json() const {
     return "{\"level\":" + std::to_string(level) + ",\"result\":\"" + (won ? "won" : "lost") +
            "\",\"waves_cleared\":" + std::to_string(wavesCleared) +
            ",\"moves_used\":" + std::to_string(movesUsed) + ",\"frames\":" + std::to_string(frames) +
-           ",\"coins\":" + std::to_string(coins) + "}";
+           ",\"coins\":" + std::to_string(coins) + ",\"turns_lost\":" + std::to_string(turnsLost) + "}";
 }
 
 void Autoplayer::Start() {
@@ -155,6 +155,8 @@ void Autoplayer::Finish(bool won) {
     r.movesUsed = startMoves_ - PlayState::Of(world()).movesNum;
     r.frames = eng::Time::frameCount() - startFrame_;
     r.coins = PlayState::Of(world()).currentLevelCoinNum;
+    r.turnsLost = emptyShotMoves_;
+    if (gm != nullptr && gm->endedWithoutAUsefulVolley()) r.turnsLost += PlayState::Of(world()).movesNum;
     result_ = r;
     Release();
 }
@@ -224,9 +226,22 @@ void Autoplayer::Update() {
         step_ = Step::Clicked;
         return;
     }
+    if (SpendsAMoveOnNothing(shot_.colour)) ++emptyShotMoves_;
     Press(shot_.pointer);
     step_ = Step::Pressed;
     planned_.reset();
+}
+
+bool Autoplayer::SpendsAMoveOnNothing(int colour) const {
+    TrajectoryScript* aimer = aimer_.get();
+    PlayState& play = PlayState::Of(world());
+    if (colour < 0 || colour >= kBrickColourCount ||
+        (aimer != nullptr && (aimer->canGenerateRainbow || aimer->isBombPowerUp)))
+        return false;
+    // An empty colour's shot is free while another colour is armed.
+    for (int c = 0; c < kBrickColourCount; ++c)
+        if (*play.Ammunition(c) > 0) return false;
+    return true;
 }
 
 std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {

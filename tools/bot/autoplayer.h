@@ -41,7 +41,11 @@ struct AutoplayResult {
     int movesUsed = 0;
     long long frames = 0;
     int coins = 0;
-    // {"level":N,"result":"won"|"lost","waves_cleared":W,"moves_used":M,"frames":F,"coins":C}
+    // Turns lost to an exhausted colour: moves spent on shots with nothing to launch, and the moves still
+    // left when the level ended because no volley could hit a brick any more.
+    int turnsLost = 0;
+    // {"level":N,"result":"won"|"lost","waves_cleared":W,"moves_used":M,"frames":F,"coins":C,
+    //  "turns_lost":T}
     std::string Json() const;
 };
 
@@ -82,6 +86,8 @@ class Autoplayer : public eng::Behaviour {
     // Where the hammer strikes: the colour brick with the most hits left.
     std::optional<eng::Vec2> HammerTarget() const;
     void Finish(bool won);
+    // Whether a shot of `colour` now has nothing to launch and still costs its move.
+    bool SpendsAMoveOnNothing(int colour) const;
     eng::Vec2 ToScreen(eng::Vec2 world) const;
 
     eng::Engine* engine_ = nullptr;
@@ -92,6 +98,7 @@ class Autoplayer : public eng::Behaviour {
     Shot shot_;
     std::optional<Shot> planned_;
     int startMoves_ = 0;
+    int emptyShotMoves_ = 0;
     long long startFrame_ = 0;
     std::optional<AutoplayResult> result_;
 };
