@@ -9,6 +9,7 @@
 #include "online/playfab_game_controller.h"
 #include "platform/core/log.h"
 #include "platform/desktop/desktop.h"
+#include "platform/net/percent_encoding.h"
 #include "platform/store/key_value_store.h"
 
 namespace ps {
@@ -20,21 +21,6 @@ constexpr const char* kReturnPath = "/payout-login";
 constexpr const char* kReturnPage =
     "<!doctype html><html><head><meta charset=\"utf-8\"><title>PentaShot</title></head>"
     "<body><p>Back to the game: you can close this page.</p></body></html>";
-
-std::string Encode(const std::string& text) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -80,7 +66,8 @@ void PayoutLogin::StartLogin() {
     state_ = BackendClient::NewIdempotencyKey();
     redirectUri_ = listener->address();
     std::string page = loginPageUrl + (loginPageUrl.find('?') == std::string::npos ? "?" : "&") +
-                       "redirect_uri=" + Encode(redirectUri_) + "&state=" + Encode(state_);
+                       "redirect_uri=" + eng::net::PercentEncode(redirectUri_) +
+                       "&state=" + eng::net::PercentEncode(state_);
     if (!desktop->desktop().OpenLink(page)) {
         eng::Debug::LogWarning("The payout login page could not be opened");
         return;
