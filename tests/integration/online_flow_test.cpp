@@ -15,6 +15,7 @@
 #include "flow/scenes.h"
 #include "game/game_app.h"
 #include "game/game_engine.h"
+#include "game_with_servers.h"
 #include "online/leaderboard_manager.h"
 #include "online/payout_login.h"
 #include "online/playfab_game_controller.h"
@@ -35,45 +36,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class OnlineFlowTest : public ::testing::Test {
+class OnlineFlowTest : public GameWithServers {
   protected:
-    void SetUp() override {
-        config_.dataDir = serverDir_.path().string();
-        payout_ = std::make_unique<servertest::InProcessPayout>(payoutDir_.path());
-        config_.payoutUrl = payout_->url();
-        server_ = std::make_unique<servertest::InProcessServer>(config_);
-        PlayfabGameController::Instance = nullptr;
-        LeaderboardManager::instance = nullptr;
-        ::setenv("PENTASHOT_SERVER_URL", ("http://127.0.0.1:" + std::to_string(server_->port())).c_str(), 1);
-        eng::EngineOptions options;
-        options.headless = true;
-        options.dataDir = playerDir_.path();
-        engine_ = BuildGameEngine(options);
-    }
-    void TearDown() override {
-        engine_.reset();
-        server_.reset();
-        payout_.reset();
-        ::unsetenv("PENTASHOT_SERVER_URL");
-    }
-    eng::World& world() { return engine_->world(); }
-    bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-        return testsupport::StepEngineUntil(*engine_, done, limit);
-    }
-    bool InScene(int index) {
-        return StepUntil([&] { return world().activeSceneIndex() == index; });
-    }
-    void Press(const std::string& path) {
-        eng::GameObject* o = world().Find(path);
-        ASSERT_NE(o, nullptr) << path;
-        auto* button = o->GetComponent<eng::ui::Button>();
-        ASSERT_NE(button, nullptr) << path;
-        button->onClick.Invoke();
-    }
     // An account made on the server before the game starts, with `points`, and the game's store holding
-    // its device label and secret, as after an earlier run.
-    // A funded account the game logs in to; `payoutHandle` links it to the payout service as a finished
-    // payout login would.
+    // its device label and secret, as after an earlier run; `payoutHandle` links it to the payout service
+    // as a finished payout login would.
     long long KnownAccount(long long points, const std::string& payoutHandle = {}) {
         servertest::ApiClient api(server_->port());
         auto player = servertest::LoginNew(api, "pc-known-device");
@@ -103,20 +70,6 @@ class OnlineFlowTest : public ::testing::Test {
         auto* fill = world().Find("Canvas/WithdrawPanel/Bar/Fill")->GetComponent<eng::ui::RectTransform>();
         return fill->rect().size().x / bar->rect().size().x;
     }
-    // Steps until the room's replies and their follow-ups are in.
-    void Settle() {
-        auto* room = world().GetSystem<eng::net::HttpRoom>();
-        int quiet = 0;
-        StepUntil([&] { return room->inFlight() == 0 ? ++quiet > 3 : (quiet = 0, false); });
-    }
-
-    testsupport::TempDir serverDir_{"pentashot-server"};
-    testsupport::TempDir playerDir_{"pentashot-player"};
-    testsupport::TempDir payoutDir_{"pentashot-payout"};
-    server::ServerConfig config_;
-    std::unique_ptr<servertest::InProcessPayout> payout_;
-    std::unique_ptr<servertest::InProcessServer> server_;
-    std::unique_ptr<eng::Engine> engine_;
 };
 
 TEST_F(OnlineFlowTest, TheHeaderLeadsToTheOnlineScreenAndAWonLevelEarnsAPointThere) {

@@ -8,6 +8,7 @@
 
 #include "flow/scenes.h"
 #include "game/game_engine.h"
+#include "game_with_servers.h"
 #include "online/fire_base_database_controller.h"
 #include "online/leaderboard_manager.h"
 #include "online/payout_login.h"
@@ -28,47 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class PayoutLoginFlowTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        config_.dataDir = serverDir_.path().string();
-        config_.payoutUrl = payout_.url();
-        server_ = std::make_unique<servertest::InProcessServer>(config_);
-        PlayfabGameController::Instance = nullptr;
-        LeaderboardManager::instance = nullptr;
-        FireBaseDatabaseController::instance = nullptr;
-        ::setenv("PENTASHOT_SERVER_URL", ("http://127.0.0.1:" + std::to_string(server_->port())).c_str(), 1);
-        ::setenv("PENTASHOT_PAYOUT_URL", payout_.url().c_str(), 1);
-        eng::EngineOptions options;
-        options.headless = true;
-        options.dataDir = playerDir_.path();
-        engine_ = BuildGameEngine(options);
-    }
-    void TearDown() override {
-        engine_.reset();
-        server_.reset();
-        ::unsetenv("PENTASHOT_SERVER_URL");
-        ::unsetenv("PENTASHOT_PAYOUT_URL");
-    }
-    eng::World& world() { return engine_->world(); }
-    bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-        return testsupport::StepEngineUntil(*engine_, done, limit);
-    }
-    void Press(const std::string& path) {
-        eng::GameObject* o = world().Find(path);
-        ASSERT_NE(o, nullptr) << path;
-        auto* button = o->GetComponent<eng::ui::Button>();
-        ASSERT_NE(button, nullptr) << path;
-        button->onClick.Invoke();
-    }
-
-    testsupport::TempDir serverDir_{"pentashot-server"}, payoutDir_{"pentashot-payout"};
-    testsupport::TempDir playerDir_{"pentashot-player"};
-    servertest::InProcessPayout payout_{payoutDir_.path()};
-    server::ServerConfig config_;
-    std::unique_ptr<servertest::InProcessServer> server_;
-    std::unique_ptr<eng::Engine> engine_;
-};
+using PayoutLoginFlowTest = GameWithServers;
 
 TEST_F(PayoutLoginFlowTest, TheWithdrawPanelsLoginControlLinksTheAccountWritesTheRecordAndThenPays) {
     world().Instantiate("Services/Services", {}, {});
@@ -88,8 +49,8 @@ TEST_F(PayoutLoginFlowTest, TheWithdrawPanelsLoginControlLinksTheAccountWritesTh
     auto& desktop = dynamic_cast<eng::RecordingDesktop&>(eng::DesktopRoom::Of(world()));
     ASSERT_EQ(desktop.openedLinks().size(), 1u);
     const std::string link = desktop.openedLinks()[0];
-    ASSERT_EQ(link.rfind(payout_.url() + "/login?", 0), 0u) << link;
-    std::string back = servertest::PayoutLoginRedirect(payout_.port(), "rocket/fan", "rocket@payout.test",
+    ASSERT_EQ(link.rfind(payout_->url() + "/login?", 0), 0u) << link;
+    std::string back = servertest::PayoutLoginRedirect(payout_->port(), "rocket/fan", "rocket@payout.test",
                                                        servertest::QueryParam(link, "redirect_uri"),
                                                        servertest::QueryParam(link, "state"));
     ASSERT_EQ(servertest::BrowserGet(back).status, 200);
@@ -112,7 +73,7 @@ TEST_F(PayoutLoginFlowTest, TheWithdrawPanelsLoginControlLinksTheAccountWritesTh
     ASSERT_TRUE(StepUntil([&] { return online.Totalsats == 0 && !online.withdrawing(); }));
     EXPECT_EQ(world().Find("Canvas/NoticeMsg/ErrorMsg")->GetComponent<eng::ui::Text>()->text,
               "WITHDRAW SUCCESSFUL! 60 sats sent");
-    EXPECT_EQ(servertest::ReadPayoutLog(payout_.port()).paid, 60);
+    EXPECT_EQ(servertest::ReadPayoutLog(payout_->port()).paid, 60);
 }
 
 }  // namespace
