@@ -584,4 +584,23 @@ void World::LoadSceneNow(int buildIndex) {
         if (root->world_ == this && root->activeInHierarchy()) ActivateTree(*root);
 }
 
+std::vector<World::TypeMatch>& World::MatchesOf(const std::type_info& type) const {
+    TypeQuery& q = typeQueries_[&type];
+    // Buckets are never dropped, so their count tells whether a type has entered since; a new one may
+    // also have reordered `buckets_`, whose order the queries keep.
+    if (q.bucketsSeen != buckets_.size()) {
+        std::vector<TypeMatch> matches;
+        matches.reserve(buckets_.size());
+        const std::type_index id(type);
+        for (const auto& [bucketType, bucket] : buckets_) {
+            auto known = std::find_if(q.matches.begin(), q.matches.end(),
+                                      [&](const TypeMatch& m) { return m.bucket == &bucket; });
+            matches.push_back({&bucket, bucketType == id, known != q.matches.end() ? known->is : -1});
+        }
+        q.matches = std::move(matches);
+        q.bucketsSeen = buckets_.size();
+    }
+    return q.matches;
+}
+
 }  // namespace eng
