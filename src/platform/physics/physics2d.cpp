@@ -154,6 +154,17 @@ int Physics2D::bodyCount() const {
     return world_->GetBodyCount();
 }
 
+int Physics2D::contactCount() const {
+    return world_->GetContactCount();
+}
+
+int Physics2D::touchingCount() const {
+    int n = 0;
+    for (const b2Contact* c = world_->GetContactList(); c != nullptr; c = c->GetNext())
+        n += c->IsTouching() ? 1 : 0;
+    return n;
+}
+
 // --- registration
 
 void Physics2D::Register(Rigidbody2D& rb) {

@@ -112,6 +112,9 @@ class Physics2D : public EngineSystem {
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
 
     int bodyCount() const;
+    // Pairs whose bounds overlap, and of those the ones touching: what the step's narrow phase works on.
+    int contactCount() const;
+    int touchingCount() const;
 
   private:
     friend class Rigidbody2D;
