@@ -584,6 +584,13 @@ void World::LoadSceneNow(int buildIndex) {
         if (root->world_ == this && root->activeInHierarchy()) ActivateTree(*root);
 }
 
+bool World::CanBe(const Component& c, const std::type_info& type, const std::type_info& target,
+                  bool (*test)(const Component&)) const {
+    auto [it, fresh] = castable_.try_emplace({&type, &target}, false);
+    if (fresh) it->second = test(c);
+    return it->second;
+}
+
 std::vector<World::TypeMatch>& World::MatchesOf(const std::type_info& type) const {
     TypeQuery& q = typeQueries_[&type];
     // Buckets are never dropped, so their count tells whether a type has entered since; a new one may

@@ -135,6 +135,14 @@ class World {
         std::vector<TypeMatch> matches;
     };
     std::vector<TypeMatch>& MatchesOf(const std::type_info& type) const;
+    // Whether a component of dynamic type `type` is a `target`; `test` tells it for `c` the first time.
+    bool CanBe(const Component& c, const std::type_info& type, const std::type_info& target,
+               bool (*test)(const Component&)) const;
+    struct TypePairHash {
+        std::size_t operator()(const std::pair<const std::type_info*, const std::type_info*>& p) const {
+            return std::hash<const void*>()(p.first) * 31 ^ std::hash<const void*>()(p.second);
+        }
+    };
 
     template <class T, class F>
     void ForEachOfType(bool includeInactive, F&& f) const {
@@ -182,6 +190,8 @@ class World {
     std::vector<GameObject*> roots_;
     std::unordered_map<std::type_index, std::vector<Component*>> buckets_;
     mutable std::unordered_map<const std::type_info*, TypeQuery> typeQueries_;
+    mutable std::unordered_map<std::pair<const std::type_info*, const std::type_info*>, bool, TypePairHash>
+        castable_;
 
     std::vector<Component*> updates_, lateUpdates_, fixedUpdates_, pendingSteps_;
     bool stepListsDirty_ = false;
