@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "platform/core/guard.h"
 #include "platform/core/world.h"
@@ -537,7 +538,10 @@ void Physics2D::Simulate(float dt) {
     std::size_t batchStart = queue_.size();
     {
         Scoped cause(cause_, Cause::Step);
-        world_->Step(dt, velocityIterations, positionIterations);
+        lastSubSteps_ = SubStepsFor(dt);
+        float h = dt / float(lastSubSteps_);
+        for (int i = 0; i < lastSubSteps_; ++i)
+            world_->Step(h, velocityIterations, positionIterations);
     }
     for (Rigidbody2D* rb : bodies_) {
         auto& r = *rb->rt_;
@@ -548,6 +552,18 @@ void Physics2D::Simulate(float dt) {
     PullTransforms();
     ReconcileTransients(batchStart);
     Flush();
+}
+
+int Physics2D::SubStepsFor(float dt) const {
+    float fastest = 0;
+    for (const Rigidbody2D* rb : bodies_) {
+        const b2Body* b = rb->rt_->body;
+        if (b->IsBullet() && b->IsAwake() && b->IsEnabled())
+            fastest = std::max(fastest, b->GetLinearVelocity().LengthSquared());
+    }
+    float travel = std::sqrt(fastest) * dt;
+    if (!(travel > maxStepTravel) || maxStepTravel <= 0) return 1;
+    return std::clamp(int(std::ceil(travel / maxStepTravel)), 1, std::max(1, maxSubSteps));
 }
 
 // --- events
