@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/core/content.h"
 #include "platform/core/guard.h"
@@ -586,9 +587,11 @@ void World::LoadSceneNow(int buildIndex) {
 
 bool World::CanBe(const Component& c, const std::type_info& type, const std::type_info& target,
                   bool (*test)(const Component&)) const {
-    auto [it, fresh] = castable_.try_emplace({&type, &target}, false);
-    if (fresh) it->second = test(c);
-    return it->second;
+    auto a = reinterpret_cast<std::uintptr_t>(&type), b = reinterpret_cast<std::uintptr_t>(&target);
+    std::uint64_t slot = ((a ^ (b * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull) >> 54;
+    Castable& e = castable_[slot];
+    if (e.type != &type || e.target != &target) e = {&type, &target, test(c)};
+    return e.is;
 }
 
 std::vector<World::TypeMatch>& World::MatchesOf(const std::type_info& type) const {

@@ -1,6 +1,7 @@
 // The running game: its objects, the frame loop, removals, queries, scenes and the engine rooms.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -138,10 +139,12 @@ class World {
     // Whether a component of dynamic type `type` is a `target`; `test` tells it for `c` the first time.
     bool CanBe(const Component& c, const std::type_info& type, const std::type_info& target,
                bool (*test)(const Component&)) const;
-    struct TypePairHash {
-        std::size_t operator()(const std::pair<const std::type_info*, const std::type_info*>& p) const {
-            return std::hash<const void*>()(p.first) * 31 ^ std::hash<const void*>()(p.second);
-        }
+    // A small table indexed by the two types' addresses; a slot taken by another pair is simply asked
+    // again.
+    struct Castable {
+        const std::type_info* type = nullptr;
+        const std::type_info* target = nullptr;
+        bool is = false;
     };
 
     template <class T, class F>
@@ -190,8 +193,7 @@ class World {
     std::vector<GameObject*> roots_;
     std::unordered_map<std::type_index, std::vector<Component*>> buckets_;
     mutable std::unordered_map<const std::type_info*, TypeQuery> typeQueries_;
-    mutable std::unordered_map<std::pair<const std::type_info*, const std::type_info*>, bool, TypePairHash>
-        castable_;
+    mutable std::array<Castable, 1024> castable_{};
 
     std::vector<Component*> updates_, lateUpdates_, fixedUpdates_, pendingSteps_;
     bool stepListsDirty_ = false;
