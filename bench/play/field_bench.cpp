@@ -98,6 +98,7 @@ void BM_BusyFieldFrame_UpdateAndPhysics(benchmark::State& state) {
     state.counters["bodies"] = physics->bodyCount();
     state.counters["contacts"] = physics->contactCount();
     state.counters["touching"] = physics->touchingCount();
+    state.counters["substeps"] = physics->lastSubSteps();
 }
 BENCHMARK(BM_BusyFieldFrame_UpdateAndPhysics)
     ->Arg(3)
