@@ -711,10 +711,13 @@ void Physics2D::Deliver(const Event& e, bool begin, bool trigger) {
             if (o == nullptr) continue;
             const auto& components = o->components();
             std::size_t count = components.size();
+            const unsigned callback = trigger ? (begin ? 4u : 8u) : (begin ? 1u : 2u);
             for (std::size_t i = 0; i < count && i < components.size(); ++i) {
+                Component* c = components[i].get();
+                // A type without this callback has nothing to hear; only callbacks change what follows.
+                if ((c->typeInfo().contactCallbacks & callback) == 0) continue;
                 if (!(r == 0 ? bool(selfRef) : bool(bodyRef)) || !otherRef || !Eligible(o, e.switchOff))
                     break;
-                Component* c = components[i].get();
                 const char* step = trigger ? (begin ? "OnTriggerEnter2D" : "OnTriggerExit2D")
                                            : (begin ? "OnCollisionEnter2D" : "OnCollisionExit2D");
                 RunGuarded(*c, step, [&] {
