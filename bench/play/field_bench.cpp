@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "platform/physics/physics2d.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/render/renderer.h"
 #include "play/game_manager.h"
@@ -93,6 +94,11 @@ void BM_BusyFieldFrame_UpdateAndPhysics(benchmark::State& state) {
     eng::World& world = busy.app->engine().world();
     state.counters["marbles"] = world.CountObjectsOfType<VelocityGrenade>();
     state.counters["enemies"] = double(world.FindGameObjectsWithTag("Enemy").size());
+    eng::Physics2D* physics = world.GetSystem<eng::Physics2D>();
+    state.counters["bodies"] = physics->bodyCount();
+    state.counters["contacts"] = physics->contactCount();
+    state.counters["touching"] = physics->touchingCount();
+    state.counters["substeps"] = physics->lastSubSteps();
 }
 BENCHMARK(BM_BusyFieldFrame_UpdateAndPhysics)
     ->Arg(3)

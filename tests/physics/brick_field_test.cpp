@@ -17,6 +17,8 @@ class HitCounter : public eng::Component {
 TEST_F(PhysicsTest, TheEngineSimulatesTheBrickFieldExactlyAsBareBox2D) {
     eng::BrickField field = eng::MakeBrickField();
     physics.SetGravity({0, -9.81f});
+    // Marbles that meet gain speed until the room would split its steps, which bare Box2D does not.
+    physics.maxSubSteps = 1;
     HitCounter::hits = 0;
     auto marbles =
         eng::BuildBrickField(*world, field, [](eng::GameObject& o) { o.AddComponent<HitCounter>(); });

@@ -42,6 +42,25 @@ TEST_F(PhysicsTest, ContactStartsAndEndsInOrderOnBothBodies) {
     EXPECT_GT(b->GetComponent<eng::Rigidbody2D>()->velocity().x, 2.9f);
 }
 
+// Handlers declared in a base class only, and a component that hears nothing before one that does.
+class Hearer : public eng::Component {
+  public:
+    void OnTriggerEnter2D(eng::Collider2D& other) override {
+        Log().push_back(gameObject()->name + " heard " + other.gameObject()->name);
+    }
+};
+class QuietHearer : public Hearer {};
+class Deaf : public eng::Component {};
+
+TEST_F(PhysicsTest, ContactEventsReachHandlersInheritedFromABaseClass) {
+    eng::GameObject* ball = Ball("Ball", {-1, 0}, 0.25f, {3, 0});
+    ball->AddComponent<Deaf>();
+    ball->AddComponent<QuietHearer>();
+    Box("Gate", {1, 0}, {0.2f, 2}, true)->AddComponent<Hearer>();
+    ASSERT_TRUE(StepUntil([&] { return Log().size() >= 2; }));
+    EXPECT_EQ(Sorted(Log()), (Lines{"Ball heard Gate", "Gate heard Ball"}));
+}
+
 TEST_F(PhysicsTest, AThrowingContactHandlerIsSwitchedOffAndTheOtherStillHears) {
     struct Faulty : eng::Component {
         void OnCollisionEnter2D(const eng::Collision2D&) override { throw std::runtime_error("bad handler"); }

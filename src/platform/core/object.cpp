@@ -232,4 +232,10 @@ bool Component::IsInvoking() const {
     return owner_->world()->scheduler().IsInvoking(*this);
 }
 
+bool GameObject::CanBe(const Component& c, const std::type_info& type, const std::type_info& target,
+                       bool (*test)(const Component&)) const {
+    if (world_ == nullptr) return test(c);
+    return world_->CanBe(c, type, target, test);
+}
+
 }  // namespace eng

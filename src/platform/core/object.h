@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -115,14 +116,14 @@ class GameObject : public Object {
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = CastTo<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = CastTo<T>(c.get())) out.push_back(t);
         return out;
     }
     // Searches this object and then its descendants, depth first; inactive objects only if asked.
@@ -151,6 +152,22 @@ class GameObject : public Object {
     void AddDetachedChild(std::unique_ptr<GameObject> child);
 
   private:
+    // dynamic_cast, save that a failing one (most calls: looking for a type among an object's components)
+    // is answered from what the world remembers of the two types: a failing cast compares type names
+    // along the whole class chain.
+    template <class T>
+    T* CastTo(Component* c) const {
+        const std::type_info& type = typeid(*c);
+        if constexpr (requires { static_cast<T*>(c); })
+            if (&type == &typeid(T)) return static_cast<T*>(c);
+        if (!CanBe(*c, type, typeid(T),
+                   [](const Component& x) { return dynamic_cast<const T*>(&x) != nullptr; }))
+            return nullptr;
+        return dynamic_cast<T*>(c);
+    }
+    bool CanBe(const Component& c, const std::type_info& type, const std::type_info& target,
+               bool (*test)(const Component&)) const;
+
     friend class World;
     friend class Transform;
     friend class Component;

@@ -23,6 +23,9 @@ struct TypeInfo {
     // Which pointer callbacks the type overrides, one bit each in the order Down, Up, Click, BeginDrag,
     // Drag, EndDrag, Drop: the user interface delivers an event only to components that handle it.
     std::uint8_t pointerCallbacks = 0;
+    // Which contact callbacks it overrides, in the order CollisionEnter, CollisionExit, TriggerEnter,
+    // TriggerExit: the physics room calls only those.
+    std::uint8_t contactCallbacks = 0;
 
     std::unique_ptr<Component> (*create)() = nullptr;
     std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
@@ -101,6 +104,28 @@ constexpr bool Overrides(void (Component::*)(PointerEventData&)) {
 }
 
 template <class T>
+constexpr bool Overrides(void (T::*)(const Collision2D&)) {
+    return true;
+}
+constexpr bool Overrides(void (Component::*)(const Collision2D&)) {
+    return false;
+}
+template <class T>
+constexpr bool Overrides(void (T::*)(Collider2D&)) {
+    return true;
+}
+constexpr bool Overrides(void (Component::*)(Collider2D&)) {
+    return false;
+}
+
+template <class T>
+constexpr std::uint8_t ContactCallbacksOf() {
+    return std::uint8_t(
+        (Overrides(&T::OnCollisionEnter2D) ? 1u : 0u) | (Overrides(&T::OnCollisionExit2D) ? 2u : 0u) |
+        (Overrides(&T::OnTriggerEnter2D) ? 4u : 0u) | (Overrides(&T::OnTriggerExit2D) ? 8u : 0u));
+}
+
+template <class T>
 constexpr std::uint8_t PointerCallbacksOf() {
     const bool bits[] = {Overrides(&T::OnPointerDown),  Overrides(&T::OnPointerUp),
                          Overrides(&T::OnPointerClick), Overrides(&T::OnBeginDrag),
@@ -130,6 +155,7 @@ TypeInfo MakeTypeInfo() {
     info.hasLateUpdate = Overrides(&T::LateUpdate);
     info.hasFixedUpdate = Overrides(&T::FixedUpdate);
     info.pointerCallbacks = PointerCallbacksOf<T>();
+    info.contactCallbacks = ContactCallbacksOf<T>();
     if constexpr (std::is_default_constructible_v<T>)
         info.create = [] { return std::unique_ptr<Component>(new T()); };
     if constexpr (std::is_copy_constructible_v<T>)

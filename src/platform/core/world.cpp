@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/core/content.h"
 #include "platform/core/guard.h"
@@ -582,6 +583,34 @@ void World::LoadSceneNow(int buildIndex) {
         placed.push_back(Place(std::move(copy), nullptr));
     for (GameObject* root : placed)
         if (root->world_ == this && root->activeInHierarchy()) ActivateTree(*root);
+}
+
+bool World::CanBe(const Component& c, const std::type_info& type, const std::type_info& target,
+                  bool (*test)(const Component&)) const {
+    auto a = reinterpret_cast<std::uintptr_t>(&type), b = reinterpret_cast<std::uintptr_t>(&target);
+    std::uint64_t slot = ((a ^ (b * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull) >> 54;
+    Castable& e = castable_[slot];
+    if (e.type != &type || e.target != &target) e = {&type, &target, test(c)};
+    return e.is;
+}
+
+std::vector<World::TypeMatch>& World::MatchesOf(const std::type_info& type) const {
+    TypeQuery& q = typeQueries_[&type];
+    // Buckets are never dropped, so their count tells whether a type has entered since; a new one may
+    // also have reordered `buckets_`, whose order the queries keep.
+    if (q.bucketsSeen != buckets_.size()) {
+        std::vector<TypeMatch> matches;
+        matches.reserve(buckets_.size());
+        const std::type_index id(type);
+        for (const auto& [bucketType, bucket] : buckets_) {
+            auto known = std::find_if(q.matches.begin(), q.matches.end(),
+                                      [&](const TypeMatch& m) { return m.bucket == &bucket; });
+            matches.push_back({&bucket, bucketType == id, known != q.matches.end() ? known->is : -1});
+        }
+        q.matches = std::move(matches);
+        q.bucketsSeen = buckets_.size();
+    }
+    return q.matches;
 }
 
 }  // namespace eng

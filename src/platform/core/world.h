@@ -1,6 +1,7 @@
 // The running game: its objects, the frame loop, removals, queries, scenes and the engine rooms.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -122,25 +123,47 @@ class World {
     void OnComponentEnabledChanged(Component& component);
 
   private:
+    // A query by type walks the buckets of the component types that are T, in the order of `buckets_`.
+    // Which buckets those are is kept per queried type and found again only when a new component type
+    // first enters the world; comparing type names on every query was a frame's largest cost.
+    struct TypeMatch {
+        const std::vector<Component*>* bucket;
+        bool exact;   // the bucket holds T itself
+        int is = -1;  // whether its type is a T; -1 until the bucket has had a component to ask
+    };
+    struct TypeQuery {
+        std::size_t bucketsSeen = 0;
+        std::vector<TypeMatch> matches;
+    };
+    std::vector<TypeMatch>& MatchesOf(const std::type_info& type) const;
+    // Whether a component of dynamic type `type` is a `target`; `test` tells it for `c` the first time.
+    bool CanBe(const Component& c, const std::type_info& type, const std::type_info& target,
+               bool (*test)(const Component&)) const;
+    // A small table indexed by the two types' addresses; a slot taken by another pair is simply asked
+    // again.
+    struct Castable {
+        const std::type_info* type = nullptr;
+        const std::type_info* target = nullptr;
+        bool is = false;
+    };
+
     template <class T, class F>
     void ForEachOfType(bool includeInactive, F&& f) const {
-        for (const auto& [id, bucket] : buckets_) {
+        for (TypeMatch& m : MatchesOf(typeid(T))) {
+            const std::vector<Component*>& bucket = *m.bucket;
             if (bucket.empty()) continue;
-            if (!BucketIs<T>(id, bucket.front())) continue;
+            if (m.is < 0) m.is = dynamic_cast<T*>(bucket.front()) != nullptr ? 1 : 0;
+            if (m.is == 0) continue;
             for (Component* c : bucket) {
                 if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
-                if (!f(static_cast<T*>(dynamic_cast<T*>(c)))) return;
+                T* t = nullptr;
+                if constexpr (requires { static_cast<T*>(c); })
+                    t = m.exact ? static_cast<T*>(c) : dynamic_cast<T*>(c);
+                else
+                    t = dynamic_cast<T*>(c);
+                if (!f(t)) return;
             }
         }
-    }
-    template <class T>
-    bool BucketIs(std::type_index bucketType, Component* sample) const {
-        auto key = std::make_pair(std::type_index(typeid(T)), bucketType);
-        auto it = compatible_.find(key);
-        if (it != compatible_.end()) return it->second;
-        bool is = dynamic_cast<T*>(sample) != nullptr;
-        compatible_.emplace(key, is);
-        return is;
     }
 
     friend class GameObject;
@@ -169,7 +192,8 @@ class World {
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::unordered_map<std::type_index, std::vector<Component*>> buckets_;
-    mutable std::map<std::pair<std::type_index, std::type_index>, bool> compatible_;
+    mutable std::unordered_map<const std::type_info*, TypeQuery> typeQueries_;
+    mutable std::array<Castable, 1024> castable_{};
 
     std::vector<Component*> updates_, lateUpdates_, fixedUpdates_, pendingSteps_;
     bool stepListsDirty_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "platform/core/guard.h"
 #include "platform/core/world.h"
@@ -152,6 +153,17 @@ void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
 
 int Physics2D::bodyCount() const {
     return world_->GetBodyCount();
+}
+
+int Physics2D::contactCount() const {
+    return world_->GetContactCount();
+}
+
+int Physics2D::touchingCount() const {
+    int n = 0;
+    for (const b2Contact* c = world_->GetContactList(); c != nullptr; c = c->GetNext())
+        n += c->IsTouching() ? 1 : 0;
+    return n;
 }
 
 // --- registration
@@ -526,7 +538,10 @@ void Physics2D::Simulate(float dt) {
     std::size_t batchStart = queue_.size();
     {
         Scoped cause(cause_, Cause::Step);
-        world_->Step(dt, velocityIterations, positionIterations);
+        lastSubSteps_ = SubStepsFor(dt);
+        float h = dt / float(lastSubSteps_);
+        for (int i = 0; i < lastSubSteps_; ++i)
+            world_->Step(h, velocityIterations, positionIterations);
     }
     for (Rigidbody2D* rb : bodies_) {
         auto& r = *rb->rt_;
@@ -537,6 +552,18 @@ void Physics2D::Simulate(float dt) {
     PullTransforms();
     ReconcileTransients(batchStart);
     Flush();
+}
+
+int Physics2D::SubStepsFor(float dt) const {
+    float fastest = 0;
+    for (const Rigidbody2D* rb : bodies_) {
+        const b2Body* b = rb->rt_->body;
+        if (b->IsBullet() && b->IsAwake() && b->IsEnabled())
+            fastest = std::max(fastest, b->GetLinearVelocity().LengthSquared());
+    }
+    float travel = std::sqrt(fastest) * dt;
+    if (!(travel > maxStepTravel) || maxStepTravel <= 0) return 1;
+    return std::clamp(int(std::ceil(travel / maxStepTravel)), 1, std::max(1, maxSubSteps));
 }
 
 // --- events
@@ -684,10 +711,13 @@ void Physics2D::Deliver(const Event& e, bool begin, bool trigger) {
             if (o == nullptr) continue;
             const auto& components = o->components();
             std::size_t count = components.size();
+            const unsigned callback = trigger ? (begin ? 4u : 8u) : (begin ? 1u : 2u);
             for (std::size_t i = 0; i < count && i < components.size(); ++i) {
+                Component* c = components[i].get();
+                // A type without this callback has nothing to hear; only callbacks change what follows.
+                if ((c->typeInfo().contactCallbacks & callback) == 0) continue;
                 if (!(r == 0 ? bool(selfRef) : bool(bodyRef)) || !otherRef || !Eligible(o, e.switchOff))
                     break;
-                Component* c = components[i].get();
                 const char* step = trigger ? (begin ? "OnTriggerEnter2D" : "OnTriggerExit2D")
                                            : (begin ? "OnCollisionEnter2D" : "OnCollisionExit2D");
                 RunGuarded(*c, step, [&] {

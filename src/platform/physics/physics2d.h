@@ -83,6 +83,15 @@ class Physics2D : public EngineSystem {
     void SetGravity(Vec2 g);
     int velocityIterations = 8;
     int positionIterations = 3;
+    // A step in which a continuous-collision body would travel further than `maxStepTravel` is split into
+    // equal sub-steps (at most `maxSubSteps`) that keep it within. Box2D's continuous collision costs
+    // with the square of a fast body's travel (every contact its swept bounds reach, at every impact), so
+    // shorter sub-steps are cheaper than one long one; and it gives a contact at most 8 impacts a step,
+    // past which a fast body passes through. Slower steps are left whole, exactly as before.
+    float maxStepTravel = 0.6f;
+    int maxSubSteps = 4;
+    // How many Box2D steps the last Simulate took.
+    int lastSubSteps() const { return lastSubSteps_; }
     // Queries first push transforms that code moved since the last step.
     bool autoSyncTransforms = true;
     void SyncTransforms();
@@ -112,6 +121,9 @@ class Physics2D : public EngineSystem {
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
 
     int bodyCount() const;
+    // Pairs whose bounds overlap, and of those the ones touching: what the step's narrow phase works on.
+    int contactCount() const;
+    int touchingCount() const;
 
   private:
     friend class Rigidbody2D;
@@ -140,6 +152,7 @@ class Physics2D : public EngineSystem {
     void PushTransforms(bool settings);
     void PullTransforms();
     void QuerySync();
+    int SubStepsFor(float dt) const;
 
     void Record(b2Contact* contact, bool begin);
     bool LayersMeet(int a, int b) const;
@@ -165,7 +178,7 @@ class Physics2D : public EngineSystem {
     bool structureDirty_ = false;
     std::uint64_t nextColliderId_ = 1;
     Cause cause_ = Cause::Step;
-    float lastDt_ = 0.02f;
+    int lastSubSteps_ = 1;
 
     std::vector<Event> queue_;
     // Contacts ended by rebuilding a body; they are told only if the contact does not form again.
