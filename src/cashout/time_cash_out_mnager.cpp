@@ -12,6 +12,10 @@ namespace ps {
 
 using eng::PlayerPrefs;
 
+namespace {
+constexpr double kTimeRetrySeconds = 1;
+}
+
 void TimeCashOutMnager::Awake() {
     instance = this;
 }
@@ -31,13 +35,22 @@ void TimeCashOutMnager::Start() {
     StartCoroutine(CheckTime());
 }
 
+void TimeCashOutMnager::SetOpen(bool open) {
+    // The client also switches the control (off while a withdrawal is in flight); it is told of the lock
+    // so a late reply cannot switch a locked control back on.
+    PlayfabGameController* client = PlayfabGameController::Instance.get();
+    if (client) client->SetWithdrawLocked(!open);
+    if (timerButton) timerButton->interactable = open && !(client && client->withdrawing());
+}
+
 void TimeCashOutMnager::enableButton() {
-    if (timerButton) timerButton->interactable = true;
+    SetOpen(true);
     if (timeLabel) timeLabel->text = kOpenText;
+    if (_progress) _progress->fillAmount = 0;
 }
 
 void TimeCashOutMnager::disableButton() {
-    if (timerButton) timerButton->interactable = false;
+    SetOpen(false);
     if (timeLabel) timeLabel->text = kLockedText;
 }
 
@@ -76,10 +89,13 @@ void TimeCashOutMnager::updateTime() {
     std::optional<UtcTime> now = NetworkTime::Of(world()).publicTime.Now();
     if (!now) {
         // No network time yet: the lock holds rather than trusting the device.
-        eng::Debug::LogWarning("No network time: the withdrawal stays locked");
+        if (!waitingForTime_) eng::Debug::LogWarning("No network time: the withdrawal stays locked");
+        waitingForTime_ = true;
+        retryAt_ = NetworkTime::Monotonic() + kTimeRetrySeconds;
         disableButton();
         return;
     }
+    waitingForTime_ = false;
     if (PlayerPrefs::GetString(DataName) == kStandby) {
         PlayerPrefs::SetString(DataName, TimeOfDayText(*now));
         PlayerPrefs::SetInt(DataName_2, DayNumber(*now));
@@ -139,6 +155,7 @@ void TimeCashOutMnager::Update() {
             rewardClicked();
         }
     }
+    if (waitingForTime_ && !checking_ && NetworkTime::Monotonic() >= retryAt_) StartCoroutine(CheckTime());
     if (!_timerIsReady || _timerComplete || checking_ || PlayerPrefs::GetString(DataName).empty() || !end_)
         return;
     std::optional<UtcTime> now = NetworkTime::Of(world()).publicTime.Now();

@@ -66,6 +66,7 @@ class TimeCashOutMnager : public eng::Behaviour {
     std::optional<UtcTime> lockEnd() const { return end_; }
 
   private:
+    void SetOpen(bool open);
     eng::Routine CheckTime();
     void updateTime();
     void ConfigureCountdown(UtcTime now);
@@ -74,6 +75,9 @@ class TimeCashOutMnager : public eng::Behaviour {
     std::optional<UtcTime> end_;
     int seenLimitReached_ = -1;
     bool checking_ = false;
+    // A check that found no network time asks again (the clock's own back-off paces the requests).
+    bool waitingForTime_ = false;
+    double retryAt_ = 0;
 };
 
 }  // namespace ps

@@ -346,7 +346,7 @@ void PlayfabGameController::AttachPanels(const OnlinePanels& p) {
         ShowPanel(EarnSatPanel, true);
         EarnSatBool = true;
     }
-    if (WithdrawButton) WithdrawButton->interactable = !withdrawing_;
+    if (WithdrawButton) WithdrawButton->interactable = !withdrawing_ && !withdrawLocked_;
     PanelRequest request = std::exchange(requested_, PanelRequest::None);
     int back = returnScene_;
     switch (request) {

@@ -141,6 +141,9 @@ class PlayfabGameController : public eng::Component {
     int returnScene() const { return returnScene_; }
     const std::string& currentRunId() const { return runId_; }
     bool withdrawing() const { return withdrawing_; }
+    // The cash-out lock's say: while it holds, the control stays off whatever a reply does.
+    void SetWithdrawLocked(bool locked);
+    bool withdrawLocked() const { return withdrawLocked_; }
     const std::string& withdrawKey() const { return withdrawKey_; }
     long long balanceVersion() const { return version_; }
 
@@ -173,6 +176,7 @@ class PlayfabGameController : public eng::Component {
     std::string runId_;
     int lastScene_ = -1;
     bool withdrawing_ = false;
+    bool withdrawLocked_ = false;
     std::string withdrawKey_;  // kept until the server gives a final answer, so a retry asks again
 };
 

@@ -30,7 +30,12 @@ void PlayfabGameController::ShowNotice(const std::string& text) {
 
 void PlayfabGameController::SetWithdrawing(bool inFlight) {
     withdrawing_ = inFlight;
-    if (WithdrawButton) WithdrawButton->interactable = !inFlight;
+    if (WithdrawButton) WithdrawButton->interactable = !withdrawing_ && !withdrawLocked_;
+}
+
+void PlayfabGameController::SetWithdrawLocked(bool locked) {
+    withdrawLocked_ = locked;
+    SetWithdrawing(withdrawing_);
 }
 
 void PlayfabGameController::WithdrawAll() {
@@ -38,7 +43,7 @@ void PlayfabGameController::WithdrawAll() {
 }
 
 void PlayfabGameController::Withdraw(int) {
-    if (withdrawing_ || !*client_ || !loggedIn_) return;
+    if (withdrawing_ || withdrawLocked_ || !*client_ || !loggedIn_) return;
     PayoutLogin* payoutLogin = world().FindObjectOfType<PayoutLogin>();
     if (!payoutLogin || !payoutLogin->loggedIn()) {
         if (payoutLogin)
