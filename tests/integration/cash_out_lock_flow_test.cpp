@@ -17,6 +17,7 @@
 #include "flow/scenes.h"
 #include "game/game_engine.h"
 #include "game/server_time.h"
+#include "game_with_servers.h"
 #include "online/online_panels.h"
 #include "online/payout_login.h"
 #include "online/playfab_game_controller.h"
@@ -43,33 +44,16 @@ using namespace std::chrono_literals;
 constexpr long long kDay = 86400;
 constexpr long long kWait = 12 * 3600;  // the scene's wait
 
-class CashOutLockFlowTest : public ::testing::Test {
+class CashOutLockFlowTest : public GameWithServers {
   protected:
     void SetUp() override {
-        config_.dataDir = serverDir_.path().string();
-        payout_ = std::make_unique<servertest::InProcessPayout>(payoutDir_.path());
-        config_.payoutUrl = payout_->url();
-        server_ = std::make_unique<servertest::InProcessServer>(config_);
-        PlayfabGameController::Instance = nullptr;
         TimeCashOutMnager::instance = nullptr;
-        serverUrl_ = "http://127.0.0.1:" + std::to_string(server_->port());
-        ::setenv("PENTASHOT_SERVER_URL", serverUrl_.c_str(), 1);
-        eng::EngineOptions options;
-        options.headless = true;
-        options.dataDir = playerDir_.path();
-        // Frames no longer than the real time they take, so the network clock does not run ahead of the
-        // server's between readings.
-        options.frameTime = 0.001f;
-        engine_ = BuildGameEngine(options);
+        GameWithServers::SetUp();
     }
-    void TearDown() override {
-        engine_.reset();
-        server_.reset();
-        payout_.reset();
-        ::unsetenv("PENTASHOT_SERVER_URL");
-    }
-    eng::World& world() { return engine_->world(); }
-    void UseTheServersClock() { UseServerTime(*engine_, ServerTimeAddresses(serverUrl_)); }
+    // Frames no longer than the real time they take, so the network clock does not run ahead of the
+    // server's between readings.
+    void AdjustEngine(eng::EngineOptions& options) override { options.frameTime = 0.001f; }
+    void UseTheServersClock() { UseServerTime(*engine_, ServerTimeAddresses(ServerUrl())); }
     long long ServerNow() { return server_->service().clock().NowSeconds(); }
     // Moves the server's clock to `hour`:00:00 of the real UTC day.
     void ServerAt(int hour) {
@@ -83,19 +67,6 @@ class CashOutLockFlowTest : public ::testing::Test {
     }
     long long SecondsToServersMidnight() { return (ServerNow() / kDay + 1) * kDay - ServerNow(); }
 
-    bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-        return testsupport::StepEngineUntil(*engine_, done, limit);
-    }
-    void Settle() {
-        auto* room = world().GetSystem<eng::net::HttpRoom>();
-        int quiet = 0;
-        StepUntil([&] { return room->inFlight() == 0 ? ++quiet > 3 : (quiet = 0, false); });
-    }
-    void Press(const std::string& path) {
-        eng::GameObject* o = world().Find(path);
-        ASSERT_NE(o, nullptr) << path;
-        o->GetComponent<eng::ui::Button>()->onClick.Invoke();
-    }
     // A funded account whose payout login is done, as the game finds it after an earlier run.
     long long Player(long long points) {
         servertest::ApiClient api(server_->port());
@@ -151,14 +122,6 @@ class CashOutLockFlowTest : public ::testing::Test {
         return StepUntil([&] { return Countdown() > 0; });
     }
 
-    testsupport::TempDir serverDir_{"pentashot-server"};
-    testsupport::TempDir playerDir_{"pentashot-player"};
-    testsupport::TempDir payoutDir_{"pentashot-payout"};
-    server::ServerConfig config_;
-    std::unique_ptr<servertest::InProcessPayout> payout_;
-    std::unique_ptr<servertest::InProcessServer> server_;
-    std::unique_ptr<eng::Engine> engine_;
-    std::string serverUrl_;
     long long offset_ = 0;
 };
 

@@ -39,6 +39,7 @@ class GameWithServers : public ::testing::Test {
         eng::EngineOptions options;
         options.headless = true;
         options.dataDir = playerDir_.path();
+        AdjustEngine(options);
         engine_ = BuildGameEngine(options);
     }
     void TearDown() override {
@@ -48,6 +49,9 @@ class GameWithServers : public ::testing::Test {
         ::unsetenv("PENTASHOT_SERVER_URL");
         ::unsetenv("PENTASHOT_PAYOUT_URL");
     }
+
+    // A fixture's own engine options, before the engine is built.
+    virtual void AdjustEngine(eng::EngineOptions&) {}
 
     std::string ServerUrl() const { return "http://127.0.0.1:" + std::to_string(server_->port()); }
     eng::World& world() { return engine_->world(); }
