@@ -8,13 +8,29 @@ data="${PENTASHOT_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/pentashot}"
 port="${PENTASHOT_SERVER_PORT:-8787}"
 payout_port="${PENTASHOT_PAYOUT_PORT:-8788}"
 mkdir -p "$data/server" "$data/payout"
-# The payout provider's stand-in, which the server pays withdrawals through.
+# The payout provider's stand-in, which the server pays withdrawals through. Its API answers only the
+# server's key: PENTASHOT_PAYOUT_KEY when set, else the key the stand-in made at its first start and keeps
+# in its data folder (mode 0600). The key goes to the server through its environment, never a flag (the
+# process list shows flags), and not to the game.
 build/pentashot-payout --listen 127.0.0.1 --port "$payout_port" --data-dir "$data/payout" >/dev/null &
 payout=$!
-build/pentashot-server --listen 127.0.0.1 --port "$port" --data-dir "$data/server" \
-  --access-log "$data/server/access.log" --payout "http://127.0.0.1:$payout_port" >/dev/null &
+server=
+trap 'kill -TERM $server "$payout" 2>/dev/null; wait $server "$payout" 2>/dev/null; true' EXIT
+payout_key="${PENTASHOT_PAYOUT_KEY:-}"
+if [ -z "$payout_key" ]; then
+  for _ in $(seq 50); do
+    [ -s "$data/payout/payout-key" ] && break
+    kill -0 "$payout" 2>/dev/null || break
+    sleep 0.1
+  done
+  payout_key="$(cat "$data/payout/payout-key" 2>/dev/null || true)"
+  [ -n "$payout_key" ] || echo "play.sh: the payout stand-in made no key; withdrawals will be refused" >&2
+fi
+PENTASHOT_PAYOUT_KEY="$payout_key" build/pentashot-server --listen 127.0.0.1 --port "$port" \
+  --data-dir "$data/server" --access-log "$data/server/access.log" \
+  --payout "http://127.0.0.1:$payout_port" >/dev/null &
 server=$!
-trap 'kill -TERM "$server" "$payout" 2>/dev/null; wait "$server" "$payout" 2>/dev/null; true' EXIT
+unset payout_key
 # The game logs in once at start: give the server a moment to listen.
 for _ in $(seq 50); do
   (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
@@ -23,5 +39,5 @@ for _ in $(seq 50); do
 done
 export PENTASHOT_SERVER_URL="http://127.0.0.1:$port"
 status=0
-build/pentashot "$@" || status=$?
+env -u PENTASHOT_PAYOUT_KEY build/pentashot "$@" || status=$?
 exit "$status"

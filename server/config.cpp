@@ -1,10 +1,13 @@
 #include "server/config.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+
+#include "server/payout_key.h"
 
 namespace server {
 namespace {
@@ -50,12 +53,23 @@ const std::map<std::string, Setter>& Setters() {
         {"read-timeout", Number(&ServerConfig::readTimeoutSeconds, 1, 3600)},
         {"access-log", Text(&ServerConfig::accessLog)},
         {"payout", Text(&ServerConfig::payoutUrl)},
+        {"payout-key",
+         [](ServerConfig& c, const std::string& v) {
+             if (!IsPayoutKey(v)) return false;
+             c.payoutKey = v;
+             return true;
+         }},
         {"payout-timeout-ms", Number(&ServerConfig::payoutTimeoutMs, 1, 600000)},
         {"withdraw-limit", Number(&ServerConfig::withdrawLimit, 0, 1LL << 40)},
         {"wheel-table", Text(&ServerConfig::wheelTable)},
         {"wheel-point-spins", Number(&ServerConfig::wheelPointSpins, 0, 1LL << 40)},
     };
     return setters;
+}
+
+// A key is named in an error, never shown.
+std::string Shown(const std::string& name, const std::string& value) {
+    return name == "payout-key" ? std::string("(hidden)") : value;
 }
 
 std::string ApplyFile(ServerConfig& config, const std::string& path) {
@@ -72,7 +86,8 @@ std::string ApplyFile(ServerConfig& config, const std::string& path) {
         auto setter = Setters().find(key);
         if (setter == Setters().end()) return path + ": unknown key \"" + key + "\"";
         std::string text = value.is_string() ? value.get<std::string>() : value.dump();
-        if (!setter->second(config, text)) return path + ": bad value for \"" + key + "\": " + text;
+        if (!setter->second(config, text))
+            return path + ": bad value for \"" + key + "\": " + Shown(key, text);
     }
     return {};
 }
@@ -116,8 +131,18 @@ ParsedFlags ParseFlags(const std::vector<std::string>& args) {
             return parsed;
         }
         if (!setter->second(parsed.config, value)) {
-            parsed.error = "bad value for --" + name + ": " + value;
+            parsed.error = "bad value for --" + name + ": " + Shown(name, value);
             return parsed;
+        }
+    }
+    if (parsed.config.payoutKey.empty()) {
+        if (const char* env = std::getenv(kPayoutKeyEnvironment); env && *env) {
+            if (!IsPayoutKey(env)) {
+                parsed.error = std::string(kPayoutKeyEnvironment) +
+                               " is not a payout key (printable ASCII without spaces, at most 512)";
+                return parsed;
+            }
+            parsed.config.payoutKey = env;
         }
     }
     return parsed;
@@ -137,6 +162,8 @@ std::string HelpText() {
   --session-ttl S     seconds a session token lives (default 86400)
   --daily-cap N       points an account can be granted per UTC day (default 50)
   --payout URL        the payout provider, http://host:port (default http://127.0.0.1:8788)
+  --payout-key KEY    the payout provider's bearer key (else the file's "payout-key", else the variable
+                      PENTASHOT_PAYOUT_KEY; a flag shows in the process list, so prefer those two)
   --payout-timeout-ms N  how long one payout call may take (default 5000)
   --withdraw-limit N  satoshis an account can withdraw per UTC day (default 200)
   --wheel-table FILE  the lucky wheel's table (default the game's content/Daily/LuckyWheel.json)

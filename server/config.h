@@ -26,6 +26,8 @@ struct ServerConfig {
     int readTimeoutSeconds = 5;
     std::string accessLog = "-";                      // "-" standard output, "off", or a file
     std::string payoutUrl = "http://127.0.0.1:8788";  // the payout provider (pentashot-payout here)
+    // The payout provider's bearer key: --payout-key, the file's "payout-key", else PENTASHOT_PAYOUT_KEY.
+    std::string payoutKey;
     long long payoutTimeoutMs = 5000;
     long long withdrawLimit = 200;  // satoshis one account can withdraw per UTC day
     // The lucky wheel's table, the game's own content file unless another is named.

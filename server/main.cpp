@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pentashot-server: %s\n", parsed.error.c_str());
         return 2;
     }
+    if (parsed.config.payoutKey.empty())
+        std::fprintf(stderr,
+                     "pentashot-server: no payout key (--payout-key, \"payout-key\" in --config, or "
+                     "PENTASHOT_PAYOUT_KEY): the payout service will refuse withdrawals and payout logins\n");
     const sigset_t stopSignals = server::BlockStopSignals();
 
     std::unique_ptr<server::GameService> service;

@@ -2,16 +2,16 @@
 
 #include <httplib.h>
 
+#include <cstdio>
 #include <memory>
 
 #include <nlohmann/json.hpp>
 
 namespace server {
-namespace {
 
 using nlohmann::json;
 
-PayoutResult ReadResult(const httplib::Result& res) {
+PayoutResult PayoutClient::Read(const httplib::Result& res, bool refusalMeansUnpaid) {
     PayoutResult result;
     if (!res) {
         result.message = "the payout service did not answer";
@@ -26,13 +26,22 @@ PayoutResult ReadResult(const httplib::Result& res) {
         result.outcome = PayoutResult::Outcome::Failed;
     else if (res->status == 400 || res->status == 409)
         result.outcome = PayoutResult::Outcome::Failed;  // refused outright: nothing was paid
+    if (res->status == 401 || res->status == 403) {
+        // A refused key changes nothing at the provider: a new payment was not made, but an earlier one
+        // asked about may have been, so only a payment counts it as failed.
+        if (refusalMeansUnpaid) result.outcome = PayoutResult::Outcome::Failed;
+        result.message = "the payout service refused this server's key";
+        if (!warnedKey_.exchange(true))
+            std::fprintf(stderr,
+                         "pentashot-server: the payout service refused this server's key (--payout-key, "
+                         "\"payout-key\" in --config, or PENTASHOT_PAYOUT_KEY)\n");
+    }
     if (result.message.empty()) result.message = "the payout service answered " + std::to_string(res->status);
     return result;
 }
 
-}  // namespace
-
-PayoutClient::PayoutClient(const std::string& url, long long timeoutMs) : url_(url), timeoutMs_(timeoutMs) {}
+PayoutClient::PayoutClient(const std::string& url, const std::string& key, long long timeoutMs)
+    : url_(url), key_(key), timeoutMs_(timeoutMs) {}
 
 PayoutClient::~PayoutClient() = default;
 
@@ -57,6 +66,7 @@ PayoutClient::Connection PayoutClient::Take() {
     c.client->set_read_timeout(timeout);
     c.client->set_write_timeout(timeout);
     c.client->set_keep_alive(true);
+    if (!key_.empty()) c.client->set_bearer_token_auth(key_);
     c.client->set_tcp_nodelay(true);
     return c;
 }
@@ -72,14 +82,14 @@ PayoutResult PayoutClient::Pay(const std::string& id, long long account, long lo
     json body = {{"id", id}, {"account", account}, {"amount", amount}};
     auto result = connection.client->Post("/v1/payments", body.dump(), "application/json");
     if (result) GiveBack(std::move(connection));  // a broken connection is not reused
-    return ReadResult(result);
+    return Read(result, true);
 }
 
 PayoutResult PayoutClient::Resolve(const std::string& id) {
     Connection connection = Take();
     auto result = connection.client->Post("/v1/payments/" + id + "/resolve", "", "application/json");
     if (result) GiveBack(std::move(connection));
-    return ReadResult(result);
+    return Read(result, false);
 }
 
 }  // namespace server

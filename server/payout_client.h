@@ -1,7 +1,9 @@
 // The game server's side of the payout provider. Its address comes from configuration, so a real
-// provider's adapter can take the stand-in's place behind the same three answers.
+// provider's adapter can take the stand-in's place behind the same three answers. Every call carries the
+// provider's API key as a bearer token.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -10,7 +12,8 @@
 
 namespace httplib {
 class Client;
-}
+class Result;
+}  // namespace httplib
 
 namespace server {
 
@@ -22,8 +25,8 @@ struct PayoutResult {
 
 class PayoutClient {
   public:
-    // `url` as "http://host:port"; `timeoutMs` bounds each call.
-    PayoutClient(const std::string& url, long long timeoutMs);
+    // `url` as "http://host:port"; `key` the provider's API key; `timeoutMs` bounds each call.
+    PayoutClient(const std::string& url, const std::string& key, long long timeoutMs);
     ~PayoutClient();
     // Sends the payment. Safe to repeat with the same id, but the server sends each id once.
     PayoutResult Pay(const std::string& id, long long account, long long amount);
@@ -38,8 +41,12 @@ class PayoutClient {
     Connection Take();
     void GiveBack(Connection connection);
 
+    PayoutResult Read(const httplib::Result& res, bool refusalMeansUnpaid);
+
     std::string url_;
+    std::string key_;
     long long timeoutMs_;
+    std::atomic<bool> warnedKey_{false};
     std::mutex idleMutex_;
     std::vector<Connection> idle_;  // most recently used last
 };

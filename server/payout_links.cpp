@@ -3,6 +3,8 @@
 // account by naming it. A withdrawal pays only to the linked account.
 #include <httplib.h>
 
+#include <cstdio>
+
 #include "server/payout_accounts.h"
 #include "server/service.h"
 
@@ -30,10 +32,15 @@ HttpReply GameService::LinkPayout(long long account, const std::string& body) {
     auto timeout = std::chrono::milliseconds(config_.payoutTimeoutMs);
     client.set_connection_timeout(timeout);
     client.set_read_timeout(timeout);
+    if (!config_.payoutKey.empty()) client.set_bearer_token_auth(config_.payoutKey);
     auto res = client.Post("/v1/login-codes/exchange", json{{"code", code}, {"redirectUri", redirect}}.dump(),
                            "application/json");
     if (!res) return LinkRefusal(502, "payout_unavailable", "the payout service did not answer");
     json answer = json::parse(res->body, nullptr, false);
+    if (res->status == 401 || res->status == 403) {
+        std::fprintf(stderr, "pentashot-server: the payout service refused this server's key\n");
+        return LinkRefusal(502, "payout_unavailable", "the payout service refused the game server");
+    }
     if (res->status == 400) return LinkRefusal(403, "payout_login_refused", "the payout login was refused");
     if (res->status != 200 || !answer.is_object() || !answer["payoutAccount"].is_number_integer() ||
         !answer["handle"].is_string() || !answer["email"].is_string())

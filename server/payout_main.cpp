@@ -6,25 +6,14 @@
 #include <exception>
 #include <thread>
 
+#include "server/payout_config.h"
 #include "server/payout_service.h"
 #include "server/stop_signals.h"
-
-namespace {
-constexpr const char* kHelp =
-    "pentashot-payout: pays withdrawals by id on loopback, standing in for the payout provider\n"
-    "  --listen ADDR      address (127.0.0.1)\n"
-    "  --port N           port (8788; 0 picks a free one)\n"
-    "  --data-dir DIR     where pentashot-payout.sqlite3 lives (.)\n"
-    "  --fail             refuse every new payment\n"
-    "  --slow-ms N        wait N ms before making a new payment\n"
-    "  --timeout-ms N     make the payment, then wait N ms before answering\n"
-    "The switches can be changed at run time: POST /v1/switches {\"fail\", \"slowMs\", \"timeoutMs\"}.\n";
-}
 
 int main(int argc, char** argv) {
     auto parsed = server::ParsePayoutFlags(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.help) {
-        std::fputs(kHelp, stdout);
+        std::fputs(server::PayoutHelpText().c_str(), stdout);
         return 0;
     }
     if (!parsed.error.empty()) {

@@ -3,13 +3,13 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
-#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
 #include "server/clock.h"
 #include "server/payout_accounts.h"
+#include "server/payout_key.h"
 #include "server/payout_login_page.h"
 
 namespace server {
@@ -24,50 +24,7 @@ bool IsPaymentId(const std::string& id) {
     return true;
 }
 
-bool ReadInt(const std::string& text, long long& out) {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
 }  // namespace
-
-PayoutFlags ParsePayoutFlags(const std::vector<std::string>& args) {
-    PayoutFlags parsed;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            parsed.help = true;
-            continue;
-        }
-        if (arg == "--fail") {
-            parsed.config.fail = true;
-            continue;
-        }
-        if (arg.rfind("--", 0) != 0 || i + 1 >= args.size()) {
-            parsed.error = "unexpected argument " + arg + " (see --help)";
-            return parsed;
-        }
-        std::string name = arg.substr(2), value = args[++i];
-        long long n = 0;
-        if (name == "listen") {
-            parsed.config.listen = value;
-        } else if (name == "data-dir") {
-            parsed.config.dataDir = value;
-        } else if (name == "access-log") {
-            // Accepted beside the game server's flags; the payout service keeps no access log.
-        } else if (name == "port" && ReadInt(value, n) && n >= 0 && n <= 65535) {
-            parsed.config.port = static_cast<int>(n);
-        } else if (name == "slow-ms" && ReadInt(value, n) && n >= 0) {
-            parsed.config.slowMs = n;
-        } else if (name == "timeout-ms" && ReadInt(value, n) && n >= 0) {
-            parsed.config.timeoutMs = n;
-        } else {
-            parsed.error = "unknown flag or bad value: " + arg + " " + value + " (see --help)";
-            return parsed;
-        }
-    }
-    return parsed;
-}
 
 PayoutService::PayoutService(const PayoutConfig& config)
     : config_(config),
@@ -76,6 +33,7 @@ PayoutService::PayoutService(const PayoutConfig& config)
       timeoutMs_(config.timeoutMs),
       http_(std::make_unique<httplib::Server>()) {
     std::filesystem::create_directories(config.dataDir);
+    if (config_.apiKey.empty()) config_.apiKey = LoadOrCreatePayoutKey(config.dataDir);
     store_ = std::make_unique<PayoutStore>(
         (std::filesystem::path(config.dataDir) / "pentashot-payout.sqlite3").string());
     // The game server keeps one connection per worker thread open; each holds a thread here. They stay
@@ -149,6 +107,17 @@ void PayoutService::Routes() {
             }
             reply(res, 500, json{{"status", "error"}, {"message", "internal error"}});
         });
+    // Every API route, present and future, asks for the key before it is routed; health says nothing, and
+    // the login page is the browser's.
+    http.set_pre_routing_handler([this, reply](const httplib::Request& req, httplib::Response& res) {
+        if (req.path.rfind("/v1/", 0) != 0 || req.path == "/v1/health")
+            return httplib::Server::HandlerResponse::Unhandled;
+        if (BearerMatches(req.get_header_value("Authorization"), config_.apiKey))
+            return httplib::Server::HandlerResponse::Unhandled;
+        res.set_header("WWW-Authenticate", "Bearer");
+        reply(res, 401, json{{"status", "error"}, {"message", "the payout API needs the game server's key"}});
+        return httplib::Server::HandlerResponse::Handled;
+    });
     http.Get("/v1/health", [reply](const httplib::Request&, httplib::Response& res) {
         reply(res, 200, json{{"success", true}});
     });

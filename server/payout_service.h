@@ -1,6 +1,7 @@
 // pentashot-payout: the stand-in for the Lightning payout provider, on loopback. Payments are keyed by the
 // withdrawal id the game server sends: a second request with the same id returns the first result, and an
-// id that was resolved before it arrived (the server asked about it after a crash) is never paid.
+// id that was resolved before it arrived (the server asked about it after a crash) is never paid. Every
+// API route answers only the game server's bearer key; the browser's login page is open.
 #pragma once
 
 #include <atomic>
@@ -9,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/payout_config.h"
 #include "server/payout_store.h"
 
 namespace httplib {
@@ -19,29 +21,12 @@ namespace server {
 
 class PayoutAccounts;
 
-struct PayoutConfig {
-    std::string listen = "127.0.0.1";
-    int port = 8788;
-    std::string dataDir = ".";
-    // How long a login's one-time code can be exchanged.
-    long long loginCodeTtlSeconds = 60;
-    // Switches for tests, also settable at run time through POST /v1/switches.
-    bool fail = false;        // refuse every new payment
-    long long slowMs = 0;     // wait this long before a new payment is made
-    long long timeoutMs = 0;  // make the payment, then wait this long before answering
-};
-
-struct PayoutFlags {
-    PayoutConfig config;
-    bool help = false;
-    std::string error;
-};
-PayoutFlags ParsePayoutFlags(const std::vector<std::string>& args);
-
 class PayoutService {
   public:
+    // Without `config.apiKey` the key kept in the data folder is used, made there at the first start.
     explicit PayoutService(const PayoutConfig& config);
     ~PayoutService();
+    const std::string& apiKey() const { return config_.apiKey; }
     int Bind();
     bool Run();
     void Stop();

@@ -60,7 +60,7 @@ GameService::GameService(const ServerConfig& config, std::unique_ptr<Database> d
       clock_(config.clockOffsetSeconds),
       db_(std::move(db)),
       index_(std::move(index)),
-      payout_(std::make_unique<PayoutClient>(config.payoutUrl, config.payoutTimeoutMs)),
+      payout_(std::make_unique<PayoutClient>(config.payoutUrl, config.payoutKey, config.payoutTimeoutMs)),
       wheel_(ReadWheelTable(config.wheelTable)) {
     Migrate(*db_);
     Rebuild();

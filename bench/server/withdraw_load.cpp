@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
     config.dailyGrantCap = 1LL << 40;
     config.threads = o.clients + 8;
     config.payoutUrl = "http://127.0.0.1:" + std::to_string(payoutPort);
+    config.payoutKey = payout.apiKey();
     auto service = server::GameService::Open(config);
     // As if each player had logged in: their sessions are known to the server before the run.
     for (const auto& token : seeded.tokens)
@@ -232,6 +233,7 @@ int main(int argc, char** argv) {
         }
     }
     httplib::Client payoutClient("127.0.0.1", payoutPort);
+    payoutClient.set_bearer_token_auth(payout.apiKey());
     auto log = payoutClient.Get("/v1/payments");
     if (!log || log->status != 200) {
         std::printf("the payout log could not be read: %d\n", log ? log->status : -1);

@@ -352,13 +352,13 @@ TEST_F(OnlineClientTest, WithdrawShowsTheServersAmountAndRetriesAPendingPaymentW
     servertest::Fund(serverDir_.path(), account, 100);
     controller_->GetPoint();
     Settle();
-    ASSERT_EQ(ApiClient(payoutPort).Post("/v1/switches", {{"timeoutMs", 1000}}).status, 200);
+    ASSERT_EQ(servertest::PayoutApi(payoutPort).Post("/v1/switches", {{"timeoutMs", 1000}}).status, 200);
     controller_->Withdraw(0);
     Settle();
     EXPECT_EQ(controller_->ErrorMsg->text, "the payment of 50 sats is pending");
     std::string key = controller_->withdrawKey();
     EXPECT_FALSE(key.empty());
-    ASSERT_EQ(ApiClient(payoutPort).Post("/v1/switches", {{"timeoutMs", 0}}).status, 200);
+    ASSERT_EQ(servertest::PayoutApi(payoutPort).Post("/v1/switches", {{"timeoutMs", 0}}).status, 200);
     controller_->Withdraw(0);
     Settle();
     EXPECT_EQ(controller_->ErrorMsg->text, "WITHDRAW SUCCESSFUL! 50 sats sent");

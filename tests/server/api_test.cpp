@@ -384,7 +384,7 @@ TEST_F(ApiTest, WithdrawalsThroughTwoServersOnOneDatabaseStayWithinTheLimit) {
         });
     for (auto& t : threads)
         t.join();
-    json log = ApiClient(payoutPort).Get("/v1/payments").Json();
+    json log = PayoutApi(payoutPort).Get("/v1/payments").Json();
     long long paid = 0;
     for (const auto& payment : log["payments"])
         if (payment["status"] == "paid") paid += payment["amount"].get<long long>();

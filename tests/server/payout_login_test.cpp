@@ -19,7 +19,7 @@ std::string LoginPage(int payoutPort, const std::string& redirect, const std::st
 }
 
 Response Exchange(int payoutPort, const std::string& code, const std::string& redirect) {
-    return ApiClient(payoutPort)
+    return PayoutApi(payoutPort)
         .Post("/v1/login-codes/exchange", {{"code", code}, {"redirectUri", redirect}});
 }
 

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -15,7 +16,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "server/crypto.h"
 #include "server/http_server.h"
+#include "server/payout_key.h"
 #include "server/payout_login_page.h"
 #include "server/payout_service.h"
 #include "server/service.h"
@@ -37,8 +40,14 @@ int FreePort() {
     return ntohs(address.sin_port);
 }
 
+const std::string& TestPayoutKey() {
+    static const std::string key = "test-" + server::RandomHex(24);
+    return key;
+}
+
 InProcessServer::InProcessServer(server::ServerConfig config, int port) {
     config.port = port;
+    if (config.payoutKey.empty()) config.payoutKey = TestPayoutKey();
     config.accessLog = "off";
     config.threads = std::min(config.threads, 16);
     service_ = server::GameService::Open(config);
@@ -56,10 +65,11 @@ InProcessServer::~InProcessServer() {
     thread_.join();
 }
 
-InProcessPayout::InProcessPayout(const fs::path& dataDir) {
+InProcessPayout::InProcessPayout(const fs::path& dataDir, const std::string& key) {
     server::PayoutConfig config;
     config.port = 0;
     config.dataDir = dataDir.string();
+    config.apiKey = key;
     service_ = std::make_unique<server::PayoutService>(config);
     port_ = service_->Bind();
     if (port_ <= 0) throw std::runtime_error("the test payout service cannot bind");
@@ -81,7 +91,8 @@ fs::path PayoutExecutable() {
     return PENTASHOT_PAYOUT_EXE;
 }
 
-ServerProcess::ServerProcess(const std::vector<std::string>& args, const fs::path& exe) {
+ServerProcess::ServerProcess(const std::vector<std::string>& args, const fs::path& exe,
+                             ChildOptions options) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
     pid_ = fork();
@@ -89,6 +100,14 @@ ServerProcess::ServerProcess(const std::vector<std::string>& args, const fs::pat
         dup2(pipeFds[1], STDOUT_FILENO);
         close(pipeFds[0]);
         close(pipeFds[1]);
+        if (!options.stderrFile.empty()) {
+            int err = open(options.stderrFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            if (err >= 0) dup2(err, STDERR_FILENO);
+        }
+        if (!options.payoutKey.empty())
+            setenv(server::kPayoutKeyEnvironment, options.payoutKey.c_str(), 1);
+        else
+            unsetenv(server::kPayoutKeyEnvironment);
         std::vector<std::string> all = {exe.string(), "--port", "0", "--access-log", "off"};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -141,15 +160,16 @@ int ServerProcess::Wait() {
 }
 
 struct ApiClient::Impl {
-    explicit Impl(int port) : client("127.0.0.1", port) {
+    Impl(int port, std::string bearer) : client("127.0.0.1", port), token(std::move(bearer)) {
         client.set_keep_alive(true);
         client.set_tcp_nodelay(true);
         client.set_read_timeout(10, 0);
     }
     httplib::Client client;
+    std::string token;
 };
 
-ApiClient::ApiClient(int port) : impl_(std::make_unique<Impl>(port)) {}
+ApiClient::ApiClient(int port, std::string token) : impl_(std::make_unique<Impl>(port, std::move(token))) {}
 ApiClient::~ApiClient() = default;
 
 namespace {
@@ -166,7 +186,7 @@ httplib::Headers Headers(const std::string& token, const std::string& key) {
 }  // namespace
 
 Response ApiClient::Get(const std::string& path, const std::string& token) {
-    return From(impl_->client.Get(path.c_str(), Headers(token, "")));
+    return From(impl_->client.Get(path.c_str(), Headers(token.empty() ? impl_->token : token, "")));
 }
 
 Response ApiClient::Post(const std::string& path, const json& body, const std::string& token,
@@ -175,12 +195,18 @@ Response ApiClient::Post(const std::string& path, const json& body, const std::s
 }
 
 Response ApiClient::Put(const std::string& path, const json& body, const std::string& token) {
-    return From(impl_->client.Put(path.c_str(), Headers(token, ""), body.dump(), "application/json"));
+    return From(impl_->client.Put(path.c_str(), Headers(token.empty() ? impl_->token : token, ""),
+                                  body.dump(), "application/json"));
 }
 
 Response ApiClient::PostRaw(const std::string& path, const std::string& body, const std::string& token,
                             const std::string& key) {
-    return From(impl_->client.Post(path.c_str(), Headers(token, key), body, "application/json"));
+    return From(impl_->client.Post(path.c_str(), Headers(token.empty() ? impl_->token : token, key), body,
+                                   "application/json"));
+}
+
+ApiClient PayoutApi(int port) {
+    return ApiClient(port, TestPayoutKey());
 }
 
 Player LoginNew(ApiClient& api, const std::string& device) {

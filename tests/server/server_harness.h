@@ -32,6 +32,10 @@ Backend CurrentBackend();
 // A configuration on a fresh database of the current backend, in `dir` (a temporary folder).
 server::ServerConfig FreshConfig(const std::filesystem::path& dir);
 
+// The payout key every server and payout stand-in the harness starts shares (random per test binary); a
+// server started here with no key of its own is given it.
+const std::string& TestPayoutKey();
+
 class InProcessServer {
   public:
     // On a free port unless `port` names one (to come back on the same address after a stop).
@@ -48,10 +52,11 @@ class InProcessServer {
 };
 
 // The payout provider's stand-in on a free loopback port, in this process, its store in `dataDir`; it
-// answers when the constructor returns and stops with the object.
+// answers when the constructor returns and stops with the object. Its key is TestPayoutKey() unless
+// another is named.
 class InProcessPayout {
   public:
-    explicit InProcessPayout(const std::filesystem::path& dataDir);
+    explicit InProcessPayout(const std::filesystem::path& dataDir, const std::string& key = TestPayoutKey());
     ~InProcessPayout();
     int port() const { return port_; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
@@ -66,11 +71,16 @@ class InProcessPayout {
 std::filesystem::path ServerExecutable();
 std::filesystem::path PayoutExecutable();
 
+struct ChildOptions {
+    std::string payoutKey = TestPayoutKey();  // PENTASHOT_PAYOUT_KEY in the child; empty: unset
+    std::filesystem::path stderrFile;         // empty: the test's own standard error
+};
+
 class ServerProcess {
   public:
     // `exe` is pentashot-server unless another program of the same start-up line is named.
     explicit ServerProcess(const std::vector<std::string>& args,
-                           const std::filesystem::path& exe = ServerExecutable());
+                           const std::filesystem::path& exe = ServerExecutable(), ChildOptions options = {});
     ~ServerProcess();
     int port() const { return port_; }
     pid_t pid() const { return pid_; }
@@ -92,7 +102,8 @@ struct Response {
 
 class ApiClient {
   public:
-    explicit ApiClient(int port);
+    // `token` is sent as the bearer token of every request that names none.
+    explicit ApiClient(int port, std::string token = "");
     ~ApiClient();
     Response Get(const std::string& path, const std::string& token = "");
     Response Post(const std::string& path, const json& body, const std::string& token = "",
@@ -105,6 +116,9 @@ class ApiClient {
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// A client of the payout stand-in's API, with the test key.
+ApiClient PayoutApi(int port);
 
 struct Player {
     std::string secret;

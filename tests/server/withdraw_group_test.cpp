@@ -23,6 +23,7 @@ class WithdrawGroupTest : public ::testing::Test {
         server::ServerConfig config;
         config.dataDir = dir_.path().string();
         config.payoutUrl = payout_.url();
+        config.payoutKey = TestPayoutKey();
         config.payoutTimeoutMs = 5000;
         auto db = std::make_unique<FaultyDatabase>(
             server::OpenSqlite((dir_.path() / "pentashot-server.sqlite3").string()));

@@ -23,7 +23,7 @@ class WithdrawKillTest : public ::testing::Test {
             "http://127.0.0.1:" + std::to_string(payout_->port()), "--payout-timeout-ms", "10000"});
     }
     void Switch(const json& switches) {
-        ASSERT_EQ(ApiClient(payout_->port()).Post("/v1/switches", switches).status, 200);
+        ASSERT_EQ(PayoutApi(payout_->port()).Post("/v1/switches", switches).status, 200);
     }
     long long PendingCount() {
         auto db = server::OpenSqlite((dir_.path() / "pentashot-server.sqlite3").string());

@@ -44,7 +44,7 @@ struct PayoutTotals {
 };
 
 inline PayoutTotals ReadPayoutLog(int payoutPort) {
-    ApiClient payout(payoutPort);
+    ApiClient payout = PayoutApi(payoutPort);
     Response r = payout.Get("/v1/payments");
     EXPECT_EQ(r.status, 200) << r.body;
     PayoutTotals totals;

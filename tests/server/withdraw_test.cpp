@@ -20,6 +20,7 @@ class WithdrawTest : public ::testing::Test {
         server::PayoutConfig pc;
         pc.port = 0;
         pc.dataDir = (payoutDir_.path()).string();
+        pc.apiKey = TestPayoutKey();
         payout_ = std::make_unique<server::PayoutService>(pc);
         payoutPort_ = payout_->Bind();
         ASSERT_GT(payoutPort_, 0);
@@ -43,7 +44,7 @@ class WithdrawTest : public ::testing::Test {
         return api.Post("/v1/functions/withdraw", json{{"amount", 0}}, p.session, key);
     }
     void Switch(const json& switches) {
-        ASSERT_EQ(ApiClient(payoutPort_).Post("/v1/switches", switches).status, 200);
+        ASSERT_EQ(PayoutApi(payoutPort_).Post("/v1/switches", switches).status, 200);
     }
     Player Funded(const std::string& device, long long points) {
         Player p = LoginNew(*api_, device);
