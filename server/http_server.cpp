@@ -1,7 +1,6 @@
 #include "server/http_server.h"
 
 #include <httplib.h>
-#include <sys/socket.h>
 
 #include <charconv>
 #include <nlohmann/json.hpp>
@@ -51,10 +50,7 @@ HttpServer::HttpServer(const ServerConfig& config, GameService& service)
     http_->set_payload_max_length(static_cast<std::size_t>(config_.maxBodyBytes));
     http_->set_read_timeout(config_.readTimeoutSeconds, 0);
     http_->set_keep_alive_max_count(100000);
-    http_->set_socket_options([this](socket_t sock) {
-        httplib::default_socket_options(sock);
-        listenSocket_ = sock;
-    });
+    listenQueue_.Watch(*http_);
     // Idle keep-alive connections hold a worker and delay a stop by at most this long.
     http_->set_keep_alive_timeout(2);
     http_->set_tcp_nodelay(true);
@@ -66,12 +62,7 @@ HttpServer::~HttpServer() {
 }
 
 int HttpServer::Bind() {
-    int port = config_.port == 0 ? http_->bind_to_any_port(config_.listen.c_str())
-               : http_->bind_to_port(config_.listen.c_str(), config_.port) ? config_.port
-                                                                           : -1;
-    // httplib listens with a queue of five; clients connecting at once would wait seconds to be retried.
-    if (port > 0 && listenSocket_ >= 0) ::listen(listenSocket_, 1024);
-    return port;
+    return listenQueue_.Bind(*http_, config_.listen, config_.port);
 }
 
 bool HttpServer::Run() {

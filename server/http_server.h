@@ -7,6 +7,7 @@
 #include <string>
 
 #include "server/config.h"
+#include "server/listen_queue.h"
 #include "server/service.h"
 
 namespace httplib {
@@ -38,7 +39,7 @@ class HttpServer {
     std::FILE* log_ = nullptr;
     bool ownLog_ = false;
     std::mutex logMutex_;
-    int listenSocket_ = -1;
+    ListenQueue listenQueue_;
 };
 
 }  // namespace server

@@ -1,7 +1,6 @@
 #include "server/payout_service.h"
 
 #include <httplib.h>
-#include <sys/socket.h>
 
 #include <chrono>
 #include <filesystem>
@@ -41,10 +40,7 @@ PayoutService::PayoutService(const PayoutConfig& config)
     // dropped connection attempt waits a second before it is sent again.
     http_->new_task_queue = [] { return new httplib::ThreadPool(1024); };
     http_->set_keep_alive_max_count(100000);
-    http_->set_socket_options([this](socket_t sock) {
-        httplib::default_socket_options(sock);
-        listenSocket_ = sock;
-    });
+    listenQueue_.Watch(*http_);
     http_->set_keep_alive_timeout(2);
     http_->set_tcp_nodelay(true);
     accounts_ = std::make_unique<PayoutAccounts>(config.dataDir, config.loginCodeTtlSeconds);
@@ -55,13 +51,7 @@ PayoutService::PayoutService(const PayoutConfig& config)
 PayoutService::~PayoutService() = default;
 
 int PayoutService::Bind() {
-    int port = config_.port == 0 ? http_->bind_to_any_port(config_.listen.c_str())
-               : http_->bind_to_port(config_.listen.c_str(), config_.port) ? config_.port
-                                                                           : -1;
-    // httplib listens with a queue of five: many connections at once overflow it, and each one dropped
-    // waits a second or more before it is tried again. Listening again only lengthens the queue.
-    if (port > 0 && listenSocket_ >= 0) ::listen(listenSocket_, 1024);
-    return port;
+    return listenQueue_.Bind(*http_, config_.listen, config_.port);
 }
 
 bool PayoutService::Run() {

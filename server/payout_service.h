@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/listen_queue.h"
 #include "server/payout_config.h"
 #include "server/payout_store.h"
 
@@ -47,7 +48,7 @@ class PayoutService {
     std::atomic<long long> slowMs_, timeoutMs_;
     std::unique_ptr<httplib::Server> http_;
     std::unique_ptr<PayoutAccounts> accounts_;  // the login's accounts and codes, in their own file
-    int listenSocket_ = -1;
+    ListenQueue listenQueue_;
 };
 
 }  // namespace server
