@@ -38,6 +38,8 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 export PENTASHOT_SERVER_URL="http://127.0.0.1:$port"
+# The payout login page the game opens in the browser.
+export PENTASHOT_PAYOUT_URL="http://127.0.0.1:$payout_port"
 status=0
 env -u PENTASHOT_PAYOUT_KEY build/pentashot "$@" || status=$?
 exit "$status"

@@ -38,19 +38,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     server::HttpServer http(parsed.config, *service);
-    int port = http.Bind();
-    if (port < 0) {
-        std::fprintf(stderr, "pentashot-server: cannot listen on %s:%d\n", parsed.config.listen.c_str(),
-                     parsed.config.port);
-        return 1;
-    }
-    std::printf("{\"event\":\"listening\",\"address\":\"%s\",\"port\":%d}\n", parsed.config.listen.c_str(),
-                port);
-    std::fflush(stdout);
-
-    bool served = server::ServeUntilStopped(
-        stopSignals, [&] { return http.Run(); }, [&] { http.Stop(); });
-    std::printf("{\"event\":\"stopped\"}\n");
-    std::fflush(stdout);
-    return served ? 0 : 1;
+    return server::BindAndServe("pentashot-server", http, parsed.config.listen, parsed.config.port,
+                                stopSignals);
 }

@@ -28,16 +28,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pentashot-payout: %s\n", e.what());
         return 1;
     }
-    int port = service->Bind();
-    if (port < 0) {
-        std::fprintf(stderr, "pentashot-payout: cannot listen on %s:%d\n", parsed.config.listen.c_str(),
-                     parsed.config.port);
-        return 1;
-    }
-    std::printf("{\"event\":\"listening\",\"address\":\"%s\",\"port\":%d}\n", parsed.config.listen.c_str(),
-                port);
-    std::fflush(stdout);
-    bool served = server::ServeUntilStopped(
-        stopSignals, [&] { return service->Run(); }, [&] { service->Stop(); });
-    return served ? 0 : 1;
+    return server::BindAndServe("pentashot-payout", *service, parsed.config.listen, parsed.config.port,
+                                stopSignals);
 }

@@ -5,7 +5,9 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <thread>
 
 namespace server {
@@ -35,6 +37,25 @@ inline bool ServeUntilStopped(const sigset_t& stopSignals, const std::function<b
     pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();
     return served;
+}
+
+// Binds `service` (Bind, Run, Stop), says on stdout where it listens as one JSON line, and serves until a
+// stop signal; returns the program's exit status.
+template <class Service>
+int BindAndServe(const char* program, Service& service, const std::string& address, int wantedPort,
+                 const sigset_t& stopSignals) {
+    int port = service.Bind();
+    if (port < 0) {
+        std::fprintf(stderr, "%s: cannot listen on %s:%d\n", program, address.c_str(), wantedPort);
+        return 1;
+    }
+    std::printf("{\"event\":\"listening\",\"address\":\"%s\",\"port\":%d}\n", address.c_str(), port);
+    std::fflush(stdout);
+    bool served = ServeUntilStopped(
+        stopSignals, [&] { return service.Run(); }, [&] { service.Stop(); });
+    std::printf("{\"event\":\"stopped\"}\n");
+    std::fflush(stdout);
+    return served ? 0 : 1;
 }
 
 }  // namespace server
