@@ -5,6 +5,7 @@
 
 #include <tuple>
 
+#include "online/online_panel_set.h"
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
@@ -15,43 +16,9 @@ namespace ps {
 
 class PlayfabGameController;
 
-class OnlinePanels : public eng::Component {
+class OnlinePanels : public eng::Component, public OnlinePanelSet {
   public:
-    eng::Ref<eng::ui::InputField> UserNameField;
-    eng::Ref<eng::ui::Text> UserNoticeText;
-    eng::Ref<eng::ui::Text> ErrorMsg;
-    eng::Ref<eng::GameObject> NoticeMsg;
-    eng::Ref<eng::ui::Slider> FillSlider;
-    eng::Ref<eng::ui::Text> FillText;
-    eng::Ref<eng::ui::Text> RedeemSatsTxt;
-    eng::Ref<eng::ui::Text> WaitingText;
-    eng::Ref<eng::GameObject> loding_canva;
-    eng::Ref<eng::GameObject> WithdrawPanel;
-    eng::Ref<eng::GameObject> UserNamePanel;
-    eng::Ref<eng::GameObject> TournamentPanel;
-    eng::Ref<eng::GameObject> SharePanel;
-    eng::Ref<eng::GameObject> LuckyWheelPanel;
-    eng::Ref<eng::GameObject> LeaderboardPanel;
-    eng::Ref<eng::GameObject> EarnSatPanel;
-    eng::Ref<eng::ui::Button> WithdrawButton;
-
-    static constexpr auto fields = std::tuple{eng::Field{"UserNameField", &OnlinePanels::UserNameField},
-                                              eng::Field{"UserNoticeText", &OnlinePanels::UserNoticeText},
-                                              eng::Field{"ErrorMsg", &OnlinePanels::ErrorMsg},
-                                              eng::Field{"NoticeMsg", &OnlinePanels::NoticeMsg},
-                                              eng::Field{"FillSlider", &OnlinePanels::FillSlider},
-                                              eng::Field{"FillText", &OnlinePanels::FillText},
-                                              eng::Field{"RedeemSatsTxt", &OnlinePanels::RedeemSatsTxt},
-                                              eng::Field{"WaitingText", &OnlinePanels::WaitingText},
-                                              eng::Field{"loding_canva", &OnlinePanels::loding_canva},
-                                              eng::Field{"WithdrawPanel", &OnlinePanels::WithdrawPanel},
-                                              eng::Field{"UserNamePanel", &OnlinePanels::UserNamePanel},
-                                              eng::Field{"TournamentPanel", &OnlinePanels::TournamentPanel},
-                                              eng::Field{"SharePanel", &OnlinePanels::SharePanel},
-                                              eng::Field{"LuckyWheelPanel", &OnlinePanels::LuckyWheelPanel},
-                                              eng::Field{"LeaderboardPanel", &OnlinePanels::LeaderboardPanel},
-                                              eng::Field{"EarnSatPanel", &OnlinePanels::EarnSatPanel},
-                                              eng::Field{"WithdrawButton", &OnlinePanels::WithdrawButton}};
+    static constexpr auto fields = OnlinePanelSet::fields;
 
     void SetName();
     void OpenWithdrawPanel();

@@ -319,26 +319,7 @@ void PlayfabGameController::OpenOrRequest(eng::Ref<eng::GameObject>& panel, Pane
 }
 
 void PlayfabGameController::AttachPanels(const OnlinePanels& p) {
-    auto take = [](auto& mine, const auto& theirs) {
-        if (theirs) mine = theirs;
-    };
-    take(UserNameField, p.UserNameField);
-    take(UserNoticeText, p.UserNoticeText);
-    take(ErrorMsg, p.ErrorMsg);
-    take(NoticeMsg, p.NoticeMsg);
-    take(FillSlider, p.FillSlider);
-    take(FillText, p.FillText);
-    take(RedeemSatsTxt, p.RedeemSatsTxt);
-    take(WaitingText, p.WaitingText);
-    take(loding_canva, p.loding_canva);
-    take(WithdrawPanel, p.WithdrawPanel);
-    take(UserNamePanel, p.UserNamePanel);
-    take(TournamentPanel, p.TournamentPanel);
-    take(SharePanel, p.SharePanel);
-    take(LuckyWheelPanel, p.LuckyWheelPanel);
-    take(LeaderboardPanel, p.LeaderboardPanel);
-    take(EarnSatPanel, p.EarnSatPanel);
-    take(WithdrawButton, p.WithdrawButton);
+    TakePanels(p);
     // What happened before these panels existed.
     ShowPanel(loding_canva, !offline_ && !loggedIn_);
     if (needsName_) ShowPanel(UserNamePanel, true);

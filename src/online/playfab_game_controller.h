@@ -11,6 +11,7 @@
 
 #include "online/backend_client.h"
 #include "online/online_outbox.h"
+#include "online/online_panel_set.h"
 #include "platform/core/fields.h"
 #include "platform/core/world.h"
 
@@ -21,7 +22,7 @@ namespace ps {
 
 class OnlinePanels;
 
-class PlayfabGameController : public eng::Component {
+class PlayfabGameController : public eng::Component, public OnlinePanelSet {
   public:
     static inline eng::Ref<PlayfabGameController> Instance;
     static inline bool EarnSatBool = false;
@@ -41,51 +42,18 @@ class PlayfabGameController : public eng::Component {
     int satsRedeemedValue = 200;
     int totalSatoshiRedeemed = 0;
     int satoshiToDetuct = 0;
-    int levelSceneIndex = 2;  // entering it asks the server for a run id
-    eng::Ref<eng::ui::InputField> UserNameField;
-    eng::Ref<eng::ui::Text> UserNoticeText;
-    eng::Ref<eng::ui::Text> ErrorMsg;
-    eng::Ref<eng::GameObject> NoticeMsg;
-    eng::Ref<eng::ui::Slider> FillSlider;
-    eng::Ref<eng::ui::Text> FillText;
-    eng::Ref<eng::ui::Text> RedeemSatsTxt;
-    eng::Ref<eng::ui::Text> WaitingText;  // what online actions are waiting for
-    eng::Ref<eng::GameObject> loding_canva;
-    eng::Ref<eng::GameObject> WithdrawPanel;
-    eng::Ref<eng::GameObject> UserNamePanel;
-    eng::Ref<eng::GameObject> TournamentPanel;
-    eng::Ref<eng::GameObject> SharePanel;
-    eng::Ref<eng::GameObject> LuckyWheelPanel;
-    eng::Ref<eng::GameObject> LeaderboardPanel;
-    eng::Ref<eng::GameObject> EarnSatPanel;
-    eng::Ref<eng::ui::Button> WithdrawButton;  // not interactable while a withdrawal is in flight
-    long long withdrawResetsAt = 0;            // the server's next day, from the last withdrawal reply
-    int limitReached = 0;                      // times a payment filled the day's limit (starts the lock)
+    int levelSceneIndex = 2;         // entering it asks the server for a run id
+    long long withdrawResetsAt = 0;  // the server's next day, from the last withdrawal reply
+    int limitReached = 0;            // times a payment filled the day's limit (starts the lock)
 
-    static constexpr auto fields =
+    static constexpr auto fields = std::tuple_cat(
         std::tuple{eng::Field{"titleId", &PlayfabGameController::titleId},
                    eng::Field{"serverUrl", &PlayfabGameController::serverUrl},
                    eng::Field{"WannaUseLeaderboard", &PlayfabGameController::WannaUseLeaderboard},
                    eng::Field{"ShowTournamentPanel", &PlayfabGameController::ShowTournamentPanel},
                    eng::Field{"satsRedeemedValue", &PlayfabGameController::satsRedeemedValue},
-                   eng::Field{"levelSceneIndex", &PlayfabGameController::levelSceneIndex},
-                   eng::Field{"UserNameField", &PlayfabGameController::UserNameField},
-                   eng::Field{"UserNoticeText", &PlayfabGameController::UserNoticeText},
-                   eng::Field{"ErrorMsg", &PlayfabGameController::ErrorMsg},
-                   eng::Field{"NoticeMsg", &PlayfabGameController::NoticeMsg},
-                   eng::Field{"FillSlider", &PlayfabGameController::FillSlider},
-                   eng::Field{"FillText", &PlayfabGameController::FillText},
-                   eng::Field{"RedeemSatsTxt", &PlayfabGameController::RedeemSatsTxt},
-                   eng::Field{"WaitingText", &PlayfabGameController::WaitingText},
-                   eng::Field{"loding_canva", &PlayfabGameController::loding_canva},
-                   eng::Field{"WithdrawPanel", &PlayfabGameController::WithdrawPanel},
-                   eng::Field{"UserNamePanel", &PlayfabGameController::UserNamePanel},
-                   eng::Field{"TournamentPanel", &PlayfabGameController::TournamentPanel},
-                   eng::Field{"SharePanel", &PlayfabGameController::SharePanel},
-                   eng::Field{"LuckyWheelPanel", &PlayfabGameController::LuckyWheelPanel},
-                   eng::Field{"LeaderboardPanel", &PlayfabGameController::LeaderboardPanel},
-                   eng::Field{"EarnSatPanel", &PlayfabGameController::EarnSatPanel},
-                   eng::Field{"WithdrawButton", &PlayfabGameController::WithdrawButton}};
+                   eng::Field{"levelSceneIndex", &PlayfabGameController::levelSceneIndex}},
+        OnlinePanelSet::fields);
 
     void AddPoint(int amount);
     void GetPoint();
