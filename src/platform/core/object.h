@@ -156,15 +156,7 @@ class GameObject : public Object {
     // is answered from what the world remembers of the two types: a failing cast compares type names
     // along the whole class chain.
     template <class T>
-    T* CastTo(Component* c) const {
-        const std::type_info& type = typeid(*c);
-        if constexpr (requires { static_cast<T*>(c); })
-            if (&type == &typeid(T)) return static_cast<T*>(c);
-        if (!CanBe(*c, type, typeid(T),
-                   [](const Component& x) { return dynamic_cast<const T*>(&x) != nullptr; }))
-            return nullptr;
-        return dynamic_cast<T*>(c);
-    }
+    T* CastTo(Component* c) const;  // defined below, where Component is complete
     bool CanBe(const Component& c, const std::type_info& type, const std::type_info& target,
                bool (*test)(const Component&)) const;
 
@@ -282,6 +274,16 @@ class Component : public Object {
     std::uint64_t sequence_ = 0;
     std::size_t bucketIndex_ = 0;
 };
+
+template <class T>
+T* GameObject::CastTo(Component* c) const {
+    const std::type_info& type = typeid(*c);
+    if constexpr (requires { static_cast<T*>(c); })
+        if (&type == &typeid(T)) return static_cast<T*>(c);
+    if (!CanBe(*c, type, typeid(T), [](const Component& x) { return dynamic_cast<const T*>(&x) != nullptr; }))
+        return nullptr;
+    return dynamic_cast<T*>(c);
+}
 
 using Behaviour = Component;
 

@@ -602,10 +602,12 @@ std::vector<World::TypeMatch>& World::MatchesOf(const std::type_info& type) cons
         std::vector<TypeMatch> matches;
         matches.reserve(buckets_.size());
         const std::type_index id(type);
-        for (const auto& [bucketType, bucket] : buckets_) {
+        for (const auto& entry : buckets_) {
+            const auto* bucket =
+                &entry.second;  // a binding of its own: lambdas may not capture structured ones
             auto known = std::find_if(q.matches.begin(), q.matches.end(),
-                                      [&](const TypeMatch& m) { return m.bucket == &bucket; });
-            matches.push_back({&bucket, bucketType == id, known != q.matches.end() ? known->is : -1});
+                                      [bucket](const TypeMatch& m) { return m.bucket == bucket; });
+            matches.push_back({bucket, entry.first == id, known != q.matches.end() ? known->is : -1});
         }
         q.matches = std::move(matches);
         q.bucketsSeen = buckets_.size();
