@@ -15,25 +15,13 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/rect_transform.h"
+#include "support/sdl_events.h"
 
 namespace ps::test {
 namespace {
 
-void PushWindowEvent(Uint8 event) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = event;
-    SDL_PushEvent(&e);
-}
-
-void PushWheel(float x, float y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.preciseX = x;
-    e.wheel.preciseY = y;
-    e.wheel.y = int(y);
-    SDL_PushEvent(&e);
-}
+using testsupport::PushWheel;
+using testsupport::PushWindowEvent;
 
 class Desktop : public FlowTest {
   protected:

@@ -13,6 +13,7 @@
 #include "platform/core/records.h"
 #include "platform/render/video.h"
 #include "platform/render/window_placement.h"
+#include "support/sdl_events.h"
 
 namespace rendertest {
 namespace {
@@ -21,39 +22,10 @@ using eng::Vec2;
 
 constexpr int kLogicalW = 540, kLogicalH = 960;
 
-void PushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = key;
-    e.key.keysym.mod = mod;
-    SDL_PushEvent(&e);
-    e.type = SDL_KEYUP;
-    SDL_PushEvent(&e);
-}
-
-void PushWindowEvent(Uint8 event) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = event;
-    SDL_PushEvent(&e);
-}
-
-void PushMotion(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
-}
-
-void PushWheel(float x, float y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.preciseX = x;
-    e.wheel.preciseY = y;
-    e.wheel.direction = direction;
-    SDL_PushEvent(&e);
-}
+using testsupport::PushKey;
+using testsupport::PushMotion;
+using testsupport::PushWheel;
+using testsupport::PushWindowEvent;
 
 class WindowTest : public ::testing::Test {
   protected:
