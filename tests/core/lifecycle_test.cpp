@@ -240,3 +240,18 @@ TEST_F(WorldTest, ResourcePathInstantiateLogsMissingTemplates) {
 
 }  // namespace
 }  // namespace coretest
+
+namespace slots {
+// The long-lived services that scenes hand to each other live in their world: a second world sees none of
+// the first's, and a removed service reads as gone.
+TEST(WorldSlots, EachWorldKeepsItsOwnServicesAndARemovedOneReadsAsGone) {
+    eng::World first, second;
+    auto* kept = first.CreateObject("services")->AddComponent<coretest::Recorder>();
+    first.Slot<coretest::Recorder>() = kept;
+    EXPECT_EQ(first.SlotValue<coretest::Recorder>(), kept);
+    EXPECT_EQ(second.SlotValue<coretest::Recorder>(), nullptr);
+    EXPECT_EQ(second.Slot<coretest::Recorder>().get(), nullptr);
+    first.DestroyImmediate(kept->gameObject());
+    EXPECT_EQ(first.SlotValue<coretest::Recorder>(), nullptr);
+}
+}  // namespace slots

@@ -109,6 +109,20 @@ class World {
     }
     void RemoveSystem(EngineSystem* system);
 
+    // --- long-lived services handed between scenes (the chosen level, the progress record, the
+    // online client): one slot per type, owned by this world, so two worlds never share one.
+    template <class T>
+    Ref<T>& Slot() {
+        std::shared_ptr<void>& slot = slots_[typeid(T)];
+        if (!slot) slot = std::make_shared<Ref<T>>();
+        return *static_cast<Ref<T>*>(slot.get());
+    }
+    template <class T>
+    T* SlotValue() const {
+        auto it = slots_.find(typeid(T));
+        return it == slots_.end() ? nullptr : static_cast<Ref<T>*>(it->second.get())->get();
+    }
+
     // --- scenes
     // Loads at the end of the current frame (at once when called between frames).
     void LoadScene(int buildIndex);
@@ -210,6 +224,7 @@ class World {
     Scheduler scheduler_;
     std::vector<EngineSystem*> systems_;
     std::unordered_map<std::type_index, EngineSystem*> systemsById_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> slots_;
 
     int activeScene_ = -1;
     int pendingScene_ = -1;
