@@ -25,7 +25,8 @@ void TimeCashOutMnager::OnDestroy() {
 }
 
 void TimeCashOutMnager::Start() {
-    if (PlayfabGameController* c = PlayfabGameController::Instance.get()) seenLimitReached_ = c->limitReached;
+    if (PlayfabGameController* c = PlayfabGameController::Instance(world()))
+        seenLimitReached_ = c->limitReached;
     if (PlayerPrefs::GetString(DataName).empty()) {
         eng::Debug::Log("==> Enableing button");
         enableButton();
@@ -38,7 +39,7 @@ void TimeCashOutMnager::Start() {
 void TimeCashOutMnager::SetOpen(bool open) {
     // The client also switches the control (off while a withdrawal is in flight); it is told of the lock
     // so a late reply cannot switch a locked control back on.
-    PlayfabGameController* client = PlayfabGameController::Instance.get();
+    PlayfabGameController* client = PlayfabGameController::Instance(world());
     if (client) client->SetWithdrawLocked(!open);
     if (timerButton) timerButton->interactable = open && !(client && client->withdrawing());
 }
@@ -128,7 +129,7 @@ void TimeCashOutMnager::ConfigureCountdown(UtcTime now) {
     UtcTime began = std::chrono::floor<std::chrono::days>(now) + std::chrono::seconds(*start);
     UtcTime end = began + std::chrono::seconds(wait);
     // The server opens the control again at its day reset; the lock never outlasts it.
-    if (PlayfabGameController* c = PlayfabGameController::Instance.get(); c && c->withdrawResetsAt > 0)
+    if (PlayfabGameController* c = PlayfabGameController::Instance(world()); c && c->withdrawResetsAt > 0)
         end = std::min(end, UtcTime{std::chrono::seconds(c->withdrawResetsAt)});
     end_ = end;
     long long remaining = (end - now).count();
@@ -148,7 +149,7 @@ void TimeCashOutMnager::ConfigureCountdown(UtcTime now) {
 }
 
 void TimeCashOutMnager::Update() {
-    if (PlayfabGameController* c = PlayfabGameController::Instance.get()) {
+    if (PlayfabGameController* c = PlayfabGameController::Instance(world())) {
         if (seenLimitReached_ < 0) seenLimitReached_ = c->limitReached;
         if (c->limitReached != seenLimitReached_) {
             seenLimitReached_ = c->limitReached;

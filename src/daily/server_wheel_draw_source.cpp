@@ -24,14 +24,13 @@ bool WorthRetrying(const BackendReply& reply, const json& body) {
 
 }  // namespace
 
-ServerWheelDrawSource::ServerWheelDrawSource()
-    : connection_([]() -> BackendClient* {
-          PlayfabGameController* online = PlayfabGameController::Instance.get();
-          return online != nullptr && online->loggedIn() ? online->client() : nullptr;
-      }) {}
+BackendClient* ServerWheelDrawSource::Connection() const {
+    PlayfabGameController* online = PlayfabGameController::Instance(world_);
+    return online != nullptr ? online->session() : nullptr;
+}
 
 void ServerWheelDrawSource::Draw(std::function<void(WheelDraw)> done) {
-    BackendClient* client = connection_ ? connection_() : nullptr;
+    BackendClient* client = Connection();
     if (client == nullptr) return done({});
     client->CallFunction(
         "drawWheel", json::object(), BackendClient::NewIdempotencyKey(), [done](const BackendReply& reply) {
@@ -47,10 +46,11 @@ void ServerWheelDrawSource::Draw(std::function<void(WheelDraw)> done) {
 }
 
 void ServerWheelDrawSource::Claim(const std::string& spinId, std::function<void(WheelClaim)> done) {
-    BackendClient* client = connection_ ? connection_() : nullptr;
+    BackendClient* client = Connection();
     if (client == nullptr) return done({});
     client->CallFunction(
-        "claimWheel", json{{"spinId", spinId}}, ClaimKey(spinId), [done](const BackendReply& reply) {
+        "claimWheel", json{{"spinId", spinId}}, ClaimKey(spinId),
+        [&world = world_, done](const BackendReply& reply) {
             const json body = ParseBody(reply);
             if (reply.ok() && body.value("success", false)) {
                 auto balances = BalanceSnapshot::Parse(reply.body);
@@ -58,7 +58,8 @@ void ServerWheelDrawSource::Claim(const std::string& spinId, std::function<void(
                     body.contains("data") && body["data"].is_string() ? body["data"].get<std::string>() : "";
                 const int balance = balances ? static_cast<int>(balances->pt) : ReadDecimal(data).value_or(0);
                 // The online client's balance follows the server's.
-                if (PlayfabGameController* online = PlayfabGameController::Instance.get()) online->GetPoint();
+                if (PlayfabGameController* online = PlayfabGameController::Instance(world))
+                    online->GetPoint();
                 return done({WheelClaim::Status::Granted, balance});
             }
             if (WorthRetrying(reply, body)) return done({});

@@ -12,13 +12,19 @@ namespace ps {
 
 class BackendClient;
 
+}  // namespace ps
+
+namespace eng {
+class World;
+}
+
+namespace ps {
+
 class ServerWheelDrawSource : public WheelDrawSource {
   public:
-    // The logged-in connection to the server, or null.
-    using Connection = std::function<BackendClient*()>;
-    // By default the online client's (`PlayfabGameController::Instance`) once it has logged in.
-    ServerWheelDrawSource();
-    explicit ServerWheelDrawSource(Connection connection) : connection_(std::move(connection)) {}
+    // Over the session of the world's online client (`PlayfabGameController::Instance`) once it has
+    // logged in.
+    explicit ServerWheelDrawSource(eng::World& world) : world_(world) {}
 
     void Draw(std::function<void(WheelDraw)> done) override;
     void Claim(const std::string& spinId, std::function<void(WheelClaim)> done) override;
@@ -27,7 +33,10 @@ class ServerWheelDrawSource : public WheelDrawSource {
     static std::string ClaimKey(const std::string& spinId) { return "wheel-" + spinId; }
 
   private:
-    Connection connection_;
+    // The logged-in connection to the server, or null.
+    BackendClient* Connection() const;
+
+    eng::World& world_;
 };
 
 }  // namespace ps

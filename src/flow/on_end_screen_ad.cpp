@@ -11,7 +11,7 @@ void OnEndScreenAd::OnEnable() {
     if (GetComponent<LevelEndPanel>() == nullptr)
         if (HomeScreen* ads = HomeScreen::instance.get()) ads->ShowInterstitial();
     if (!isWin) return;
-    PlayfabGameController* online = PlayfabGameController::Instance.get();
+    PlayfabGameController* online = PlayfabGameController::Instance(world());
     if (online == nullptr) return;
     online->AddPoint(1);
     // The leaderboard ranks by the furthest map level won; the server keeps each player's highest.

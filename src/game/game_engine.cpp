@@ -69,7 +69,7 @@ std::unique_ptr<eng::Engine> BuildGameEngine(eng::EngineOptions options) {
     daily->days = std::make_unique<NetworkDaySource>(*clocks, timeScriptAddress);
     daily->ads = std::make_unique<HomeScreenRewardedAds>();
     // The wheel's pieces and points come from the server through the online client once it is logged in.
-    daily->wheel = std::make_unique<ServerWheelDrawSource>();
+    daily->wheel = std::make_unique<ServerWheelDrawSource>(world);
     daily->newDayFound = [clocks] { clocks->isNewDay = true; };  // the relic timer's new-day flag
     // The daily challenge opens its level as the map does, through the menu's level opener (hearts, the
     // button's animation, the curtain); where no menu is open, the daily room's own opener.

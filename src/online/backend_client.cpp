@@ -66,7 +66,7 @@ void BackendClient::CallFunction(const std::string& name, const nlohmann::json& 
 }
 
 std::string BackendClient::NewIdempotencyKey() {
-    static std::random_device device;
+    std::random_device device;  // rarely asked: a key per change, so no device kept between calls
     static constexpr char digits[] = "0123456789abcdef";
     std::string key(32, '0');
     for (char& c : key)

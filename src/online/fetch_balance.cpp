@@ -16,7 +16,7 @@ void fetchBalance::Update() {
 }
 
 void fetchBalance::ShowBalance() {
-    PlayfabGameController* client = PlayfabGameController::Instance.get();
+    PlayfabGameController* client = PlayfabGameController::Instance(world());
     if (client == nullptr) return;
     if (MenuSatValueTxt) MenuSatValueTxt->text = std::to_string(client->Totalsats) + " sats";
     if (eng::Animator* a = anim.get(); a != nullptr && a->enabled() != (client->Totalsats > 0))
@@ -28,21 +28,21 @@ void fetchBalance::FollowRequest(PlayfabGameController* client, int scene) {
 }
 
 void fetchBalance::RedeemPanel() {
-    if (PlayfabGameController* client = PlayfabGameController::Instance.get()) {
+    if (PlayfabGameController* client = PlayfabGameController::Instance(world())) {
         client->OpenWithdrawPanel();
         FollowRequest(client, onlineScene);
     }
 }
 
 void fetchBalance::SharePanel() {
-    if (PlayfabGameController* client = PlayfabGameController::Instance.get()) {
+    if (PlayfabGameController* client = PlayfabGameController::Instance(world())) {
         client->OpenSharePanel();
         FollowRequest(client, onlineScene);
     }
 }
 
 void fetchBalance::LeaderboardPanel() {
-    if (PlayfabGameController* client = PlayfabGameController::Instance.get()) {
+    if (PlayfabGameController* client = PlayfabGameController::Instance(world())) {
         client->OpenLeaderboardPanel();
         FollowRequest(client, onlineScene);
     }
@@ -50,7 +50,7 @@ void fetchBalance::LeaderboardPanel() {
 
 // The wheel is the daily screen itself, shown as it opens, with its own way back.
 void fetchBalance::LuckyPanel() {
-    PlayfabGameController* client = PlayfabGameController::Instance.get();
+    PlayfabGameController* client = PlayfabGameController::Instance(world());
     if (client != nullptr && client->LuckyWheelPanel) {
         client->OpenLuckyWheelPanel();
         return;

@@ -14,16 +14,16 @@ nlohmann::ordered_json User::ToJson() const {
 }
 
 void FireBaseDatabaseController::Start() {
-    instance = this;
+    world().Slot<FireBaseDatabaseController>() = this;
 }
 
 void FireBaseDatabaseController::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    if (instance(world()) == this) world().Slot<FireBaseDatabaseController>() = nullptr;
 }
 
 void FireBaseDatabaseController::PostToDatabase() {
     PayoutLogin* login = world().FindObjectOfType<PayoutLogin>();
-    PlayfabGameController* online = PlayfabGameController::Instance.get();
+    PlayfabGameController* online = PlayfabGameController::Instance(world());
     if (!login || !login->loggedIn() || !online || !online->loggedIn() || !online->client()) {
         eng::Debug::LogWarning("The remote record needs the payout login and the game server's login");
         return;

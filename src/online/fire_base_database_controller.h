@@ -20,7 +20,10 @@ struct User {
 
 class FireBaseDatabaseController : public eng::Component {
   public:
-    static inline eng::Ref<FireBaseDatabaseController> instance;  // the copy that last started
+    // The world's copy that last started, or null.
+    static FireBaseDatabaseController* instance(const eng::World& w) {
+        return w.SlotValue<FireBaseDatabaseController>();
+    }
 
     // PUTs the record of the payout login; the reply is not examined.
     void PostToDatabase();

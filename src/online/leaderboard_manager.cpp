@@ -11,10 +11,9 @@ namespace {
 
 using nlohmann::json;
 
-BackendClient* Client() {
-    auto& controller = PlayfabGameController::Instance;
-    if (!controller || !controller->loggedIn()) return nullptr;
-    return controller->client();
+BackendClient* Client(const eng::World& world) {
+    PlayfabGameController* controller = PlayfabGameController::Instance(world);
+    return controller ? controller->session() : nullptr;
 }
 
 void Put(std::vector<eng::Ref<eng::ui::Text>>& labels, std::size_t i, const std::string& text) {
@@ -31,15 +30,15 @@ std::optional<json> Entries(const BackendReply& reply) {
 }  // namespace
 
 void LeaderboardManager::Awake() {
-    instance = this;  // the latest copy is the one others reach
+    world().Slot<LeaderboardManager>() = this;  // the latest copy is the one others reach
 }
 
 void LeaderboardManager::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    if (instance(world()) == this) world().Slot<LeaderboardManager>() = nullptr;
 }
 
 void LeaderboardManager::GetTopPlayers() {
-    BackendClient* client = Client();
+    BackendClient* client = Client(world());
     if (!client) {
         eng::Debug::LogError("Failed to retrieve leaderboard: not logged in");
         return;
@@ -65,7 +64,7 @@ void LeaderboardManager::GetTopPlayers() {
 }
 
 void LeaderboardManager::GetPlayerLeaderboardData() {
-    BackendClient* client = Client();
+    BackendClient* client = Client(world());
     if (!client) {
         eng::Debug::LogError("Failed to retrieve player leaderboard data: not logged in");
         return;

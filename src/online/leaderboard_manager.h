@@ -13,7 +13,8 @@ namespace ps {
 
 class LeaderboardManager : public eng::Component {
   public:
-    static inline eng::Ref<LeaderboardManager> instance;
+    // The world's latest copy, or null.
+    static LeaderboardManager* instance(const eng::World& w) { return w.SlotValue<LeaderboardManager>(); }
 
     eng::Ref<eng::ui::Text> WinnerTxt;
     std::vector<eng::Ref<eng::ui::Text>> RankTxt, NameTxt, ScoreTxt;

@@ -2,6 +2,7 @@
 // scene on screen, which that scene's `OnlinePanels` hands over when it starts.
 #pragma once
 
+#include <string>
 #include <tuple>
 
 #include "platform/core/fields.h"
@@ -59,5 +60,13 @@ struct OnlinePanelSet {
             fields);
     }
 };
+
+// A scene may leave any panel or label out: these do nothing for one it has not given.
+inline void ShowPanel(const eng::Ref<eng::GameObject>& panel, bool shown) {
+    if (panel) panel->SetActive(shown);
+}
+inline void SetLabel(const eng::Ref<eng::ui::Text>& label, const std::string& text) {
+    if (label) label->text = text;
+}
 
 }  // namespace ps

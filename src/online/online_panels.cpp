@@ -6,7 +6,7 @@
 namespace ps {
 
 PlayfabGameController* OnlinePanels::Client() {
-    PlayfabGameController* client = PlayfabGameController::Instance.get();
+    PlayfabGameController* client = PlayfabGameController::Instance(world());
     if (client == nullptr) eng::Debug::LogWarning("online panels: there is no online client");
     return client;
 }

@@ -46,7 +46,7 @@ void PayoutLogin::StartLogin() {
         eng::Debug::Log("The payout login is already waiting for the browser");
         return;
     }
-    PlayfabGameController* online = PlayfabGameController::Instance.get();
+    PlayfabGameController* online = PlayfabGameController::Instance(world());
     if (!online || !online->loggedIn() || !online->client()) {
         eng::Debug::LogWarning("The payout login needs the game server's login first");
         return;
@@ -92,7 +92,7 @@ void PayoutLogin::OnCallback(const eng::net::LoopbackCallback& callback) {
         return;
     }
     std::string code = callback.Param("code");
-    PlayfabGameController* online = PlayfabGameController::Instance.get();
+    PlayfabGameController* online = PlayfabGameController::Instance(world());
     if (code.empty() || !online || !online->client()) {
         eng::Debug::LogWarning("The payout login came back without a code");
         return;
@@ -122,8 +122,9 @@ void PayoutLogin::OnLinked(const BackendReply& reply) {
     eng::PlayerPrefs::Save();
     ShowHandle();
     eng::Debug::Log("Logged in to the payout service as " + gamerTag_);
-    if (useDatabase && FireBaseDatabaseController::instance)
-        FireBaseDatabaseController::instance->PostToDatabase();
+    if (FireBaseDatabaseController* database = FireBaseDatabaseController::instance(world());
+        useDatabase && database != nullptr)
+        database->PostToDatabase();
 }
 
 }  // namespace ps

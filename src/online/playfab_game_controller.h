@@ -1,7 +1,7 @@
-// The one long-lived owner of the online side: login to pentashot-server by the device label and the
-// account secret kept in the store, the display name, the point balance, the day check of the withdrawal
-// counter and the entry points of the online panels. Acts only on replies whose `success` is true; a
-// grant the network lost waits in the outbox for the next login. It lives from the game's first scene; the
+// The one long-lived owner of the online side, under the name the scenes call: it keeps the balances and
+// the panels of the scene on screen, and hands each operation to the part that does it (login, display
+// name, points, withdrawal, leaderboard, panels). Acts only on replies whose `success` is true; a grant
+// the network lost waits in the outbox for the next login. It lives from the game's first scene; the
 // panels of whichever scene holds them are handed to it by that scene's `OnlinePanels`. With no server
 // configured it stays offline, quietly.
 #pragma once
@@ -10,8 +10,10 @@
 #include <string>
 
 #include "online/backend_client.h"
-#include "online/online_outbox.h"
+#include "online/online_balances.h"
+#include "online/online_panel_router.h"
 #include "online/online_panel_set.h"
+#include "online/online_profile.h"
 #include "platform/core/fields.h"
 #include "platform/core/world.h"
 
@@ -22,29 +24,24 @@ namespace ps {
 
 class OnlinePanels;
 
-class PlayfabGameController : public eng::Component, public OnlinePanelSet {
+class PlayfabGameController : public eng::Component, public OnlineBalances, public OnlinePanelSet {
   public:
-    static inline eng::Ref<PlayfabGameController> Instance;
-    static inline bool EarnSatBool = false;
+    // The world's live copy, or null.
+    static PlayfabGameController* Instance(const eng::World& w) {
+        return w.SlotValue<PlayfabGameController>();
+    }
 
-    // Texts the player sees for the three ways a name change fails.
-    static constexpr const char* kNameTaken = "*Name is already exist.";
-    static constexpr const char* kNameInvalid = "*Use 3 to 20 letters, digits, spaces, - or _.";
-    static constexpr const char* kNameOffline = "*No connection. Try again.";
+    static constexpr const char* kNameTaken = OnlineProfile::kNameTaken;
+    static constexpr const char* kNameInvalid = OnlineProfile::kNameInvalid;
+    static constexpr const char* kNameOffline = OnlineProfile::kNameOffline;
 
     std::string titleId = "pentashot";
     // Empty: the deployment's address (OnlineSettings), or offline. PENTASHOT_SERVER_URL overrides both.
     std::string serverUrl;
     bool WannaUseLeaderboard = false;
     int ShowTournamentPanel = 0;
-    int Totalsats = 0;
-    int satsRedeemed = 0;
-    int satsRedeemedValue = 200;
-    int totalSatoshiRedeemed = 0;
-    int satoshiToDetuct = 0;
-    int levelSceneIndex = 2;         // entering it asks the server for a run id
-    long long withdrawResetsAt = 0;  // the server's next day, from the last withdrawal reply
-    int limitReached = 0;            // times a payment filled the day's limit (starts the lock)
+    int levelSceneIndex = 2;   // entering it asks the server for a run id
+    bool EarnSatBool = false;  // the earn-sats intro has been shown in this run
 
     static constexpr auto fields = std::tuple_cat(
         std::tuple{eng::Field{"titleId", &PlayfabGameController::titleId},
@@ -54,6 +51,12 @@ class PlayfabGameController : public eng::Component, public OnlinePanelSet {
                    eng::Field{"satsRedeemedValue", &PlayfabGameController::satsRedeemedValue},
                    eng::Field{"levelSceneIndex", &PlayfabGameController::levelSceneIndex}},
         OnlinePanelSet::fields);
+
+    // Out of line: the parts are complete only there. A copy makes its own parts.
+    PlayfabGameController();
+    PlayfabGameController(const PlayfabGameController& other);
+    PlayfabGameController& operator=(const PlayfabGameController&) = delete;
+    ~PlayfabGameController() override;
 
     void AddPoint(int amount);
     void GetPoint();
@@ -98,54 +101,38 @@ class PlayfabGameController : public eng::Component, public OnlinePanelSet {
     void Update() override;
     void OnDestroy() override;
 
-    BackendClient* client() { return client_->get(); }
-    bool loggedIn() const { return loggedIn_; }
-    bool loginFailed() const { return loginFailed_; }
+    BackendClient* client() const;
+    // The client once logged in, else null.
+    BackendClient* session() const;
+    bool loggedIn() const;
+    bool loginFailed() const;
     // No server is configured: nothing is sent, grants wait in the outbox.
-    bool offline() const { return offline_; }
-    enum class PanelRequest { None, Withdraw, Share, LuckyWheel, Leaderboard };
+    bool offline() const;
+    using PanelRequest = OnlinePanelRequest;
     // A panel asked for where it is not; the next scene whose panels are attached opens it.
-    PanelRequest requestedPanel() const { return requested_; }
-    int returnScene() const { return returnScene_; }
-    const std::string& currentRunId() const { return runId_; }
-    bool withdrawing() const { return withdrawing_; }
+    PanelRequest requestedPanel() const;
+    int returnScene() const;
+    const std::string& currentRunId() const;
+    bool withdrawing() const;
     // The cash-out lock's say: while it holds, the control stays off whatever a reply does.
     void SetWithdrawLocked(bool locked);
-    bool withdrawLocked() const { return withdrawLocked_; }
-    const std::string& withdrawKey() const { return withdrawKey_; }
-    long long balanceVersion() const { return version_; }
+    bool withdrawLocked() const;
+    const std::string& withdrawKey() const;
+    long long balanceVersion() const;
 
     // The common handler of "getPoints" and "getsatRedeemed" answers.
     void OnPointsResult(const BackendReply& reply);
 
   private:
-    void Login();
-    void OnLogin(const BackendReply& reply);
-    // Takes the balances of a reply unless a newer reply was already taken.
-    bool ApplyBalances(const std::string& body);
-    void SendGrant(const OutboxEntry& entry);
-    void DeliverOutbox();
-    void ShowPanel(eng::Ref<eng::GameObject>& panel, bool shown);
-    // Shows the panel when this scene has it; otherwise keeps the request for the scene that has it.
-    void OpenOrRequest(eng::Ref<eng::GameObject>& panel, PanelRequest request);
-    void OnWithdrawResult(const BackendReply& reply);
-    void ShowNotice(const std::string& text);
-    void SetWithdrawing(bool inFlight);
+    struct Parts;
+    // Made on first use: a copy from a template makes its own, bound to itself.
+    Parts& parts() const;
+    void OnLoggedIn(const std::string& body);
+    void ShowEarnSatOnce();
+    void ShowStatus();
 
-    eng::NotCopied<std::unique_ptr<BackendClient>> client_;  // made at Start, never copied
-    bool loggingIn_ = false;
-    bool loggedIn_ = false;
-    bool loginFailed_ = false;
-    bool offline_ = false;
-    bool needsName_ = false;
-    PanelRequest requested_ = PanelRequest::None;
-    int returnScene_ = -1;
-    long long version_ = -1;
-    std::string runId_;
+    mutable eng::NotCopied<std::unique_ptr<Parts>> parts_;
     int lastScene_ = -1;
-    bool withdrawing_ = false;
-    bool withdrawLocked_ = false;
-    std::string withdrawKey_;  // kept until the server gives a final answer, so a retry asks again
 };
 
 }  // namespace ps

@@ -19,9 +19,9 @@ class MenuHeaderTest : public FlowTest {
     void OpenMenu() {
         LoadScene(kMenuScene);
         ASSERT_TRUE(ReachScene(kMenuScene));
-        ASSERT_NE(PlayfabGameController::Instance.get(), nullptr) << "the menu places the online client";
+        ASSERT_NE(PlayfabGameController::Instance(world()), nullptr) << "the menu places the online client";
     }
-    PlayfabGameController& client() { return *PlayfabGameController::Instance; }
+    PlayfabGameController& client() { return *PlayfabGameController::Instance(world()); }
     std::string SatText() { return Find("Canvas/Header/Sats/SatValue")->GetComponent<eng::ui::Text>()->text; }
     bool Pulsing() { return Find("Canvas/Header/Sats/SatValue")->GetComponent<eng::Animator>()->enabled(); }
 };

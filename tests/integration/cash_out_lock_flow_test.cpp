@@ -84,11 +84,11 @@ class CashOutLockFlowTest : public GameWithServers {
             world().LoadScene(kMenuScene);
             ASSERT_TRUE(StepUntil([&] { return world().activeSceneIndex() == kMenuScene; }));
         }
-        ASSERT_TRUE(StepUntil([] {
-            auto* c = PlayfabGameController::Instance.get();
+        ASSERT_TRUE(StepUntil([&] {
+            auto* c = PlayfabGameController::Instance(world());
             return c && (c->loggedIn() || c->loginFailed());
         }));
-        ASSERT_TRUE(PlayfabGameController::Instance->loggedIn());
+        ASSERT_TRUE(PlayfabGameController::Instance(world())->loggedIn());
         Settle();
         Press("Canvas/Header/Sats/RedeemButton");
         ASSERT_TRUE(StepUntil([&] {
@@ -144,14 +144,14 @@ TEST_F(CashOutLockFlowTest, TheLimitLocksTheControlUntilTheServersDayRollsAndThe
 
     // New points while locked: a withdrawal that slips past the control is not sent, and nothing reopens it.
     servertest::Fund(serverDir_.path(), account, 10);
-    PlayfabGameController::Instance->GetPoint();
+    PlayfabGameController::Instance(world())->GetPoint();
     Settle();
-    ASSERT_EQ(PlayfabGameController::Instance->Totalsats, 10);
-    PlayfabGameController::Instance->Withdraw(0);
+    ASSERT_EQ(PlayfabGameController::Instance(world())->Totalsats, 10);
+    PlayfabGameController::Instance(world())->Withdraw(0);
     Settle();
-    EXPECT_FALSE(PlayfabGameController::Instance->withdrawing());
+    EXPECT_FALSE(PlayfabGameController::Instance(world())->withdrawing());
     EXPECT_FALSE(Control().interactable);
-    EXPECT_EQ(PlayfabGameController::Instance->Totalsats, 10);
+    EXPECT_EQ(PlayfabGameController::Instance(world())->Totalsats, 10);
 
     // To the menu and back: the lock belongs to the screen, its start to the store.
     Press("Canvas/WithdrawPanel/CloseButton");

@@ -30,10 +30,6 @@ class GameWithServers : public ::testing::Test {
         payout_ = std::make_unique<servertest::InProcessPayout>(payoutDir_.path());
         config_.payoutUrl = payout_->url();
         server_ = std::make_unique<servertest::InProcessServer>(config_);
-        // The long-lived services of an earlier test's engine are gone with it.
-        PlayfabGameController::Instance = nullptr;
-        LeaderboardManager::instance = nullptr;
-        FireBaseDatabaseController::instance = nullptr;
         ::setenv("PENTASHOT_SERVER_URL", ServerUrl().c_str(), 1);
         ::setenv("PENTASHOT_PAYOUT_URL", payout_->url().c_str(), 1);
         eng::EngineOptions options;

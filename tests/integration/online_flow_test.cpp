@@ -53,7 +53,7 @@ class OnlineFlowTest : public GameWithServers {
         eng::PlayerPrefs::SetString("OnlineAccountSecret", player.secret);
         return player.account;
     }
-    PlayfabGameController* Client() { return PlayfabGameController::Instance.get(); }
+    PlayfabGameController* Client() { return PlayfabGameController::Instance(world()); }
     bool LoggedIn() {
         return StepUntil([&] {
                    return Client() != nullptr && (Client()->loggedIn() || Client()->loginFailed());
@@ -78,11 +78,11 @@ TEST_F(OnlineFlowTest, TheHeaderLeadsToTheOnlineScreenAndAWonLevelEarnsAPointThe
     ASSERT_TRUE(InScene(kMenuScene));
     Press("Canvas/Header/OnlineButton");
     ASSERT_TRUE(InScene(kOnlineScene));
-    ASSERT_TRUE(StepUntil([] {
-        auto* c = PlayfabGameController::Instance.get();
+    ASSERT_TRUE(StepUntil([&] {
+        auto* c = PlayfabGameController::Instance(world());
         return c != nullptr && (c->loggedIn() || c->loginFailed());
     }));
-    PlayfabGameController& online = *PlayfabGameController::Instance;
+    PlayfabGameController& online = *PlayfabGameController::Instance(world());
     ASSERT_TRUE(online.loggedIn());
     Press("Canvas/LeaderboardButton");
     Press("Canvas/BackButton");

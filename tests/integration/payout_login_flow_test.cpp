@@ -35,10 +35,10 @@ TEST_F(PayoutLoginFlowTest, TheWithdrawPanelsLoginControlLinksTheAccountWritesTh
     world().Instantiate("Services/Services", {}, {});
     world().LoadScene(kOnlineScene);
     ASSERT_TRUE(StepUntil([&] {
-        auto* c = PlayfabGameController::Instance.get();
+        auto* c = PlayfabGameController::Instance(world());
         return world().activeSceneIndex() == kOnlineScene && c && (c->loggedIn() || c->loginFailed());
     }));
-    PlayfabGameController& online = *PlayfabGameController::Instance;
+    PlayfabGameController& online = *PlayfabGameController::Instance(world());
     ASSERT_TRUE(online.loggedIn());
     auto* login = world().FindObjectOfType<PayoutLogin>();
     ASSERT_NE(login, nullptr);

@@ -60,7 +60,6 @@ class WheelOnServer : public ::testing::Test {
         config_.dataDir = serverDir_.path().string();
         config_.wheelPointSpins = 5;
         StartServer();
-        PlayfabGameController::Instance = nullptr;
         ::setenv("PENTASHOT_SERVER_URL", ("http://127.0.0.1:" + std::to_string(port_)).c_str(), 1);
         StartGame();
     }
@@ -76,11 +75,11 @@ class WheelOnServer : public ::testing::Test {
         DailyServices::Of(world()).ads = std::move(ad);
 
         world().LoadScene(kOnlineScene);
-        ASSERT_TRUE(StepUntil([] {
-            auto* c = PlayfabGameController::Instance.get();
+        ASSERT_TRUE(StepUntil([&] {
+            auto* c = PlayfabGameController::Instance(world());
             return c != nullptr && (c->loggedIn() || c->loginFailed());
         }));
-        ASSERT_TRUE(PlayfabGameController::Instance->loggedIn());
+        ASSERT_TRUE(PlayfabGameController::Instance(world())->loggedIn());
         world().LoadScene(kDailyScene);
         ASSERT_TRUE(StepUntil([&] { return world().activeSceneIndex() == kDailyScene; }));
         engine_->StepFrames(3);
@@ -139,7 +138,7 @@ class WheelOnServer : public ::testing::Test {
     WheelClaim ClaimAgain(const std::string& spinId) {
         WheelClaim answer{WheelClaim::Status::Failed, -1};
         bool done = false;
-        ServerWheelDrawSource().Claim(spinId, [&](WheelClaim c) {
+        ServerWheelDrawSource(world()).Claim(spinId, [&](WheelClaim c) {
             answer = c;
             done = true;
         });
@@ -188,7 +187,7 @@ TEST_F(WheelOnServer, ADoubleTapAndTheAdPathEachCreditOnce) {
     EXPECT_EQ(again.status, WheelClaim::Status::Granted);
     EXPECT_EQ(again.balance, 20);
     EXPECT_EQ(ServerPoints(), 40);
-    ASSERT_TRUE(StepUntil([] { return PlayfabGameController::Instance->Totalsats == 40; }));
+    ASSERT_TRUE(StepUntil([&] { return PlayfabGameController::Instance(world())->Totalsats == 40; }));
 }
 
 TEST_F(WheelOnServer, AClaimLostOnTheNetworkIsGrantedOnceWhenItGetsThrough) {
@@ -239,7 +238,7 @@ TEST_F(WheelOnServer, PastTheCapNoPointsAreDrawnAndARefusedClaimCreditsNothing) 
     engine_->StepFrames(30);
     EXPECT_EQ(ShownBalance(), 20);
     EXPECT_EQ(ServerPoints(), 20);
-    EXPECT_EQ(PlayfabGameController::Instance->Totalsats, 20);
+    EXPECT_EQ(PlayfabGameController::Instance(world())->Totalsats, 20);
     EXPECT_EQ(GameData::gameInstance->mainGameDB.coinCount, coins);
 
     // The same draw now lands on a coins piece, which pays locally only.

@@ -6,6 +6,7 @@
 
 #include "online/leaderboard_manager.h"
 #include "online/online_outbox.h"
+#include "online/online_panels.h"
 #include "online/payout_login.h"
 #include "online/playfab_game_controller.h"
 #include "online/register.h"
@@ -47,9 +48,6 @@ class OnlineClientTest : public ::testing::Test {
     // A game start: a fresh engine on the same player store, a scene with the online objects.
     void StartGame() {
         StopGame();
-        PlayfabGameController::Instance = nullptr;
-        LeaderboardManager::instance = nullptr;
-        if (!sameRun_) PlayfabGameController::EarnSatBool = false;
         engine_ =
             std::make_unique<eng::Engine>(eng::EngineOptions{.headless = true, .dataDir = playerDir_.path()},
                                           [](eng::ComponentRegistry& r) {
@@ -127,7 +125,6 @@ class OnlineClientTest : public ::testing::Test {
     testsupport::TempDir playerDir_{"pentashot-player"};
     server::ServerConfig config_;
     int port_ = 0;
-    bool sameRun_ = false;  // a new engine in the same application run, as after a scene reload
     std::unique_ptr<InProcessServer> server_;
     std::unique_ptr<eng::Engine> engine_;
     PlayfabGameController* controller_ = nullptr;
@@ -143,10 +140,24 @@ TEST_F(OnlineClientTest, FirstLaunchCreatesTheAccountAsksForANameAndReloginUsesT
     EXPECT_EQ(secret.size(), 64u);
     EXPECT_TRUE(controller_->EarnSatPanel->activeSelf());
 
-    sameRun_ = true;
-    LogIn();                                                // the controller's scene again in the same run
-    EXPECT_FALSE(controller_->EarnSatPanel->activeSelf());  // once per application run
-    sameRun_ = false;
+    // The controller's scene again in the same run: its copy removes itself, and neither it nor the
+    // panels that scene hands over show the intro again.
+    eng::GameObject* firstIntro = controller_->EarnSatPanel.get();
+    firstIntro->SetActive(false);
+    eng::World& world = engine_->world();
+    eng::GameObject* again = world.CreateObject("OnlineAgain");
+    again->SetActive(false);
+    eng::GameObject* intro = world.CreateObject("EarnSatAgain");
+    intro->SetActive(false);
+    again->AddComponent<PlayfabGameController>()->EarnSatPanel = intro;
+    world.CreateObject("PanelsAgain")->AddComponent<OnlinePanels>()->EarnSatPanel = intro;
+    again->SetActive(true);
+    engine_->StepFrames(2);
+    EXPECT_EQ(PlayfabGameController::Instance(world), controller_);
+    EXPECT_EQ(world.Find("OnlineAgain"), nullptr) << "the later copy removes its own object";
+    EXPECT_FALSE(firstIntro->activeSelf());  // once per application run
+    EXPECT_FALSE(intro->activeSelf());
+
     LogIn();  // the next start of the game
     EXPECT_EQ(engine_->store().GetString("OnlineAccountSecret"), secret);
     EXPECT_TRUE(controller_->EarnSatPanel->activeSelf());
@@ -294,7 +305,7 @@ TEST_F(OnlineClientTest, WithoutAServerTheGameGoesOnAndTheOverlayStays) {
     EXPECT_EQ(controller_->Totalsats, 0);
     bool warned = false;
     for (const auto& line : log.lines())
-        warned |= line.text.rfind("Failed to log in to PlayFab. Error: ", 0) == 0;
+        warned |= line.text.rfind("Failed to log in to the game server. Error: ", 0) == 0;
     EXPECT_TRUE(warned);
     controller_->AddPoint(1);  // waits for a login
     EXPECT_EQ(OnlineOutbox::Size(), 1u);

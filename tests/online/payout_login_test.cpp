@@ -47,8 +47,6 @@ class PayoutLoginTest : public ::testing::Test {
     // A game start on the same player store: the online object with the client, the login and the record.
     void StartGame(bool useDatabase = false) {
         StopGame();
-        PlayfabGameController::Instance = nullptr;
-        FireBaseDatabaseController::instance = nullptr;
         engine_ =
             std::make_unique<eng::Engine>(eng::EngineOptions{.headless = true, .dataDir = playerDir_.path()},
                                           [](eng::ComponentRegistry& r) {

@@ -1,0 +1,80 @@
+#include "online/online_login.h"
+
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "online/online_settings.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/store/key_value_store.h"
+
+namespace ps {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kDeviceKey = "OnlineDeviceId";
+constexpr const char* kSecretKey = "OnlineAccountSecret";
+
+// This machine's label for the server: made once, then kept in the store.
+std::string DeviceLabel() {
+    std::string label = eng::PlayerPrefs::GetString(kDeviceKey);
+    if (label.empty()) {
+        label = "pc-" + BackendClient::NewIdempotencyKey();
+        eng::PlayerPrefs::SetString(kDeviceKey, label);
+        eng::PlayerPrefs::Save();
+    }
+    return label;
+}
+
+}  // namespace
+
+std::string OnlineLogin::ServerAddress(const eng::World& world, const std::string& configured) {
+    if (const char* url = std::getenv("PENTASHOT_SERVER_URL"); url && *url) return url;
+    if (const OnlineSettings* settings = OnlineSettings::Find(world);
+        settings != nullptr && !settings->serverUrl.empty())
+        return settings->serverUrl;
+    return configured;
+}
+
+void OnlineLogin::Begin(const std::string& serverUrl, LoggedIn loggedIn) {
+    if (serverUrl.empty()) {
+        eng::Debug::Log("No game server is configured: the online side stays offline");
+        offline_ = true;
+        return;
+    }
+    auto* room = owner_.world().GetSystem<eng::net::HttpRoom>();
+    if (!room) {
+        eng::Debug::LogWarning("Failed to log in to the game server. Error: the engine has no web requests");
+        loginFailed_ = true;
+        return;
+    }
+    client_ = std::make_unique<BackendClient>(*room, serverUrl);
+    onLoggedIn_ = std::move(loggedIn);
+    loggingIn_ = true;
+    client_->Login(DeviceLabel(), eng::PlayerPrefs::GetString(kSecretKey),
+                   [this, owner = eng::Ref<eng::Component>(&owner_)](const BackendReply& reply) {
+                       if (owner) OnReply(reply);
+                   });
+}
+
+void OnlineLogin::OnReply(const BackendReply& reply) {
+    loggingIn_ = false;
+    json body = json::parse(reply.body, nullptr, false);
+    if (!reply.ok() || !body.is_object() || !body.value("success", false) || !body["session"].is_string()) {
+        eng::Debug::LogWarning("Failed to log in to the game server. Error: " + reply.report);
+        loginFailed_ = true;
+        return;
+    }
+    if (body.contains("secret") && body["secret"].is_string()) {
+        eng::PlayerPrefs::SetString(kSecretKey, body["secret"].get<std::string>());
+        eng::PlayerPrefs::Save();
+    }
+    client_->SetSession(body["session"]);
+    loggedIn_ = true;
+    eng::Debug::Log("Successfully logged in to the game server.");
+    if (onLoggedIn_) onLoggedIn_(reply.body);
+}
+
+}  // namespace ps
