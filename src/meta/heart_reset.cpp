@@ -38,7 +38,6 @@ void HeartReset::Update() {
         TimeManager::Refresh(world());
         if (std::optional<UtcTime> now = TimeManager::Now(world())) {
             lastCheckedStringTime = TimeOfDayText(*now);
-            eng::Debug::Log("time time : " + lastCheckedStringTime);
             TimedStart::Write(kHeartTimeKey, *now);
             timer = float(SecondsOfDay(*now));
         }
