@@ -24,12 +24,12 @@ void FireBaseDatabaseController::OnDestroy() {
 void FireBaseDatabaseController::PostToDatabase() {
     PayoutLogin* login = world().FindObjectOfType<PayoutLogin>();
     PlayfabGameController* online = PlayfabGameController::Instance(world());
-    if (!login || !login->loggedIn() || !online || !online->loggedIn() || !online->client()) {
+    if (!login || !login->loggedIn() || !online || !online->session()) {
         eng::Debug::LogWarning("The remote record needs the payout login and the game server's login");
         return;
     }
     User user{login->gamerTag(), login->email()};
-    online->client()->Put("/v1/remote-record", user.ToJson().dump(), [](const BackendReply&) {});
+    online->session()->Put("/v1/remote-record", user.ToJson().dump(), [](const BackendReply&) {});
 }
 
 }  // namespace ps

@@ -47,7 +47,7 @@ void PayoutLogin::StartLogin() {
         return;
     }
     PlayfabGameController* online = PlayfabGameController::Instance(world());
-    if (!online || !online->loggedIn() || !online->client()) {
+    if (!online || !online->session()) {
         eng::Debug::LogWarning("The payout login needs the game server's login first");
         return;
     }
