@@ -28,7 +28,7 @@ void OnlineLeaderboard::CheckHighScore(int score) {
             if (!owner) return;
             auto response = ResponseData::Parse(reply.body);
             if (!reply.ok() || !response || !response->success) return;
-            eng::Debug::Log("Updated");
+            eng::Debug::Log("The game server took the high score " + std::to_string(score));
             PostScoreToLeaderboard(score);
         });
 }
