@@ -4,6 +4,7 @@
 #
 # Each entry is "target:source folder:include prefix".
 set(PENTASHOT_ROOMS
+    "wheel_rules:src/wheel_rules:wheel_rules"
     "ps_snapshot:src/field:field"
     "ps_rules:src/rules:rules"
     "ps_sound:src/sound:sound"
@@ -94,4 +95,26 @@ foreach(room IN LISTS PENTASHOT_ROOMS)
             endif()
         endforeach()
     endforeach()
+endforeach()
+
+# Targets that must reach nothing of the engine or the game's rooms, however indirectly: the wheel's rules
+# (which the server links too) and the server.
+set(PENTASHOT_ENGINE_FREE wheel_rules pentashot_server_lib)
+foreach(target IN LISTS PENTASHOT_ENGINE_FREE)
+    set(seen "")
+    set(todo ${target})
+    while(todo)
+        list(POP_FRONT todo t)
+        if(t IN_LIST seen OR NOT TARGET ${t})
+            continue()
+        endif()
+        list(APPEND seen ${t})
+        if(t MATCHES "^(eng|eng_.*|ps_.*)$")
+            message(FATAL_ERROR "${target} reaches ${t}: it must link nothing of the engine or the game")
+        endif()
+        get_target_property(links ${t} LINK_LIBRARIES)
+        if(links)
+            list(APPEND todo ${links})
+        endif()
+    endwhile()
 endforeach()
