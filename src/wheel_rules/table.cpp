@@ -19,9 +19,12 @@ constexpr const char* kComponent = "FortuneWheel.GameController";
 
 int ReadInt(const json& j, const std::string& name, const std::string& place, long long min, long long max) {
     if (!j.is_number_integer()) Fail(name, place, "expected an integer");
+    const std::string range = "out of range " + std::to_string(min) + ".." + std::to_string(max);
+    // Read as signed, a number past the signed range would wrap into it.
+    if (j.is_number_unsigned() && j.get<unsigned long long>() > static_cast<unsigned long long>(max))
+        Fail(name, place, range);
     long long v = j.get<long long>();
-    if (v < min || v > max)
-        Fail(name, place, "out of range " + std::to_string(min) + ".." + std::to_string(max));
+    if (v < min || v > max) Fail(name, place, range);
     return static_cast<int>(v);
 }
 

@@ -66,6 +66,8 @@ TEST(WheelTable, ABadTableNamesTheFileAndThePlace) {
          "wheel.json: /FortuneWheel.GameController/PiecesOfWheel/3/rewardAmount: expected an integer"},
         {TableWith(R"({"rewardAmount":4294967296})"),
          "wheel.json: /FortuneWheel.GameController/PiecesOfWheel/3/rewardAmount: out of range"},
+        {TableWith(R"({"rewardAmount":18446744073709551615})"),
+         "wheel.json: /FortuneWheel.GameController/PiecesOfWheel/3/rewardAmount: out of range"},
         {TableWith(R"({"rewardChance":1e20})"),
          "wheel.json: /FortuneWheel.GameController/PiecesOfWheel/3/rewardChance: expected an integer"},
         {R"({"FortuneWheel.GameController":{"controlResultReward":1,"PiecesOfWheel":[]}})",
