@@ -54,9 +54,8 @@ HttpReply GameService::DrawWheel(long long account) {
     const long long number = last.empty() ? 1 : last[0].Int(0) + 1;
     const int previous = last.empty() ? 0 : static_cast<int>(last[0].Int(1));
     const bool points = pointSpins < config_.wheelPointSpins;
-    const int piece = wheel::Draw(
-                          wheel_, [this](int n) { return WheelRandomBelow(n); }, previous, points)
-                          .piece;
+    const wheel::Random random = [this](int n) { return WheelRandomBelow(n); };
+    const int piece = wheel::Draw(wheel_, random, previous, points).piece;
     if (piece < 0)
         return WheelReply(409, "drawWheel", false, "no piece of the wheel can be drawn today", account,
                           {{"error", "no_piece"}});
