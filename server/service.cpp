@@ -61,7 +61,7 @@ GameService::GameService(const ServerConfig& config, std::unique_ptr<Database> d
       db_(std::move(db)),
       index_(std::move(index)),
       payout_(std::make_unique<PayoutClient>(config.payoutUrl, config.payoutKey, config.payoutTimeoutMs)),
-      wheel_(ReadWheelTable(config.wheelTable)) {
+      wheel_(wheel::ReadTable(config.wheelTable)) {
     Migrate(*db_);
     Rebuild();
     SettlePending();

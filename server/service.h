@@ -22,7 +22,7 @@
 #include "server/database.h"
 #include "server/payout_client.h"
 #include "server/rank_index.h"
-#include "server/wheel_table.h"
+#include "wheel_rules/draw.h"
 
 namespace server {
 
@@ -68,8 +68,8 @@ class GameService {
     // service by this server; a later link replaces it.
     HttpReply LinkPayout(long long account, const std::string& body);
     // The lucky wheel's random source (uniform in [0, n)); tests fix the draws with it.
-    void SetWheelRandom(WheelRandom random);
-    const WheelTable& wheelTable() const { return wheel_; }
+    void SetWheelRandom(wheel::Random random);
+    const wheel::Table& wheelTable() const { return wheel_; }
 
     ServerClock& clock() { return clock_; }
     RankIndex& rankIndex() { return *index_; }
@@ -134,9 +134,9 @@ class GameService {
     bool writing_ = false;
     std::unique_ptr<RankIndex> index_;
     std::unique_ptr<PayoutClient> payout_;
-    WheelTable wheel_;
+    wheel::Table wheel_;
     std::mutex wheelRandomMutex_;
-    WheelRandom wheelRandom_;
+    wheel::Random wheelRandom_;
     std::mutex inFlightMutex_;
     std::set<std::string> inFlight_;        // withdrawals this process is paying right now
     mutable std::shared_mutex indexMutex_;  // the rank index and the names beside it

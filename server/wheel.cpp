@@ -15,7 +15,7 @@ constexpr const char* kWheelReason = "wheel";
 
 }  // namespace
 
-void GameService::SetWheelRandom(WheelRandom random) {
+void GameService::SetWheelRandom(wheel::Random random) {
     std::lock_guard lock(wheelRandomMutex_);
     wheelRandom_ = std::move(random);
 }
@@ -54,23 +54,23 @@ HttpReply GameService::DrawWheel(long long account) {
     const long long number = last.empty() ? 1 : last[0].Int(0) + 1;
     const int previous = last.empty() ? 0 : static_cast<int>(last[0].Int(1));
     const bool points = pointSpins < config_.wheelPointSpins;
-    const int piece = DrawPiece(
-        wheel_, [this](int n) { return WheelRandomBelow(n); }, previous, points);
+    const wheel::Random random = [this](int n) { return WheelRandomBelow(n); };
+    const int piece = wheel::Draw(wheel_, random, previous, points).piece;
     if (piece < 0)
         return WheelReply(409, "drawWheel", false, "no piece of the wheel can be drawn today", account,
                           {{"error", "no_piece"}});
-    const WheelPiece& drawn = wheel_.pieces[std::size_t(piece)];
+    const wheel::Piece& drawn = wheel_.pieces[std::size_t(piece)];
     const std::string id = RandomHex(16);
     db_->Exec(
         "INSERT INTO wheel_spins (id, account_id, number, piece, category, amount, day, created_at)"
         " VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-        {id, account, number, static_cast<long long>(piece), std::string(WheelCategoryName(drawn.category)),
+        {id, account, number, static_cast<long long>(piece), std::string(wheel::CategoryName(drawn.category)),
          drawn.amount, today, clock_.NowSeconds()});
     const long long left = config_.wheelPointSpins - pointSpins - (wheel_.IsPoints(piece) ? 1 : 0);
     return WheelReply(200, "drawWheel", true, id, account,
                       {{"spinId", id},
                        {"piece", piece},
-                       {"category", WheelCategoryName(drawn.category)},
+                       {"category", wheel::CategoryName(drawn.category)},
                        {"amount", drawn.amount},
                        {"pointSpinsLeft", std::max(0LL, left)}});
 }
@@ -91,7 +91,7 @@ HttpReply GameService::ClaimWheel(long long account, const json& args) {
     if (rows.empty() || rows[0].Int(0) != account) return refuse(404, "unknown_spin", "unknown spin id");
     const SqlRow& spin = rows[0];
     const long long amount = spin.Int(2);
-    if (spin.Text(1) != WheelCategoryName(WheelCategory::Money) || amount <= 0)
+    if (spin.Text(1) != wheel::CategoryName(wheel::Category::Money) || amount <= 0)
         return refuse(409, "no_points", "this spin pays no points");
     json granted = {{"spinId", id}, {"granted", amount}};
     if (!spin.IsNull(4)) {

@@ -1,5 +1,6 @@
-// The time script's reply, "year-month-day/hours:minutes:seconds", read strictly: a reply that is not
-// exactly that shape (a proxy's error page, a truncated body) is no time at all and must write nothing.
+// The time script's reply as the daily components keep it: its two parts and the numbers they compare.
+// The reply is read by the network clocks' own reader (timekeeping/time_text.h), so a reply the clocks
+// refuse is refused here too and writes nothing.
 #pragma once
 
 #include <optional>

@@ -13,12 +13,19 @@
 #include "platform/store/key_value_store.h"
 #include "progress/game_data.h"
 #include "rules/level_tables_file.h"
+#include "wheel_rules/draw.h"
 
 namespace ps::FortuneWheel {
 
 namespace {
+
 constexpr float kMaxRetryDelay = 64;
+
+int UniformBelow(int n) {
+    return eng::Random::Range(0, n);
 }
+
+}  // namespace
 
 void GameController::Awake() {
     LoadTablesFile(*this, tablesFile);
@@ -96,23 +103,15 @@ void GameController::TurnWheel() {
 
 int GameController::LocalDraw() {
     // Without the server's draw, a points piece is never the target: points are the server's to give.
-    std::vector<int> allowed;
-    for (std::size_t i = 0; i < PiecesOfWheel.size(); ++i)
-        if (PiecesOfWheel[i].rewardCategory != RewardEnum::Money) allowed.push_back(int(i));
-    if (allowed.empty()) return -1;
-    if (controlResultReward) {
-        const int piece = GetRewardIndex();
-        // The repeated earlier choice may be a points piece from before: not without the server.
-        if (PiecesOfWheel[std::size_t(piece)].rewardCategory != RewardEnum::Money) return piece;
-    }
-    return allowed[std::size_t(eng::Random::Range(0, int(allowed.size())))];
+    const wheel::Spin spin =
+        wheel::Draw(RulesTable(PiecesOfWheel, controlResultReward), UniformBelow, selectedRewardIndex, false);
+    selectedRewardIndex = spin.pick;
+    return spin.piece;
 }
 
 int GameController::GetRewardIndex() {
-    const int draw = eng::Random::Range(0, 100);
-    selectedRewardIndex = ControlledPick(PiecesOfWheel, draw, selectedRewardIndex, [this](int i) {
-        return PiecesOfWheel[std::size_t(i)].rewardCategory != RewardEnum::Money;
-    });
+    selectedRewardIndex = wheel::ControlledPick(RulesTable(PiecesOfWheel, true).pieces, UniformBelow(100),
+                                                selectedRewardIndex, false);
     return selectedRewardIndex;
 }
 

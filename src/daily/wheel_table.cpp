@@ -4,6 +4,14 @@
 
 namespace ps {
 
+wheel::Table RulesTable(const std::vector<PieceFeatures>& pieces, bool controlled) {
+    wheel::Table table;
+    table.controlled = controlled;
+    for (const PieceFeatures& p : pieces)
+        table.pieces.push_back({p.rewardCategory, p.rewardAmount, p.rewardChance});
+    return table;
+}
+
 int PieceAtAngle(int wholeDegrees) {
     switch (wholeDegrees) {
         case 0:

@@ -1,6 +1,6 @@
-// The lucky wheel's table: eight pieces in wheel order and the wheel angle that brings each under the
-// pointer. It lives in content/Daily/LuckyWheel.json, which the game server reads as well, so the piece
-// it draws is the piece the wheel shows.
+// The lucky wheel's table as the wheel shows it: eight pieces in wheel order with their pictures, and the
+// wheel angle that brings each under the pointer. Its rules (categories, amounts, chances, the draw) are the
+// server's as well: wheel_rules/, read from the same content/Daily/LuckyWheel.json.
 #pragma once
 
 #include <array>
@@ -10,10 +10,11 @@
 
 #include "platform/core/fields.h"
 #include "platform/ui/named_enum.h"
+#include "wheel_rules/table.h"
 
 namespace ps {
 
-enum class RewardEnum { None, Gold, Life, Energy, Gem1, Gem2, Gem3, Gem4, Money };
+using RewardEnum = wheel::Category;
 
 struct PieceFeatures {
     RewardEnum rewardCategory = RewardEnum::None;
@@ -41,20 +42,11 @@ struct CategoryIcons {
                                               eng::Field{"rewardIcon", &CategoryIcons::rewardIcon}};
 };
 
-inline constexpr int kWheelPieces = 8;
+inline constexpr int kWheelPieces = wheel::kPieceCount;
 inline const std::vector<float> kDefaultSectorAngles{-90, -135, -180, -225, -270, -315, -360, -45};
 
-// The controlled draw: the first piece, in wheel order, whose rewardChance is at least `draw` and that
-// `allowed` accepts; `previous` when none is.
-template <class Allowed>
-int ControlledPick(const std::vector<PieceFeatures>& pieces, int draw, int previous, Allowed allowed) {
-    for (std::size_t i = 0; i < pieces.size(); ++i)
-        if (pieces[i].rewardChance >= draw && allowed(int(i))) return int(i);
-    return previous;
-}
-inline int ControlledPick(const std::vector<PieceFeatures>& pieces, int draw, int previous) {
-    return ControlledPick(pieces, draw, previous, [](int) { return true; });
-}
+// The rules part of the pieces shown, for the shared draw.
+wheel::Table RulesTable(const std::vector<PieceFeatures>& pieces, bool controlled);
 
 // The piece under the pointer at a resting angle (whole degrees), -1 for an angle of no piece.
 int PieceAtAngle(int wholeDegrees);
@@ -68,8 +60,7 @@ float EaseSpin(float t, int easing);
 namespace eng::ui {
 template <>
 struct EnumNames<ps::RewardEnum> {
-    static constexpr std::array names{"None", "Gold", "Life", "Energy", "Gem1",
-                                      "Gem2", "Gem3", "Gem4", "Money"};
+    static constexpr std::array names = wheel::kCategoryNames;
 };
 }  // namespace eng::ui
 

@@ -11,8 +11,9 @@ namespace ps {
 
 using UtcTime = std::chrono::sys_seconds;
 
-// "YYYY-MM-DD/HH:MM:SS", fields zero-padded and in range; one trailing line break is allowed. Anything
-// else (an HTML error page, "2024-3-5/...") is refused.
+// "YYYY-MM-DD/HH:MM:SS", fields zero-padded and in range, then at most one line break ("\n" or "\r\n").
+// Anything else is refused: an HTML error page, "2024-3-5/...", a second line break, a trailing space.
+// Our server sends the bare line; a body with more in it did not come from the time script as it stands.
 std::optional<UtcTime> ParseTimeScriptReply(std::string_view reply);
 // "YYYY-MM-DDTHH:MM:SS[.fraction](Z|+HH:MM|-HH:MM)", converted to UTC.
 std::optional<UtcTime> ParseIsoDateTime(std::string_view text);

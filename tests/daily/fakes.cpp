@@ -1,26 +1,10 @@
 #include "fakes.h"
 
-#include <fstream>
-
-#include "platform/core/content.h"
-#include "platform/core/fields.h"
-
 namespace ps::test {
 
-FakeWheelServer::FakeWheelServer() {
-    eng::Json j = eng::Content::ReadJsonFile(std::filesystem::path(PENTASHOT_SOURCE_CONTENT_DIR) / "Daily" /
-                                             "LuckyWheel.json");
-    for (const auto& p : j.at("FortuneWheel.GameController").at("PiecesOfWheel")) {
-        PieceFeatures piece;
-        const std::string category = p.value("rewardCategory", "None");
-        const auto& names = eng::ui::EnumNames<RewardEnum>::names;
-        for (std::size_t i = 0; i < names.size(); ++i)
-            if (category == names[i]) piece.rewardCategory = RewardEnum(i);
-        piece.rewardAmount = p.value("rewardAmount", 0);
-        piece.rewardChance = p.value("rewardChance", 0);
-        pieces_.push_back(piece);
-    }
-}
+// The fake reads the game's table by the server's own rules.
+FakeWheelServer::FakeWheelServer()
+    : table_(wheel::ReadTable(std::string(PENTASHOT_SOURCE_CONTENT_DIR) + "/Daily/LuckyWheel.json")) {}
 
 void FakeWheelServer::Draw(std::function<void(WheelDraw)> done) {
     ++draws;
@@ -31,7 +15,7 @@ void FakeWheelServer::Draw(std::function<void(WheelDraw)> done) {
         piece = nextPieces.front();
         nextPieces.pop_front();
     } else {
-        piece = ControlledPick(pieces_, int(random_() % 100), 0);
+        piece = wheel::ControlledPick(table_.pieces, int(random_() % 100), 0, true);
     }
     std::string id = "spin-" + std::to_string(nextId_++);
     open_[id] = piece;
@@ -47,10 +31,9 @@ void FakeWheelServer::Claim(const std::string& spinId, std::function<void(WheelC
         }
         if (granted.count(spinId)) return done({WheelClaim::Status::Granted, balance});
         auto it = open_.find(spinId);
-        if (it == open_.end() || pieces_[std::size_t(it->second)].rewardCategory != RewardEnum::Money ||
-            grants >= moneySpinCap)
+        if (it == open_.end() || !table_.IsPoints(it->second) || grants >= moneySpinCap)
             return done({WheelClaim::Status::Refused, balance});
-        const int amount = pieces_[std::size_t(it->second)].rewardAmount;
+        const int amount = int(table_.pieces[std::size_t(it->second)].amount);
         open_.erase(it);
         granted[spinId] = amount;
         balance += amount;

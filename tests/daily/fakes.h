@@ -16,6 +16,7 @@
 #include "daily/rewarded_ads.h"
 #include "daily/wheel_draw_source.h"
 #include "daily/wheel_table.h"
+#include "wheel_rules/draw.h"
 
 namespace ps {
 inline void PrintTo(AdOutcome outcome, std::ostream* os) {
@@ -82,10 +83,10 @@ class FakeWheelServer : public WheelDrawSource {
     void Claim(const std::string& spinId, std::function<void(WheelClaim)> done) override;
     void Deliver();
 
-    const std::vector<PieceFeatures>& table() const { return pieces_; }
+    const wheel::Table& table() const { return table_; }
 
   private:
-    std::vector<PieceFeatures> pieces_;
+    wheel::Table table_;
     std::map<std::string, int> open_;  // spin id -> piece, drawn but not yet granted
     std::mt19937 random_{12345};
     int nextId_ = 1;

@@ -18,13 +18,7 @@ TEST(TimeReply, ReadsDayNumberAndTimeOfDay) {
     EXPECT_EQ(next->date, "2025-01-01");
 }
 
-TEST(TimeReply, RefusesAnythingButTheReplyShape) {
-    for (const char* bad :
-         {"", "<html>502 Bad Gateway</html>", "2025-01-02 10:00:00", "2025-1-02/10:00:00",
-          "2025-13-01/10:00:00", "2025-02-30/10:00:00", "2025-01-02/24:00:00", "2025-01-02/10:60:00",
-          "2025-01-02/10:00:00/extra", "-2025-01-02/10:00:00", "2025-01-02/10:00"})
-        EXPECT_FALSE(ParseTimeReply(bad)) << bad;
-}
+// What a reply may look like is one table, with the network clocks' reader (tests/meta/time_text_test.cpp).
 
 TEST(TimeReply, FormatsAUtcMomentAsTheScriptDoes) {
     EXPECT_EQ(FormatTimeReply(0), "1970-01-01/00:00:00");

@@ -19,9 +19,9 @@ class WheelPoints : public DailyTest {
   protected:
     void SetUp() override {
         DailyTest::SetUp();
-        ASSERT_EQ(server->table()[kTwentyPoints].rewardCategory, RewardEnum::Money);
-        ASSERT_EQ(server->table()[kTwentyPoints].rewardAmount, 20);
-        ASSERT_EQ(server->table()[kFivePoints].rewardAmount, 5);
+        ASSERT_EQ(server->table().pieces[kTwentyPoints].category, RewardEnum::Money);
+        ASSERT_EQ(server->table().pieces[kTwentyPoints].amount, 20);
+        ASSERT_EQ(server->table().pieces[kFivePoints].amount, 5);
     }
     void Spin(int piece) {
         server->nextPieces.push_back(piece);

@@ -28,29 +28,7 @@ TEST(WheelAngles, EveryPieceAndTurnCountRestsOnThatPiece) {
     EXPECT_EQ(PieceAtAngle(-100), -1);
 }
 
-TEST(WheelDraw, ControlledDrawTakesTheFirstPieceAtOrAboveTheDraw) {
-    std::vector<PieceFeatures> pieces(4);
-    const int thresholds[] = {10, 30, 60, 100};
-    for (std::size_t i = 0; i < 4; ++i)
-        pieces[i].rewardChance = thresholds[i];
-    struct Case {
-        int draw, previous, piece;
-    };
-    for (Case c :
-         {Case{25, 0, 1}, Case{0, 3, 0}, Case{10, 3, 0}, Case{11, 0, 1}, Case{60, 0, 2}, Case{99, 0, 3}})
-        EXPECT_EQ(ControlledPick(pieces, c.draw, c.previous), c.piece) << c.draw;
-    for (auto& p : pieces)
-        p.rewardChance = 5;
-    EXPECT_EQ(ControlledPick(pieces, 25, 2), 2);  // none qualifies: the previous choice again
-    // A points piece is passed over when the draw is the client's own.
-    pieces[0].rewardChance = 30;
-    pieces[0].rewardCategory = RewardEnum::Money;
-    pieces[1].rewardChance = 40;
-    EXPECT_EQ(
-        ControlledPick(pieces, 25, 3,
-                       [&](int i) { return pieces[std::size_t(i)].rewardCategory != RewardEnum::Money; }),
-        1);
-}
+// The draw itself is the wheel rules' (tests/wheel_rules/draw_test.cpp).
 
 TEST(WheelEase, BothEasingsRunFromStartToEndWithoutOvershoot) {
     for (int easing = 0; easing < 3; ++easing) {

@@ -25,10 +25,10 @@
 #include "platform/ui/controls.h"
 #include "progress/game_data.h"
 #include "server/service.h"
-#include "server/wheel_table.h"
 #include "server_harness.h"
 #include "support/step_until.h"
 #include "support/temp_dir.h"
+#include "wheel_rules/table.h"
 
 namespace ps {
 namespace {
@@ -252,15 +252,15 @@ TEST_F(WheelOnServer, PastTheCapNoPointsAreDrawnAndARefusedClaimCreditsNothing) 
     EXPECT_EQ(ServerPoints(), 20);
 }
 
-// The server's draw and the game's controlled draw pick the same piece for every draw of 0..99, on the
-// game's table as both read it, and on a table of thresholds 10/30/60/90 whose draws past 90 repeat the
-// previous piece; the server's pick over HTTP follows the same fixed draws.
+// The game shows the pieces the server draws from: the game's table as both read it is one table; and the
+// server's pick over HTTP follows fixed draws on a table of thresholds 10/30/60/90, whose draws past 90
+// repeat the previous piece.
 TEST_F(WheelOnServer, TheServersDrawFollowsTheGamesRewardChances) {
-    const server::WheelTable& table = server_->service().wheelTable();
+    const wheel::Table& table = server_->service().wheelTable();
     const std::vector<PieceFeatures>& pieces = wheel_->PiecesOfWheel;
     ASSERT_EQ(pieces.size(), table.pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        EXPECT_EQ(int(pieces[i].rewardCategory), int(table.pieces[i].category)) << i;
+        EXPECT_EQ(pieces[i].rewardCategory, table.pieces[i].category) << i;
         EXPECT_EQ(pieces[i].rewardAmount, table.pieces[i].amount) << i;
         EXPECT_EQ(pieces[i].rewardChance, table.pieces[i].chance) << i;
     }
@@ -274,38 +274,17 @@ TEST_F(WheelOnServer, TheServersDrawFollowsTheGamesRewardChances) {
         {"rewardCategory": "Money", "rewardAmount": 5, "rewardChance": 90},
         {"rewardCategory": "Life", "rewardAmount": 1}, {"rewardCategory": "Gold", "rewardAmount": 1},
         {"rewardCategory": "Gold", "rewardAmount": 2}, {"rewardCategory": "Gold", "rewardAmount": 3}]}})";
-    const server::WheelTable thresholds = server::ParseWheelTable(text, "thresholds.json");
-    std::vector<PieceFeatures> clientThresholds(pieces.size());
-    for (std::size_t i = 0; i < thresholds.pieces.size(); ++i) {
-        clientThresholds[i].rewardCategory = RewardEnum(int(thresholds.pieces[i].category));
-        clientThresholds[i].rewardChance = thresholds.pieces[i].chance;
-    }
-    auto noPoints = [](const std::vector<PieceFeatures>& p) {
-        return [&p](int i) { return p[std::size_t(i)].rewardCategory != RewardEnum::Money; };
-    };
-    for (int previous : {0, 1, 3, 7})
-        for (int r = 0; r < 100; ++r) {
-            EXPECT_EQ(server::ControlledPick(table, r, previous, true), ControlledPick(pieces, r, previous))
-                << r;
-            EXPECT_EQ(server::ControlledPick(table, r, previous, false),
-                      ControlledPick(pieces, r, previous, noPoints(pieces)))
-                << r;
-            EXPECT_EQ(server::ControlledPick(thresholds, r, previous, true),
-                      ControlledPick(clientThresholds, r, previous))
-                << r;
-        }
-    EXPECT_EQ(ControlledPick(clientThresholds, 25, 0), 1);
-
     config_.wheelTable = dir.Write("thresholds.json", text).string();
     config_.wheelPointSpins = 100;
     StartServer();
-    int previous = 0;
-    for (int r : {25, 95, 0, 10, 11, 99, 30, 31, 60, 61, 90, 91}) {
-        DrawNext(r);
-        const int expected = ControlledPick(clientThresholds, r, previous);
-        SCOPED_TRACE("draw " + std::to_string(r));
-        Spin(expected);
-        previous = expected;
+    struct Case {
+        int draw, piece;
+    };
+    for (Case c : {Case{25, 1}, Case{95, 1}, Case{0, 0}, Case{10, 0}, Case{11, 1}, Case{99, 1}, Case{30, 1},
+                   Case{31, 2}, Case{60, 2}, Case{61, 3}, Case{90, 3}, Case{91, 3}}) {
+        DrawNext(c.draw);
+        SCOPED_TRACE("draw " + std::to_string(c.draw));
+        Spin(c.piece);
         wheel_->ClaimReward();
         ASSERT_TRUE(StepUntil([&] { return Settled(); }));
     }

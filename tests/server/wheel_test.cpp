@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "server/service.h"
-#include "server/wheel_table.h"
 #include "server_harness.h"
 #include "support/temp_dir.h"
 
@@ -212,54 +211,15 @@ TEST_F(WheelTest, WheelPointsLeaveTheLevelGrantsDailyCapAlone) {
     EXPECT_EQ(Points(player_), 21);
 }
 
-// The table file: the game's own parses, and a bad one names the file and the place.
-TEST(WheelTableFile, TheGamesTableReadsAndBadTablesNameTheirPlace) {
-    server::WheelTable shipped = server::ReadWheelTable(server::ServerConfig{}.wheelTable);
-    ASSERT_EQ(shipped.pieces.size(), 8u);
-    EXPECT_EQ(shipped.pieces[kTwentyPoints].category, server::WheelCategory::Money);
-    EXPECT_EQ(shipped.pieces[kTwentyPoints].amount, 20);
-    EXPECT_FALSE(shipped.controlled);
-
-    auto pieces = [](const std::string& third) {
-        std::string list;
-        for (int i = 0; i < 8; ++i)
-            list += (i ? "," : "") +
-                    (i == 3 ? third : std::string(R"({"rewardCategory":"Gold","rewardAmount":5})"));
-        return R"({"FortuneWheel.GameController":{"PiecesOfWheel":[)" + list + "]}}";
-    };
-    struct Case {
-        std::string text;
-        std::string message;
-    };
-    const Case cases[] = {
-        {"{\"FortuneWheel.GameController\": [",
-         "wheel.json: [json.exception.parse_error.101] parse error at line 1"},
-        {"{}", "wheel.json: /FortuneWheel.GameController: missing"},
-        {R"({"FortuneWheel.GameController":{"PiecesOfWheel":[{}]}})",
-         "wheel.json: /FortuneWheel.GameController/PiecesOfWheel: the wheel has 8 pieces, not 1"},
-        {pieces(R"({"rewardCategory":"Gems"})"),
-         "wheel.json: /FortuneWheel.GameController/PiecesOfWheel/3/rewardCategory: unknown category 'Gems'"},
-        {pieces(R"({"rewardAmount":"20"})"),
-         "wheel.json: /FortuneWheel.GameController/PiecesOfWheel/3/rewardAmount: expected an integer"},
-        {pieces(R"({"rewardChance":1e20})"),
-         "wheel.json: /FortuneWheel.GameController/PiecesOfWheel/3/rewardChance: expected an integer"},
-        {R"({"FortuneWheel.GameController":{"controlResultReward":1,"PiecesOfWheel":[]}})",
-         "wheel.json: /FortuneWheel.GameController/controlResultReward: expected true or false"},
-    };
-    for (const Case& c : cases) {
-        try {
-            server::ParseWheelTable(c.text, "wheel.json");
-            ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const server::WheelTableError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
-        }
-    }
-    EXPECT_NO_THROW(
-        server::ParseWheelTable(pieces(R"({"rewardCategory":8,"rewardAmount":3})"), "wheel.json"));
-
-    // The executable does not start on a table it cannot use, and says where the fault is.
+// The server does not start on a table it cannot use, and says where the fault is (the table's other
+// faults: tests/wheel_rules/table_test.cpp).
+TEST(WheelTableFile, TheServerDoesNotStartOnABadTable) {
+    std::string list;
+    for (int i = 0; i < 8; ++i)
+        list += (i ? "," : "") + std::string(i == 3 ? R"({"rewardAmount":"20"})" : R"({"rewardAmount":5})");
+    const std::string table = R"({"FortuneWheel.GameController":{"PiecesOfWheel":[)" + list + "]}}";
     testsupport::TempDir dir("pentashot-wheel-table");
-    const std::string bad = dir.Write("bad.json", pieces(R"({"rewardAmount":"20"})")).string();
+    const std::string bad = dir.Write("bad.json", table).string();
     const std::string command = ServerExecutable().string() + " --port 0 --access-log off --data-dir " +
                                 dir.path().string() + " --wheel-table " + bad + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
