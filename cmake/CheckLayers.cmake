@@ -18,7 +18,7 @@ set(PENTASHOT_ROOMS
     "ps_play:src/play:play"
     "ps_flow:src/flow:flow"
     "ps_authoring:src/authoring:authoring"
-    "ps_bot:tools/bot:bot"
+    "ps_bot:src/bot:bot"
     "ps_game:src/game:game")
 
 set(_names "")
