@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev libssl-dev openssl xvfb xauth fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libpqxx-dev libhiredis-dev postgresql redis-server
+  help2man desktop-file-utils appstream systemd curl
 )
 missing=()
 for p in "${packages[@]}"; do
