@@ -6,15 +6,8 @@
 # /v1/health. The desktop entry, the metainfo, the icons, the man pages and the units are checked too.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
-scratch="$(mktemp -d)"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() { echo "test_packages: $*" >&2; exit 1; }
+test_name="test_packages"
+source "$(dirname "$0")/../scripts/lib/background.sh"
 
 cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
   { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
@@ -61,16 +54,6 @@ for example in server payout; do
     -e "s#\"wheel-table\": \"[^\"]*\"#\"wheel-table\": \"$wheel\"#" \
     "$sdoc/$example.json.example" >"$scratch/$example.json"
 done
-wait_for_port() {  # LOG PID: the port a program printed at start
-  for _ in $(seq 100); do
-    port="$(grep -o '"port":[0-9]*' "$1" | head -1 | cut -d: -f2 || true)"
-    [ -n "$port" ] && { echo "$port"; return; }
-    kill -0 "$2" 2>/dev/null || break
-    sleep 0.1
-  done
-  cat "$1" >&2
-  fail "no port in $1"
-}
 health() {  # NAME PORT
   curl -sf "http://127.0.0.1:$2/v1/health" >/dev/null || fail "$1 does not answer /v1/health"
 }
@@ -78,11 +61,11 @@ mkdir -p "$scratch/payout-data" "$scratch/server-data"
 "$server/usr/bin/pentashot-payout" --config "$scratch/payout.json" --data-dir "$scratch/payout-data" \
   >"$scratch/payout.log" 2>&1 &
 pids+=($!)
-health pentashot-payout "$(wait_for_port "$scratch/payout.log" $!)"
+health pentashot-payout "$(port_of "$scratch/payout.log" listening $!)"
 "$server/usr/bin/pentashot-server" --config "$scratch/server.json" --data-dir "$scratch/server-data" \
   >"$scratch/server.log" 2>&1 &
 pids+=($!)
-health pentashot-server "$(wait_for_port "$scratch/server.log" $!)"
+health pentashot-server "$(port_of "$scratch/server.log" listening $!)"
 for unit in pentashot-server pentashot-payout; do
   file="$server/usr/lib/systemd/system/$unit.service"
   [ -f "$file" ] || file="$server/lib/systemd/system/$unit.service"

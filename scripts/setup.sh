@@ -9,15 +9,27 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpqxx-dev libhiredis-dev postgresql redis-server
   help2man desktop-file-utils appstream systemd curl
+  chromium nodejs
 )
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# Debian's nodejs comes without npm; other builds of nodejs carry their own (and conflict with Debian's).
+command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=""
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
   echo "setup: installing ${missing[*]}"
   $sudo_cmd apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+# The browser tests' driver, puppeteer-core (it downloads no browser: the tests use Debian's chromium),
+# kept out of the tree in .cache/npm.
+npm_dir="${PENTASHOT_NPM_DIR:-$(cd "$(dirname "$0")/.." && pwd)/.cache/npm}"
+if [ ! -f "$npm_dir/node_modules/puppeteer-core/package.json" ]; then
+  echo "setup: installing puppeteer-core into $npm_dir"
+  mkdir -p "$npm_dir"
+  npm install --prefix "$npm_dir" --no-audit --no-fund --no-save --silent puppeteer-core@24 >/dev/null
 fi
