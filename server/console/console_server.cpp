@@ -174,7 +174,8 @@ void ConsoleServer::Login(const httplib::Request& req, httplib::Response& res) {
 
 void ConsoleServer::Routes() {
     auto& http = *http_;
-    http.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/admin/"); });
+    for (const char* bare : {"/", "/admin"})
+        http.Get(bare, [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/admin/"); });
     // Browsers ask for it; the console has none.
     http.Get("/favicon.ico", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
     http.Get("/admin/", [](const httplib::Request&, httplib::Response& res) {
