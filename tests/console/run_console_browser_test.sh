@@ -46,7 +46,10 @@ pids+=($!)
 server_port="$(port_of "$scratch/server.log" listening $!)"
 console_port="$(port_of "$scratch/server.log" console-listening $!)"
 
-NODE_PATH="${PENTASHOT_NPM_DIR:-$repo/.cache/npm}/node_modules" \
+modules="${PENTASHOT_NPM_DIR:-$repo/.cache/npm}/node_modules"
+[ -f "$modules/puppeteer-core/package.json" ] && [ -x /usr/bin/chromium ] ||
+  fail "no puppeteer-core in $modules or no /usr/bin/chromium: run bash scripts/setup.sh --browser"
+NODE_PATH="$modules" \
   SERVER="http://127.0.0.1:$server_port" PAYOUT="http://127.0.0.1:$payout_port" \
   CONSOLE="http://127.0.0.1:$console_port" PAYOUT_KEY="$key" PASSWORD="$password" SHOTS="$shots" \
   timeout 300 node "$here/console_browser_test.js" || { tail -20 "$scratch/server.log" >&2; fail "the browser test failed"; }
