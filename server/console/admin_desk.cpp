@@ -229,6 +229,33 @@ ActionResult AdminDesk::RemoveScore(long long account, const Operator& who) {
         });
 }
 
+ActionResult AdminDesk::RetryWithdrawal(const std::string& id, const Operator& who) {
+    const std::string target = "withdrawal " + id;
+    std::optional<long long> account;
+    std::string status;
+    {
+        std::lock_guard lock(service_.dbMutex_);
+        auto rows = service_.db_->Query("SELECT account_id, status FROM withdrawals WHERE id = ?", {id});
+        if (!rows.empty()) account = rows[0].Int(0), status = rows[0].Text(1);
+    }
+    std::string refusal = !account ? "no such withdrawal"
+                          : status != "failed"
+                              ? "only a failed withdrawal can be retried; this one is " + status
+                              : "";
+    if (!refusal.empty()) {
+        Record(who, "retry", target, "refused", refusal);
+        return ActionResult{account ? 409 : 404, {{"message", refusal}}};
+    }
+    // The idempotency key ties the new payment to the failed one: a second retry answers the first's reply.
+    HttpReply reply = service_.Withdraw(*account, "console-retry-" + id, "{}");
+    json body = json::parse(reply.body, nullptr, false);
+    std::string message = body.is_object() ? body.value("data", "") : "";
+    std::string newId = body.is_object() ? body.value("withdrawalId", "") : "";
+    Record(who, "retry", target, reply.status == 200 ? "done" : "refused",
+           (newId.empty() ? "" : "as " + newId + ": ") + message);
+    return ActionResult{reply.status == 200 ? 200 : 409, {{"message", message}, {"withdrawalId", newId}}};
+}
+
 ActionResult AdminDesk::SettleWithdrawal(const std::string& id, const Operator& who) {
     const std::string target = "withdrawal " + id;
     auto refuse = [&](int status, const std::string& message) {

@@ -40,6 +40,9 @@ class AdminDesk {
     // Asks the payout provider about a pending withdrawal and books its answer: paid, or failed with
     // the amount refunded. A withdrawal no longer pending is refused.
     ActionResult SettleWithdrawal(const std::string& id, const Operator& who);
+    // Pays a failed (and so refunded) withdrawal's account again the way the game's withdraw does, as a
+    // new withdrawal under a new id; once per failed withdrawal, however often it is asked.
+    ActionResult RetryWithdrawal(const std::string& id, const Operator& who);
     ActionResult RemoveScore(long long account, const Operator& who);
     // Audit rows of their own, for what changes nothing (a login, a refused attempt).
     void Record(const Operator& who, const std::string& action, const std::string& target,

@@ -175,8 +175,9 @@ async function openAccount(id) {
     ['Leaderboard score', a.score], ['Payout link', link],
     ['Frozen', a.frozen ? 'since ' + when(a.frozen.at) + ': ' + a.frozen.reason : 'no'],
     ['Created', when(a.createdAt)]]);
-  fill('withdrawals', a.withdrawals.map((w) => [w.id, w.amount, w.status, w.message,
-      w.status === 'pending' ? button('Ask provider and settle', () => settle(w.id)) : '']));
+  const control = (w) => w.status === 'pending' ? button('Ask provider and settle', () => settle(w.id))
+      : w.status === 'failed' ? button('Retry as a new payment', () => act('withdrawals/' + w.id + '/retry', {})) : '';
+  fill('withdrawals', a.withdrawals.map((w) => [w.id, w.amount, w.status, w.message, control(w)]));
   fill('ledger', a.ledger.map((l) => [l.id, l.kind, l.amount, l.reason, l.ref, l.day]));
   fill('runs', a.runs.map((r) => [r.id, when(r.issuedAt), r.paid ? 'yes' : 'no']));
 }

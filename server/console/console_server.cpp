@@ -246,6 +246,10 @@ void ConsoleServer::Routes() {
            [this](const std::string& id, const json&, const Operator& who) {
                return desk_.RemoveScore(*PathId(id), who);
            });
+    action(R"(/admin/api/withdrawals/([0-9a-f]{1,64})/retry)",
+           [this](const std::string& id, const json&, const Operator& who) {
+               return desk_.RetryWithdrawal(id, who);
+           });
     action(R"(/admin/api/withdrawals/([0-9a-f]{1,64})/settle)",
            [this](const std::string& id, const json&, const Operator& who) {
                return desk_.SettleWithdrawal(id, who);

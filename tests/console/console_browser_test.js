@@ -135,14 +135,27 @@ async function main() {
     const top = await page.$$eval('#ledger tbody tr:first-child td', (tds) => tds.map((td) => td.textContent));
     assert.deepEqual(top.slice(1, 5), ['refund', '3', 'withdraw', player.withdrawalId]);
     assert.match(await text('#account-facts'), /Balance3/);
-    assert.equal(await page.$('#withdrawals tbody button'), null, 'a settled withdrawal keeps its control');
     await shot('03-refunded.png');
+
+    // A retry pays the refunded amount again as a new withdrawal; asked twice, it pays once.
+    const retry = await page.$('#withdrawals tbody button');
+    assert.match(await retry.evaluate((b) => b.textContent), /Retry/);
+    await retry.click();
+    await waitStatus(/WITHDRAW SUCCESSFUL! 3 sats sent/);
+    await page.waitForFunction(() => document.querySelectorAll('#withdrawals tbody tr').length === 2);
+    assert.match(await text('#withdrawals'), /paid/);
+    assert.match(await text('#account-facts'), /Balance0/);
+    const again = await page.$('#withdrawals tbody tr:nth-child(2) button');
+    await again.click();
+    await waitStatus(/WITHDRAW SUCCESSFUL! 3 sats sent/);
+    assert.equal(await page.$$eval('#ledger tbody tr', (rows) => rows.length), 6, 'the second retry paid again');
+    await shot('04-retried.png');
 
     await page.type('#freeze-reason', 'chargeback under review');
     await page.click('#freeze');
     await waitStatus(/frozen: chargeback/);
     await page.waitForFunction(() => /since/.test(document.getElementById('account-facts').textContent));
-    await shot('04-frozen.png');
+    await shot('05-frozen.png');
     const refused = await grant(player.session);
     assert.equal(refused.status, 403);
     assert.match(JSON.stringify(refused.json), /frozen/);
@@ -162,13 +175,14 @@ async function main() {
     await page.click('nav button[data-view="totals-view"]');
     await page.waitForFunction(() => /Grants/.test(document.getElementById('totals').textContent));
     assert.match(await text('#totals'), /failed and refunded1 \(3 sats\)/);
-    await shot('05-totals.png');
+    assert.match(await text('#totals'), /paid1 \(3 sats\)/);
+    await shot('06-totals.png');
     await page.click('nav button[data-view="audit-view"]');
     await page.waitForSelector('#audit tbody tr');
     const audit = await text('#audit');
-    for (const action of ['login', 'settle', 'freeze', 'unfreeze', 'remove-score'])
+    for (const action of ['login', 'settle', 'retry', 'freeze', 'unfreeze', 'remove-score'])
       assert.match(audit, new RegExp(action), 'the audit log lacks ' + action);
-    await shot('06-audit.png');
+    await shot('07-audit.png');
 
     const accountId = Number((await text('#account-title')).match(/Account (\d+)/)[1]);
     await refusals(accountId);
