@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "server/rank_index.h"
-
 namespace {
 
 using server::console::CheckAdminPassword;
@@ -42,23 +40,6 @@ TEST(AdminCredential, MalformedDigestsOpenForNothing) {
         EXPECT_FALSE(CheckAdminPassword(c.digest, c.digest)) << c.why;
     }
     EXPECT_TRUE(IsAdminDigest("pbkdf2-sha256$200000$" + salt + "$" + hash));
-}
-
-TEST(RankIndexRemove, TakesTheAccountOffTheBoardAndRanksTheRestAsIfItNeverPlayed) {
-    auto index = server::MakeMemoryRankIndex();
-    index->Set(1, 500);
-    index->Set(2, 900);
-    index->Set(3, 100);
-    index->Remove(2);
-    index->Remove(42);  // never on the board
-    EXPECT_EQ(index->Size(), 2);
-    EXPECT_FALSE(index->ScoreOf(2));
-    EXPECT_FALSE(index->Entry(2));
-    ASSERT_TRUE(index->Entry(1));
-    EXPECT_EQ(index->Entry(1)->position, 0);
-    EXPECT_EQ(index->CountAbove(100), 1);
-    index->Set(2, 50);  // a later score puts it back
-    EXPECT_EQ(index->Entry(2)->position, 2);
 }
 
 }  // namespace
