@@ -60,20 +60,18 @@ TEST_P(RankIndexRemove, TakesTheAccountOffTheBoardAndRanksTheRestAsIfItNeverPlay
 
 int boards = 0;
 
-INSTANTIATE_TEST_SUITE_P(Boards, RankIndexRemove,
-                         ::testing::Values(Board{"InProcess", [] { return server::MakeMemoryRankIndex(); }},
-                                           Board{"Redis",
-                                                 []() -> std::unique_ptr<server::RankIndex> {
-                                                     if (!servertest::RedisInstance::Available())
-                                                         return nullptr;
-                                                     if (!RankIndexRemove::redis)
-                                                         RankIndexRemove::redis =
-                                                             std::make_unique<servertest::RedisInstance>();
-                                                     return server::MakeRedisRankIndex(
-                                                         "redis://127.0.0.1:" +
-                                                         std::to_string(RankIndexRemove::redis->port()) +
-                                                         "/remove" + std::to_string(++boards));
-                                                 }}),
-                         [](const ::testing::TestParamInfo<Board>& board) { return std::string(board.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Boards, RankIndexRemove,
+    ::testing::Values(Board{"InProcess", [] { return server::MakeMemoryRankIndex(); }},
+                      Board{"Redis",
+                            []() -> std::unique_ptr<server::RankIndex> {
+                                if (!servertest::RedisInstance::Available()) return nullptr;
+                                if (!RankIndexRemove::redis)
+                                    RankIndexRemove::redis = std::make_unique<servertest::RedisInstance>();
+                                return server::MakeRedisRankIndex(
+                                    "redis://127.0.0.1:" + std::to_string(RankIndexRemove::redis->port()) +
+                                    "/remove" + std::to_string(++boards));
+                            }}),
+    [](const ::testing::TestParamInfo<Board>& board) { return std::string(board.param.name); });
 
 }  // namespace
