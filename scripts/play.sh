@@ -3,7 +3,8 @@
 # loopback; the server stops when the game exits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+# Only the game, its waves and the two back-end programs: the tests and benchmarks wait for test.sh.
+bash scripts/build.sh pentashot waves pentashot-server pentashot-payout
 data="${PENTASHOT_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/pentashot}"
 port="${PENTASHOT_SERVER_PORT:-8787}"
 payout_port="${PENTASHOT_PAYOUT_PORT:-8788}"

@@ -5,6 +5,7 @@
 # parallel jobs of the extra builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/setup.sh --browser
 bash scripts/build.sh
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir build --output-on-failure -j"$(nproc)"

@@ -30,6 +30,8 @@ const T& Table() {
             {"withdraw-limit", T::Number(&ServerConfig::withdrawLimit, 0, 1LL << 40)},
             {"wheel-table", T::Text(&ServerConfig::wheelTable)},
             {"wheel-point-spins", T::Number(&ServerConfig::wheelPointSpins, 0, 1LL << 40)},
+            {"admin-listen", T::Text(&ServerConfig::adminListen)},
+            {"admin-password-digest", T::Text(&ServerConfig::adminPasswordDigest)},
         },
         {},
         &ServerConfig::payoutKey,
@@ -44,6 +46,10 @@ ParsedFlags ParseFlags(const std::vector<std::string>& args) {
     FlagsRead read = ReadFlags(Table(), args, parsed.config);
     parsed.help = read.help;
     parsed.error = read.error;
+    // A flag would show the credential in the process list.
+    for (const auto& arg : args)
+        if (parsed.error.empty() && arg.rfind("--admin-password-digest", 0) == 0)
+            parsed.error = "the admin password's digest is read only from the --config file";
     return parsed;
 }
 
@@ -72,6 +78,9 @@ std::string HelpText() {
   --read-timeout S    seconds to wait for a request (default 5)
   --clock-offset S    shift the server's clock by S seconds (tests)
   --access-log WHERE  "-" standard output (default), "off", or a file; one JSON line per request
+  --admin-listen HOST:PORT  serve the operators' console there (default off); it needs
+                      "admin-password-digest" in the --config file (make one with --admin-digest,
+                      which reads the password from standard input)
   --help              this text
 
 SIGTERM or SIGINT stops it after the requests in progress are answered.

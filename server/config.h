@@ -33,6 +33,10 @@ struct ServerConfig {
     // The lucky wheel's table, the game's own content file unless another is named.
     std::string wheelTable = PENTASHOT_SOURCE_CONTENT_DIR "/Daily/LuckyWheel.json";
     long long wheelPointSpins = 3;  // wheel spins per account and UTC day that can land on points
+    // The operators' console: "HOST:PORT" of its own listener (empty: off), and the admin password's
+    // digest (server/console/admin_credential.h), read only from the --config file.
+    std::string adminListen;
+    std::string adminPasswordDigest;
 };
 
 struct ParsedFlags {

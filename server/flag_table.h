@@ -72,7 +72,8 @@ std::string ApplyFile(const FlagTable<Config>& table, Config& config, const std:
     if (!in) return "cannot read the configuration file " + path;
     nlohmann::json json;
     try {
-        json = nlohmann::json::parse(in);
+        // Comments let an example file explain each key.
+        json = nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
     } catch (const nlohmann::json::parse_error& e) {
         return path + ": " + e.what();
     }

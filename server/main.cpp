@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "server/config.h"
+#include "server/console/console_main.h"
 #include "server/http_server.h"
 #include "server/service.h"
 #include "server/stop_signals.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--admin-digest") return server::console::PrintAdminDigest();
     auto parsed = server::ParseFlags(args);
     if (parsed.help) {
         std::fputs(server::HelpText().c_str(), stdout);
@@ -38,6 +40,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     server::HttpServer http(parsed.config, *service);
+    std::unique_ptr<server::console::ConsoleServer> console;
+    if (!parsed.config.adminListen.empty() &&
+        !(console = server::console::StartConsole(parsed.config, *service)))
+        return 1;
     return server::BindAndServe("pentashot-server", http, parsed.config.listen, parsed.config.port,
                                 stopSignals);
 }

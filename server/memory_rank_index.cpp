@@ -28,6 +28,13 @@ class MemoryRankIndex : public RankIndex {
         tree_.insert(Key{-score, account});
     }
 
+    void Remove(long long account) override {
+        auto it = scores_.find(account);
+        if (it == scores_.end()) return;
+        tree_.erase(Key{-it->second, account});
+        scores_.erase(it);
+    }
+
     std::optional<long long> ScoreOf(long long account) const override {
         auto it = scores_.find(account);
         if (it == scores_.end()) return std::nullopt;

@@ -105,6 +105,30 @@ const std::vector<Migration>& Migrations() {
          },
          {},
          {}},
+        // The operators' console: a frozen account gets no grants and no withdrawals; every operator
+        // action is kept in the audit log, rows only ever added.
+        {5,
+         {
+             "CREATE TABLE account_freezes (account_id BIGINT PRIMARY KEY REFERENCES accounts(id),"
+             " reason TEXT NOT NULL, frozen_at BIGINT NOT NULL)",
+             "CREATE INDEX admin_audit_at ON admin_audit (at)",
+         },
+         {
+             "CREATE TABLE admin_audit (id INTEGER PRIMARY KEY, at BIGINT NOT NULL, remote TEXT NOT NULL,"
+             " action TEXT NOT NULL, target TEXT NOT NULL, outcome TEXT NOT NULL, detail TEXT NOT NULL)",
+             "CREATE TRIGGER admin_audit_no_update BEFORE UPDATE ON admin_audit BEGIN"
+             " SELECT RAISE(ABORT, 'the audit log is append-only'); END",
+             "CREATE TRIGGER admin_audit_no_delete BEFORE DELETE ON admin_audit BEGIN"
+             " SELECT RAISE(ABORT, 'the audit log is append-only'); END",
+         },
+         {
+             "CREATE TABLE admin_audit (id BIGSERIAL PRIMARY KEY, at BIGINT NOT NULL, remote TEXT NOT NULL,"
+             " action TEXT NOT NULL, target TEXT NOT NULL, outcome TEXT NOT NULL, detail TEXT NOT NULL)",
+             "CREATE FUNCTION admin_audit_append_only() RETURNS trigger LANGUAGE plpgsql AS"
+             " $$ BEGIN RAISE EXCEPTION 'the audit log is append-only'; END $$",
+             "CREATE TRIGGER admin_audit_no_change BEFORE UPDATE OR DELETE ON admin_audit"
+             " FOR EACH ROW EXECUTE FUNCTION admin_audit_append_only()",
+         }},
     };
     return list;
 }

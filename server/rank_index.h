@@ -21,6 +21,8 @@ class RankIndex {
     virtual ~RankIndex() = default;
     // Sets (or replaces) the account's score.
     virtual void Set(long long account, long long score) = 0;
+    // Takes the account off the board (an operator removed its score).
+    virtual void Remove(long long account) = 0;
     virtual std::optional<long long> ScoreOf(long long account) const = 0;
     virtual long long CountAbove(long long score) const = 0;
     virtual std::optional<RankedEntry> Entry(long long account) const = 0;

@@ -41,6 +41,11 @@ class RedisRankIndex : public RankIndex {
         Command(c, {"ZADD", key_, std::to_string(score), std::to_string(account)});
     }
 
+    void Remove(long long account) override {
+        Lease c(*this);
+        Command(c, {"ZREM", key_, std::to_string(account)});
+    }
+
     void Load(const std::vector<std::pair<long long, long long>>& accountScores) override {
         Lease c(*this);
         // Scores only rise, so GT makes a reload by one server harmless to the others' newer writes.

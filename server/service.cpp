@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "server/console/freezes.h"
 #include "server/crypto.h"
 #include "server/migrations.h"
 
@@ -324,6 +325,7 @@ HttpReply GameService::Grant(long long account, const json& args, AfterCommit&) 
     auto refuse = [&](int status, const std::string& message) {
         return FunctionReply(status, "addPoint", false, message, account);
     };
+    if (console::IsFrozen(*db_, account)) return refuse(403, console::kFrozenMessage);
     if (!amountField.is_number_integer()) return refuse(400, "amount must be an integer");
     auto paid = GrantTable().find(reason);
     if (paid == GrantTable().end()) return refuse(400, "unknown grant reason \"" + reason + "\"");

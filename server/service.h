@@ -25,6 +25,9 @@
 #include "wheel_rules/draw.h"
 
 namespace server {
+namespace console {
+class AdminDesk;
+}
 
 struct HttpReply {
     int status = 200;
@@ -75,6 +78,8 @@ class GameService {
     RankIndex& rankIndex() { return *index_; }
 
   private:
+    // The operators' console acts through the same group commits as the routes.
+    friend class console::AdminDesk;
     struct Balances {
         long long pt = 0, sr = 0, version = 0;
     };

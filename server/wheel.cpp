@@ -3,6 +3,7 @@
 // can land on points at all.
 #include <random>
 
+#include "server/console/freezes.h"
 #include "server/crypto.h"
 #include "server/service.h"
 
@@ -82,6 +83,7 @@ HttpReply GameService::ClaimWheel(long long account, const json& args) {
     if (!args.contains("spinId") || !args["spinId"].is_string())
         return refuse(400, "bad_request", "spinId must be a string");
     const std::string id = args["spinId"];
+    if (console::IsFrozen(*db_, account)) return refuse(403, "frozen", console::kFrozenMessage);
     if (db_->dialect() == Dialect::Postgres)
         db_->Exec("SELECT pt FROM balances WHERE account_id = ? FOR UPDATE", {account});
     auto rows = db_->Query(

@@ -3,6 +3,7 @@
 // provider) or nothing at all.
 #include <cstdio>
 
+#include "server/console/freezes.h"
 #include "server/crypto.h"
 #include "server/service.h"
 
@@ -90,6 +91,7 @@ HttpReply GameService::CreateWithdrawal(long long account, std::string& created)
         return HttpReply{
             403, WithBalances(json{{"type", "withdraw"}, {"success", false}, {"data", message}}, account)};
     };
+    if (console::IsFrozen(*db_, account)) return refuse(console::kFrozenMessage);
     auto payee = LinkedPayoutAccount(account);
     if (!payee) return refuse("please login with ZEBEDEE");
     if (b.pt < 1) return refuse("NOT ENOUGH BALANCE!");

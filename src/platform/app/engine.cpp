@@ -21,12 +21,10 @@ class StoreCommit : public EngineSystem {
 }  // namespace
 
 Engine::Engine(EngineOptions options, const RegisterTypes& registerTypes) : options_(std::move(options)) {
-    Paths::Folders folders{options_.contentDir.empty() ? std::filesystem::path(PENTASHOT_SOURCE_CONTENT_DIR)
-                                                       : options_.contentDir,
-                           options_.streamingDir.empty()
-                               ? std::filesystem::path(PENTASHOT_BUILD_STREAMING_DIR)
-                               : options_.streamingDir,
-                           options_.dataDir.empty() ? Paths::DefaultPersistentData() : options_.dataDir};
+    Paths::Folders folders{
+        options_.contentDir.empty() ? Paths::DefaultContent() : options_.contentDir,
+        options_.streamingDir.empty() ? Paths::DefaultStreamingAssets() : options_.streamingDir,
+        options_.dataDir.empty() ? Paths::DefaultPersistentData() : options_.dataDir};
     Paths::Configure(folders);
     if (options_.seed) Random::InitState(*options_.seed);
     if (registerTypes) registerTypes(registry_);

@@ -8,11 +8,30 @@
 namespace eng {
 namespace {
 Paths::Folders& folders() {
-    static Paths::Folders f{PENTASHOT_SOURCE_CONTENT_DIR, PENTASHOT_BUILD_STREAMING_DIR,
+    static Paths::Folders f{Paths::DefaultContent(), Paths::DefaultStreamingAssets(),
                             Paths::DefaultPersistentData()};
     return f;
 }
+
+// PREFIX/share/pentashot beside the running program's PREFIX/bin, when there is one.
+std::optional<std::filesystem::path> InstalledShare() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::nullopt;
+    auto share = exe.parent_path().parent_path() / "share" / "pentashot";
+    if (!std::filesystem::is_directory(share / "content", ec)) return std::nullopt;
+    return share;
+}
 }  // namespace
+
+std::filesystem::path Paths::DefaultContent() {
+    if (auto share = InstalledShare()) return *share / "content";
+    return PENTASHOT_SOURCE_CONTENT_DIR;
+}
+std::filesystem::path Paths::DefaultStreamingAssets() {
+    if (auto share = InstalledShare()) return *share / "waves";
+    return PENTASHOT_BUILD_STREAMING_DIR;
+}
 
 void Paths::Configure(Folders f) {
     folders() = std::move(f);

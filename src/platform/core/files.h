@@ -22,6 +22,10 @@ class Paths {
 
     // $PENTASHOT_DATA_DIR, else $XDG_DATA_HOME/pentashot, else ~/.local/share/pentashot.
     static std::filesystem::path DefaultPersistentData();
+    // An installed program (PREFIX/bin) reads PREFIX/share/pentashot/content and .../waves; one run from
+    // its build folder reads the source tree's content and the build's waves.
+    static std::filesystem::path DefaultContent();
+    static std::filesystem::path DefaultStreamingAssets();
 };
 
 class Files {
