@@ -5,6 +5,7 @@
 #include "daily/daily_services.h"
 #include "daily/wheel_outbox.h"
 #include "daily/wheel_piece.h"
+#include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
@@ -28,7 +29,16 @@ int UniformBelow(int n) {
 }  // namespace
 
 void GameController::Awake() {
-    LoadTablesFile(*this, tablesFile);
+    // The server reads the same file by the wheel's rules and does not start on one they refuse: the wheel
+    // refuses it too, with the same message, and keeps the pieces set on the object.
+    if (!tablesFile.empty()) {
+        try {
+            wheel::ReadTable((eng::Paths::content() / tablesFile).lexically_normal().string());
+            LoadTablesFile(*this, tablesFile);
+        } catch (const wheel::TableError& e) {
+            eng::Debug::LogError(std::string(typeInfo().name) + ": " + e.what());
+        }
+    }
     if (turnCostText) turnCostText->text = std::to_string(turnCost);
     BuildWheel();
 }

@@ -66,7 +66,7 @@ Table ParseTable(const std::string& text, const std::string& name) {
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a syntax error, or a number too large for a double
         throw TableError(name + ": " + e.what());
     }
     const std::string base = std::string("/") + kComponent;

@@ -4,7 +4,9 @@
 #include "daily/wheel_controller.h"
 #include "daily/wheel_table.h"
 #include "daily_fixture.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "support/temp_dir.h"
 
 namespace ps::test {
 namespace {
@@ -42,6 +44,27 @@ TEST(WheelEase, BothEasingsRunFromStartToEndWithoutOvershoot) {
         }
         EXPECT_EQ(EaseSpin(1.2f, easing), 1);
     }
+}
+
+TEST(WheelTableFile, ATableTheServerWouldRefuseIsRefusedAndThePiecesStay) {
+    testsupport::TempDir dir("pentashot-wheel-table");
+    const std::string seven = dir.Write("seven.json", R"({"format": 1, "FortuneWheel.GameController":
+        {"PiecesOfWheel": [{}, {}, {}, {}, {}, {}, {}]}})")
+                                  .string();
+    eng::World world;
+    eng::LogCapture log;
+    eng::GameObject* object = world.CreateObject("Wheel");
+    object->SetActive(false);
+    auto* wheel = object->AddComponent<FortuneWheel::GameController>();
+    wheel->PiecesOfWheel.resize(8);
+    wheel->PiecesOfWheel[0].rewardAmount = 77;
+    wheel->tablesFile = seven;
+    object->SetActive(true);
+    ASSERT_EQ(wheel->PiecesOfWheel.size(), 8u);
+    EXPECT_EQ(wheel->PiecesOfWheel[0].rewardAmount, 77);
+    EXPECT_TRUE(log.ContainsAt(
+        eng::LogLevel::Error,
+        seven + ": /FortuneWheel.GameController/PiecesOfWheel: the wheel has 8 pieces, not 7"));
 }
 
 class Wheel : public DailyTest {

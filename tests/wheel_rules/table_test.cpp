@@ -52,6 +52,8 @@ TEST(WheelTable, ABadTableNamesTheFileAndThePlace) {
     const Case cases[] = {
         {"{\"FortuneWheel.GameController\": [",
          "wheel.json: [json.exception.parse_error.101] parse error at line 1"},
+        {TableWith(R"({"rewardAmount":3333E333333})"),
+         "wheel.json: [json.exception.out_of_range.406] number overflow"},
         {"{}", "wheel.json: /FortuneWheel.GameController: missing"},
         {R"({"FortuneWheel.GameController":{}})",
          "wheel.json: /FortuneWheel.GameController/PiecesOfWheel: expected a list"},
