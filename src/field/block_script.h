@@ -37,6 +37,7 @@ class BlockScript : public eng::Behaviour {
     void OnCollisionExit2D(const eng::Collision2D& collision) override;
 
     void UpdateText();
+    // One hit of its colour: the one place a brick's number goes down (contacts and scene bindings).
     void HittingBlock() { remainingHits -= 1; }
     eng::Routine SpawnFX(FxId fxID, eng::Vec3 blockPos);
 

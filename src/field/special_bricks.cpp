@@ -186,10 +186,10 @@ void GoldBlockScript::OnCollisionEnter2D(const eng::Collision2D& collision) {
     }
     spriteNum += 1;
     if (currentHits > 0) {
-        PlayCue("Piggy Crack");
+        PlayCue(world(), "Piggy Crack");
         return;
     }
-    PlayCue("Piggy Break");
+    PlayCue(world(), "Piggy Break");
     Break();
 }
 

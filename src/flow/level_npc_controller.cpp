@@ -28,8 +28,8 @@ void LevelNPCController::Start() {
 }
 
 void LevelNPCController::CallNPC() {
-    LevelData* data = LevelData::Instance.get();
-    GameData* progress = GameData::gameInstance.get();
+    LevelData* data = LevelData::Instance(world());
+    GameData* progress = GameData::gameInstance(world());
     if (data == nullptr || progress == nullptr) return;
     if (data->level != progress->mainGameDB.currentLevel) return;
     if (eng::PlayerPrefs::GetInt(CalledKey(data->currentSelectedLevel), 0) != 0) return;
@@ -62,7 +62,7 @@ void LevelNPCController::NextButtonClicked(std::int32_t stringNum) {
 }
 
 void NPCModeUI::OnEnable() {
-    if (LevelData* data = LevelData::Instance.get())
+    if (LevelData* data = LevelData::Instance(world()))
         eng::PlayerPrefs::SetInt(CalledKey(data->currentSelectedLevel), 1);
     PlayState::Of(world()).marbleState = MarbleState::UiMode;
 }

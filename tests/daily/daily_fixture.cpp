@@ -131,7 +131,7 @@ std::string DailyTest::TextOf(const std::string& path) {
 }
 
 MainGameData& DailyTest::record() {
-    return GameData::gameInstance->mainGameDB;
+    return GameData::gameInstance(world())->mainGameDB;
 }
 
 int DailyTest::Stored(const std::string& key, int otherwise) {

@@ -45,9 +45,9 @@ TEST_P(DayCheck, StoresTheDayRearmsTheGiftAndAdvancesTheChallengeOnce) {
     // The challenge button plays the day's level, on the first run too.
     Tap(kChallenge);
     EXPECT_EQ(world().activeSceneIndex(), 2);
-    ASSERT_TRUE(LevelData::Instance);
-    EXPECT_EQ(LevelData::Instance->currentSelectedLevel, c.challengeLevel);
-    EXPECT_TRUE(LevelData::Instance->isDailyChallenge);
+    ASSERT_TRUE(LevelData::Instance(world()));
+    EXPECT_EQ(LevelData::Instance(world())->currentSelectedLevel, c.challengeLevel);
+    EXPECT_TRUE(LevelData::Instance(world())->isDailyChallenge);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -53,12 +53,13 @@ void FlowTest::SetUp() {
     engine_ = BuildGameEngine(options);
     eng::Debug::SetPrintLevel(eng::LogLevel::Warning);
     log_ = std::make_unique<eng::LogCapture>();
-    SetCueListener(
-        [this](std::string_view name, bool p) { cues.push_back((p ? "+" : "-") + std::string(name)); });
+    cueListener_.heard = [this](std::string_view name, bool p) {
+        cues.push_back((p ? "+" : "-") + std::string(name));
+    };
+    world().AddSystem(&cueListener_);
 }
 
 void FlowTest::TearDown() {
-    SetCueListener({});
     engine_.reset();
     log_.reset();
     eng::Time::SetTimeScale(1);

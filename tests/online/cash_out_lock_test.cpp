@@ -36,10 +36,7 @@ class CashOutLockTest : public ::testing::Test {
         time_ = fake.get();
         NetworkTime::Of(engine_->world()).SetSource(std::move(fake));
     }
-    void TearDown() override {
-        TimeCashOutMnager::instance = nullptr;
-        PlayfabGameController::Instance = nullptr;
-    }
+    void TearDown() override { PlayfabGameController::Instance = nullptr; }
     // The lock's object as a scene builds it, woken once wired.
     TimeCashOutMnager* Make() {
         eng::World& world = engine_->world();

@@ -45,12 +45,13 @@ void PlayTest::SetUp() {
 
     eng::Debug::SetPrintLevel(eng::LogLevel::Warning);
     log_ = std::make_unique<eng::LogCapture>();
-    SetCueListener(
-        [this](std::string_view name, bool play) { cues.push_back((play ? "+" : "-") + std::string(name)); });
+    cueListener_.heard = [this](std::string_view name, bool play) {
+        cues.push_back((play ? "+" : "-") + std::string(name));
+    };
+    world().AddSystem(&cueListener_);
 }
 
 void PlayTest::TearDown() {
-    SetCueListener({});
     engine_.reset();
     log_.reset();
     std::error_code ec;
@@ -72,8 +73,8 @@ void PlayTest::OpenLevel(const LevelSetup& setup) {
             eng::PlayerPrefs::SetInt(key, value);
     }
     ASSERT_NE(w.Instantiate("Services/Services", {}, {}), nullptr);
-    ASSERT_TRUE(LevelData::Instance);
-    LevelData& data = *LevelData::Instance;
+    ASSERT_TRUE(LevelData::Instance(world()));
+    LevelData& data = *LevelData::Instance(world());
     data.level = setup.firstWave;
     data.subLevelCount = setup.waves;
     data.levelMoves = setup.moves;

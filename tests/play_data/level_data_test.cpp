@@ -33,7 +33,7 @@ class LevelDataTest : public ::testing::Test {
 
 TEST_F(LevelDataTest, TheGamesTablesLoadAndAreSound) {
     LevelData* data = world->CreateObject("Level Data")->AddComponent<LevelData>();
-    ASSERT_EQ(LevelData::Instance.get(), data);
+    ASSERT_EQ(LevelData::Instance(*world), data);
     EXPECT_EQ(CheckLevelTables(data->tables()), std::vector<std::string>{});
     EXPECT_EQ(data->dailyChallengeStartingRelicNum, kDailyChallengeStartingRelicNum);
     EXPECT_GE(LastTableLevel(data->subLevelCountDB), kFirstDailyLevel) << "the tables hold a daily pool";
@@ -64,11 +64,11 @@ TEST_F(LevelDataTest, ASecondCopyLeavesTheFirstAndItsValues) {
     first->level = 42;
     first->movesDB.moves = {7};
     LevelData* second = Make("Second", "");
-    EXPECT_EQ(LevelData::Instance.get(), first);
+    EXPECT_EQ(LevelData::Instance(*world), first);
     EXPECT_TRUE(second->gameObject()->pendingRemoval());
     world->Step(0.1f);
     EXPECT_EQ(world->Find("Second"), nullptr);
-    ASSERT_EQ(LevelData::Instance.get(), first);
+    ASSERT_EQ(LevelData::Instance(*world), first);
     EXPECT_EQ(first->level, 42);
     EXPECT_EQ(first->movesDB.moves, std::vector<int>{7});
 }

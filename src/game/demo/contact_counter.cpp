@@ -12,8 +12,8 @@ void ContactCounter::Awake() {
 void ContactCounter::Count(const eng::Collision2D& collision) {
     ++*count_;
     Show();
-    if (collision.relativeVelocity.magnitude() >= soundSpeed && AudioManager::instance)
-        AudioManager::instance->Play(cue);
+    if (collision.relativeVelocity.magnitude() >= soundSpeed && AudioManager::instance(world()))
+        AudioManager::instance(world())->Play(cue);
 }
 
 void ContactCounter::Show() {
