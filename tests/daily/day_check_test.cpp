@@ -73,6 +73,20 @@ TEST_F(DayCheck, TwoNewDaysInARowReach148) {
     EXPECT_EQ(Stored("DailyDate"), 20250103);
 }
 
+TEST_F(DayCheck, WithoutHeartsTheChallengeButtonOfTheDailyScreenOpensNothing) {
+    // No menu here: the daily room opens the level itself, by the same heart rule as the map.
+    days->reply = "2025-01-02/10:00:00";
+    Open({{"DailyDate", 20250102}, {"DailyChallenge_ReachedLevel", 147}, {"heartCount", 0}});
+    ASSERT_TRUE(Shown(kChallenge));
+    eng::LogCapture log;
+    Tap(kChallenge);
+    Step(3);
+    EXPECT_EQ(world().activeSceneIndex(), kDailyScene);
+    EXPECT_NE(LevelData::Instance(world())->currentSelectedLevel, 147);
+    EXPECT_TRUE(log.ContainsAt(eng::LogLevel::Warning, "no heart left to enter level 147"));
+    EXPECT_EQ(record().heartCount, 0);
+}
+
 TEST_F(DayCheck, NoConnectionOrAMalformedReplyWritesNothingAndHidesTheButtons) {
     for (std::optional<std::string> reply :
          {std::optional<std::string>{}, std::optional<std::string>{"<html>gateway timeout</html>"},

@@ -145,6 +145,8 @@ TEST_F(LevelFlow, HeartsStopAtZeroAndAReplayWithoutOneOpensTheHeartPanel) {
     exits().NextLevel();
     StepSeconds(1.0f);
     EXPECT_TRUE(SceneIs(kLevelScene));
+    EXPECT_EQ(LevelData::Instance(world())->currentSelectedLevel, 2)
+        << "a refused next level chooses nothing";
     Tap("Canvas/HeartPanel/MapButton");  // to the map spends none
     ASSERT_TRUE(ReachScene(kMenuScene, 120));
     EXPECT_EQ(stored().heartCount, 0);
