@@ -93,7 +93,7 @@ void BombBlock::DecreaseBlockPoints(const eng::RaycastHit2D& hit2D) {
     if (hit == nullptr || hit == gameObject() || hit->pendingRemoval()) return;
     auto* brick = hit->GetComponent<BlockScript>();
     if (brick == nullptr) return;
-    brick->remainingHits -= 1;
+    brick->HittingBlock();
     brick->UpdateText();
     if (brick->remainingHits <= 0) world().Destroy(hit);
     eng::Debug::Log(hit->name + " " + VectorText(hit->transform().position()));
