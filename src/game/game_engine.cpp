@@ -21,7 +21,6 @@
 #include "platform/physics/physics2d.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_system.h"
-#include "rules/level_data.h"
 #include "rules/play_state.h"
 #include "timekeeping/network_time.h"
 
