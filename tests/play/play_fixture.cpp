@@ -1,5 +1,7 @@
 #include "play_fixture.h"
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "game/game_engine.h"
@@ -31,8 +33,8 @@ ps::CubeInfo BrickAt(const std::string& tag, eng::Vec2 at) {
 
 void PlayTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pentashot-play-" + std::string(info->test_suite_name()) + "-" + info->name());
+    dir_ = std::filesystem::temp_directory_path() / ("pentashot-play-" + std::to_string(::getpid()) + "-" +
+                                                     info->test_suite_name() + "-" + info->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "streaming");
 
