@@ -66,7 +66,7 @@ struct Scene {
 void BM_ReadAndBuildWave60(benchmark::State& state) {
     Scene scene;
     for (auto _ : state) {
-        const ps::SnapshotLoadResult& result = scene.loader->Load(*scene.container, "/savefile1.xml");
+        const ps::SnapshotLoadResult& result = scene.loader->Load(*scene.container, 1);
         if (result.created != 60) state.SkipWithError("the wave did not build");
         state.PauseTiming();
         scene.Clear();
@@ -87,7 +87,7 @@ BENCHMARK(BM_ParseWave60)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveWave60(benchmark::State& state) {
     Scene scene;
-    scene.loader->Load(*scene.container, "/savefile1.xml");
+    scene.loader->Load(*scene.container, 1);
     auto* system = scene.world->CreateObject("Save Load")->AddComponent<ps::SaveLoadSystem>();
     std::string path = (scene.folder / "saved.xml").string();
     for (auto _ : state)

@@ -32,7 +32,7 @@ void BM_MenuToLevelLoad(benchmark::State& state) {
         state.PauseTiming();
         world.LoadScene(kMenuScene);
         engine->StepFrames(2);
-        LevelData::Instance->Apply(*LevelData::Instance->Resolve(level));
+        LevelData::Instance(world)->Apply(*LevelData::Instance(world)->Resolve(level));
         state.ResumeTiming();
         auto load = world.LoadSceneAsync(kLevelScene);
         int frames = 0;
@@ -62,7 +62,7 @@ void BM_MenuToLevelLoadFirstTime(benchmark::State& state) {
         eng::World& world = engine->world();
         world.LoadScene(kMenuScene);
         engine->StepFrames(2);
-        LevelData::Instance->Apply(*LevelData::Instance->Resolve(1));
+        LevelData::Instance(world)->Apply(*LevelData::Instance(world)->Resolve(1));
         state.ResumeTiming();
         auto load = world.LoadSceneAsync(kLevelScene);
         while (!load.isDone() || world.FindObjectOfType<GameManager>() == nullptr)

@@ -29,7 +29,7 @@ inline std::unique_ptr<GameApp> OpenBusyLevel(const std::filesystem::path& dir, 
     auto app = std::make_unique<GameApp>(options);
     eng::World& world = app->engine().world();
     world.Instantiate("Services/Services", {}, {});
-    LevelData& data = *LevelData::Instance;
+    LevelData& data = *LevelData::Instance(world);
     data.level = 1;
     data.subLevelCount = 1;
     data.levelMoves = 99;

@@ -114,7 +114,7 @@ void Autoplayer::Start() {
     gameManager_ = world().FindObjectOfType<GameManager>();
     aimer_ = world().FindObjectOfType<TrajectoryScript>();
     wheel_ = world().FindObjectOfType<WheelMarbleSelection>(true);
-    LevelData* data = LevelData::Instance.get();
+    LevelData* data = LevelData::Instance(world());
     startMoves_ = data ? data->levelMoves : PlayState::Of(world()).movesNum;
     startFrame_ = eng::Time::frameCount();
 }
@@ -147,7 +147,7 @@ bool Autoplayer::PressControlNamed(const char* name) {
 
 void Autoplayer::Finish(bool won) {
     AutoplayResult r;
-    LevelData* data = LevelData::Instance.get();
+    LevelData* data = LevelData::Instance(world());
     r.level = data ? data->currentSelectedLevel : 0;
     r.won = won;
     GameManager* gm = gameManager_.get();
@@ -384,8 +384,8 @@ bool Autoplayer::UsePowerUpWhenStuck() {
     PlayState& play = PlayState::Of(world());
     if (aimer == nullptr || aimer->canGenerateRainbow || aimer->isXRay || play.canHammer) return false;
     if (CountBricksLeft(world()) == 0) return false;
-    auto stock = [](PowerUp p) {
-        std::int32_t* s = PowerUpStock(int(p));
+    auto stock = [this](PowerUp p) {
+        std::int32_t* s = PowerUpStock(world(), int(p));
         return s != nullptr ? *s : 0;
     };
     const char* button = nullptr;

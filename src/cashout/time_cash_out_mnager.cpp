@@ -17,11 +17,11 @@ constexpr double kTimeRetrySeconds = 1;
 }
 
 void TimeCashOutMnager::Awake() {
-    instance = this;
+    world().Slot<TimeCashOutMnager>() = this;
 }
 
 void TimeCashOutMnager::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    if (instance(world()) == this) world().Slot<TimeCashOutMnager>() = nullptr;
 }
 
 void TimeCashOutMnager::Start() {

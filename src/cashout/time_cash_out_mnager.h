@@ -21,7 +21,10 @@ namespace ps {
 
 class TimeCashOutMnager : public eng::Behaviour {
   public:
-    static inline eng::Ref<TimeCashOutMnager> instance;
+    // The online screen's lock of a world while that screen is open: each visit's copy.
+    static TimeCashOutMnager* instance(const eng::World& world) {
+        return world.SlotValue<TimeCashOutMnager>();
+    }
     static constexpr const char* kStandby = "Standby";
     static constexpr const char* kOpenText = "*You can withdraw 200 sats in a day.";
     static constexpr const char* kLockedText = "Statas: Not ready";

@@ -31,7 +31,8 @@ void ActivateDailyReward::Start() {
 void ActivateDailyReward::OnEnable() {
     // The first showing waits for Start: the progress record is loaded by then.
     if (!started_) return;
-    if (GameData::gameInstance && GameData::gameInstance->mainGameDB.isRewardCollected == 1)
+    if (const MainGameData* record = StoredProgress(world());
+        record != nullptr && record->isRewardCollected == 1)
         if (auto* animator = GetComponent<eng::Animator>()) animator->SetTrigger("OnClick");
     Request();
 }
@@ -57,9 +58,9 @@ void ActivateDailyReward::OnReply(const std::optional<std::string>& reply) {
         return;
     }
     eng::Debug::Log("got the php information");
-    if (!LevelData::Instance || LevelData::Instance->currentScene == CurrentScene::LevelScene) {
-        const bool taken =
-            GameData::gameInstance && GameData::gameInstance->mainGameDB.isRewardCollected != 0;
+    if (OnLevelArea(world())) {
+        const MainGameData* record = StoredProgress(world());
+        const bool taken = record != nullptr && record->isRewardCollected != 0;
         if (dailyRewardButton) {
             if (taken)
                 dailyRewardButton->interactable = false;

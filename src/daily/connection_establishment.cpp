@@ -25,10 +25,6 @@ void SetInteractable(const eng::Ref<eng::ui::Button>& button, bool on) {
     if (button) button->interactable = on;
 }
 
-bool InLevelArea() {
-    return !LevelData::Instance || LevelData::Instance->currentScene == CurrentScene::LevelScene;
-}
-
 }  // namespace
 
 void ConnectionEstablishment::Start() {
@@ -60,7 +56,7 @@ void ConnectionEstablishment::OnReply(const std::optional<std::string>& reply) {
     eng::Debug::Log("The date is : " + _currentDate);
     eng::Debug::Log("The time is : " + _currentTime);
     SetShown(heartPanel, true);
-    if (InLevelArea()) {
+    if (OnLevelArea(world())) {
         if (dailyRewardButton) dailyRewardButton->gameObject()->SetActive(true);
         if (dailyChallengeButton) dailyChallengeButton->gameObject()->SetActive(true);
     }
@@ -73,11 +69,12 @@ int ConnectionEstablishment::GetCurrentDateNow() const {
 }
 
 void ConnectionEstablishment::GetDate() {
-    if (!GameData::gameInstance) {
+    GameData* game = GameData::gameInstance(world());
+    if (game == nullptr) {
         eng::Debug::LogError("ConnectionEstablishment: there is no GameData in the scene");
         return;
     }
-    MainGameData& record = GameData::gameInstance->mainGameDB;
+    MainGameData& record = game->mainGameDB;
     const int today = GetCurrentDateNow();
     const int stored = eng::PlayerPrefs::GetInt(kDailyDateKey, 0);
     if (stored == 0) {
@@ -103,7 +100,7 @@ void ConnectionEstablishment::GetDate() {
         record.isDailyChallengeCompleted = 0;
         BindChallengeButton();
         record.dailyChallenge_CurrentLevel += 4;
-        GameData::gameInstance->SaveData();
+        game->SaveData();
     } else if (stored > today) {
         // The server's clock went back: nothing is re-armed or advanced; a taken gift stays taken.
         eng::Debug::Log("error with date");
@@ -157,7 +154,8 @@ void ConnectionEstablishment::RemoveRandomReward() {
 
 void ConnectionEstablishment::CollectReward(std::size_t box, int prize) {
     // A deal pays one prize, however many boxes are tapped before the panel moves on.
-    if (picked_ || !GameData::gameInstance || box >= rewardButtons.size() || !rewardButtons[box]) return;
+    GameData* game = GameData::gameInstance(world());
+    if (picked_ || game == nullptr || box >= rewardButtons.size() || !rewardButtons[box]) return;
     picked_ = true;
     RemoveRandomReward();
     eng::GameObject* boxObject = rewardButtons[box].get();
@@ -177,12 +175,12 @@ void ConnectionEstablishment::CollectReward(std::size_t box, int prize) {
             previousRewardIconGO = badge;
         }
     }
-    MainGameData& record = GameData::gameInstance->mainGameDB;
+    MainGameData& record = game->mainGameDB;
     GrantBoxPrize(record, prize);
     record.isRewardCollected = 1;
     SetInteractable(dailyRewardButton, false);
     // The prize and the flag go into the same frame's commit.
-    GameData::gameInstance->SaveData();
+    game->SaveData();
 }
 
 void ConnectionEstablishment::ClaimTheReward() {

@@ -25,8 +25,9 @@ eng::Routine DailyChallenge::DeferredCheck(int today) {
 }
 
 void DailyChallenge::DayCheck(int today) {
-    if (!GameData::gameInstance) return;
-    MainGameData& record = GameData::gameInstance->mainGameDB;
+    GameData* game = GameData::gameInstance(world());
+    if (game == nullptr) return;
+    MainGameData& record = game->mainGameDB;
     if (!eng::PlayerPrefs::HasKey(kDailyDateKey)) {
         eng::PlayerPrefs::SetInt(kDailyDateKey, today);
         if (record.isRewardCollected > 0 && dailyRewardButton) dailyRewardButton->interactable = false;
@@ -40,7 +41,7 @@ void DailyChallenge::DayCheck(int today) {
             if (dailyRewardButton) dailyRewardButton->interactable = true;
         }
         record.dailyChallenge_CurrentLevel = 1;
-        GameData::gameInstance->SaveData();
+        game->SaveData();
     } else if (stored > today) {
         eng::Debug::Log("error with date");
     } else {
@@ -52,9 +53,9 @@ void DailyChallenge::DayCheck(int today) {
 void DailyChallenge::RewardButtonClicked() {
     if (rewardPanel) rewardPanel->SetActive(true);
     eng::Debug::Log("==> Claim Button Clicked");
-    if (GameData::gameInstance) {
-        GameData::gameInstance->mainGameDB.isRewardCollected = 1;
-        GameData::gameInstance->SaveData();
+    if (GameData* game = GameData::gameInstance(world())) {
+        game->mainGameDB.isRewardCollected = 1;
+        game->SaveData();
     }
     if (dailyRewardButton) dailyRewardButton->interactable = false;
 }

@@ -16,20 +16,21 @@ int DailyChallengeLevel() {
 }
 
 bool DetermineLevel(eng::World& world, int levelNumber) {
-    if (!LevelData::Instance) {
+    LevelData* data = LevelData::Instance(world);
+    if (data == nullptr) {
         eng::Debug::LogError("DetermineLevel: there is no LevelData in the scene");
         return false;
     }
-    LevelData& data = *LevelData::Instance;
-    auto parameters = data.Resolve(levelNumber);
-    if (!parameters) {
-        eng::Debug::LogError("DetermineLevel: there is no level " + std::to_string(levelNumber));
-        return false;
+    switch (data->OpenLevel(levelNumber, LevelEntry::ByPlayer, StoredProgress(world))) {
+        case LevelOpening::NoSuchLevel:
+            return false;
+        case LevelOpening::NoHeart:
+            eng::Debug::LogWarning("DetermineLevel: no heart left to enter level " +
+                                   std::to_string(levelNumber));
+            return false;
+        case LevelOpening::Opened:
+            break;
     }
-    data.Apply(*parameters);
-    data.currentSelectedLevel = levelNumber;
-    data.isDailyChallenge = levelNumber >= kFirstDailyLevel;
-    data.currentScene = CurrentScene::LevelScene;
     world.LoadScene(kLevelSceneIndex);
     return true;
 }

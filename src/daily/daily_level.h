@@ -15,8 +15,8 @@ inline constexpr int kLevelSceneIndex = 2;
 
 // The level the daily challenge button plays today: "DailyChallenge_ReachedLevel" (146 unset).
 int DailyChallengeLevel();
-// Fills LevelData for `levelNumber` and loads the level scene; false (logged) when there is no LevelData
-// or no such level.
+// Opens `levelNumber` as the player would (a heart needed, see LevelData::OpenLevel) and loads the level
+// scene at once; false (logged) when there is no LevelData, no such level or no heart.
 bool DetermineLevel(eng::World& world, int levelNumber);
 
 }  // namespace ps

@@ -203,10 +203,10 @@ void GameController::ClaimReward() {
             }
             break;
         case RewardEnum::Gold:
-            if (GameData::gameInstance) {
-                GameData::gameInstance->mainGameDB.coinCount += amount;
-                GameData::gameInstance->SaveData();
-                GameData::gameInstance->AssignStartUpValues();
+            if (GameData* game = GameData::gameInstance(world())) {
+                game->mainGameDB.coinCount += amount;
+                game->SaveData();
+                game->AssignStartUpValues();
             }
             break;
         case RewardEnum::Life:

@@ -24,7 +24,7 @@ void BlockScript::Awake() {
     text = gameObject()->GetComponentInChildren<eng::TextLabel>(true);
 
     int low = 1, high = 1;
-    if (LevelData* data = LevelData::Instance.get()) {
+    if (LevelData* data = LevelData::Instance(world())) {
         low = data->mainLevelMinBlockNum;
         high = data->mainLevelMaxBlockNum;
     }
@@ -55,10 +55,10 @@ void BlockScript::OnCollisionEnter2D(const eng::Collision2D& collision) {
     eng::Vec3 at = transform().position();
 
     if (other->tag == gameObject()->tag || rainbow) {
-        if (rainbow) PlayCue("Rainbow Sound");
+        if (rainbow) PlayCue(world(), "Rainbow Sound");
         if (eng::GameObject* fx = hitFX.get()) world().Instantiate(*fx, at, eng::Quat::identity());
-        remainingHits -= 1;
-        if (!rainbow) PlayCue("Shoot Impact");
+        HittingBlock();
+        if (!rainbow) PlayCue(world(), "Shoot Impact");
         if (remainingHits <= 0) {
             if (auto* box = GetComponent<eng::BoxCollider2D>()) box->SetEnabled(false);
             if (transform().childCount() > 1) transform().GetChild(1)->gameObject()->SetActive(false);
@@ -67,7 +67,7 @@ void BlockScript::OnCollisionEnter2D(const eng::Collision2D& collision) {
                 if (FxSpawner* gm = gameManager.get())
                     world().Destroy(gm->Spawn(FxId::RainbowBreak, at), kBreakDelay);
                 world().Destroy(gameObject(), kBreakDelay);
-                PlayCue("Box Blast");
+                PlayCue(world(), "Box Blast");
             } else {
                 StartCoroutine(SpawnFX(FxId::BrickBreak, at));
             }
@@ -76,18 +76,18 @@ void BlockScript::OnCollisionEnter2D(const eng::Collision2D& collision) {
         }
     }
     if (other->CompareTag(kBombTag)) {
-        PlayCue("Bomb Sound");
+        PlayCue(world(), "Bomb Sound");
         if (FxSpawner* gm = gameManager.get()) world().Destroy(gm->Spawn(FxId::BombBlast, at), kBombFxLife);
     }
     if (other->tag != gameObject()->tag && !rainbow && !other->CompareTag(kBombTag) &&
         other->GetComponent<VelocityGrenade>() != nullptr)
-        PlayCue("Miss Bounce");
+        PlayCue(world(), "Miss Bounce");
 }
 
 eng::Routine BlockScript::SpawnFX(FxId fxID, eng::Vec3 blockPos) {
     if (FxSpawner* gm = gameManager.get()) world().Destroy(gm->Spawn(fxID, blockPos), kBreakDelay);
     world().Destroy(gameObject(), kBreakDelay);
-    PlayCue("Box Blast");
+    PlayCue(world(), "Box Blast");
     co_await eng::NextFrame{};
 }
 
@@ -102,10 +102,10 @@ void HurdleBlockScript::OnCollisionEnter2D(const eng::Collision2D& collision) {
     eng::GameObject* other = collision.gameObject;
     if (other == nullptr) return;
     if (other->tag == gameObject()->tag) {
-        PlayCue("Sleeping Box");
+        PlayCue(world(), "Sleeping Box");
         world().Destroy(gameObject());
     } else {
-        PlayCue("Miss Bounce");
+        PlayCue(world(), "Miss Bounce");
     }
 }
 

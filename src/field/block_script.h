@@ -37,6 +37,8 @@ class BlockScript : public eng::Behaviour {
     void OnCollisionExit2D(const eng::Collision2D& collision) override;
 
     void UpdateText();
+    // One hit: the one place a brick's number goes down (its colour's marbles, a bomb block beside it, scene
+    // bindings).
     void HittingBlock() { remainingHits -= 1; }
     eng::Routine SpawnFX(FxId fxID, eng::Vec3 blockPos);
 

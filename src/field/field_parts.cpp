@@ -33,7 +33,7 @@ eng::Routine RandomColorAssigner::Sleep(eng::Ref<eng::GameObject> child, float d
 
 void WallScript::OnCollisionEnter2D(const eng::Collision2D& collision) {
     if (collision.gameObject != nullptr && collision.gameObject->GetComponent<VelocityGrenade>() != nullptr)
-        PlayCue("Miss Bounce");
+        PlayCue(world(), "Miss Bounce");
 }
 
 void CollisionCheck::OnCollisionEnter2D(const eng::Collision2D& collision) {

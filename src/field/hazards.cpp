@@ -100,7 +100,7 @@ void CannonShoot::Update() {
 }
 
 void CannonShoot::ShootCannon() {
-    PlayCue("Fire Ball");
+    PlayCue(world(), "Fire Ball");
     if (eng::Animator* a = anim.get()) a->SetTrigger("canCannonShoot");
     if (eng::GameObject* flash = muzzleFlashFX.get()) {
         eng::Vec3 muzzle =

@@ -4,43 +4,40 @@
 #include "platform/core/log.h"
 #include "progress/game_data.h"
 #include "rules/level_data.h"
+#include "rules/wave_files.h"
 
 namespace ps {
 
-bool LevelLoader::CoinsShownFor(std::string_view filename, std::optional<int> playingWave) {
-    GameData* game = GameData::gameInstance.get();
-    if (game == nullptr) return true;
-    std::optional<int> wave = playingWave ? playingWave : WaveOfFileName(filename);
-    return !wave || *wave >= game->mainGameDB.currentLevel;
+bool LevelLoader::CoinsShownOn(int wave) const {
+    const MainGameData* stored = StoredProgress(world());
+    return stored == nullptr || wave >= stored->currentLevel;
 }
 
 void LevelLoader::Start() {
-    LevelData* data = LevelData::Instance.get();
+    LevelData* data = LevelData::Instance(world());
     if (data == nullptr || !CubeContainer) {
         eng::Debug::LogError(data == nullptr
                                  ? "LevelLoader: no LevelData, no wave loaded at scene start"
                                  : "LevelLoader: no CubeContainer, no wave loaded at scene start");
         return;
     }
-    Load(*CubeContainer, SnapshotFileName(data->level));
+    Load(*CubeContainer, data->level);
 }
 
-const SnapshotLoadResult& LevelLoader::Load(eng::GameObject& rootObject, std::string_view filename,
+const SnapshotLoadResult& LevelLoader::Load(eng::GameObject& rootObject, int wave,
                                             std::optional<int> playingWave) {
-    std::string path = eng::Paths::streamingAssets().string();
-    if (!filename.starts_with('/')) path += '/';
-    path += filename;
-    lastLoad_ = LoadSnapshotFile(path, rootObject, TemplateRule::ByTag, CoinsShownFor(filename, playingWave),
-                                 "LevelLoader");
+    const std::string path = eng::Paths::streamingAssets().string() + '/' + SnapshotFileName(wave);
+    lastLoad_ = LoadSnapshotFile(path, rootObject, TemplateRule::ByTag,
+                                 CoinsShownOn(playingWave.value_or(wave)), "LevelLoader");
     if (lastLoad_.ok) eng::Debug::Log("Objects loaded from XML file\n");
     return lastLoad_;
 }
 
-const SnapshotLoadResult& LevelLoader::Load(eng::GameObject* rootObject, std::string_view filename,
+const SnapshotLoadResult& LevelLoader::Load(eng::GameObject* rootObject, int wave,
                                             std::optional<int> playingWave) {
-    if (rootObject != nullptr) return Load(*rootObject, filename, playingWave);
+    if (rootObject != nullptr) return Load(*rootObject, wave, playingWave);
     lastLoad_ = {};
-    lastLoad_.file = std::string(filename);
+    lastLoad_.file = SnapshotFileName(wave);
     lastLoad_.problems.push_back({lastLoad_.file, "", "no container to load the wave into"});
     eng::Debug::LogError("LevelLoader: " + lastLoad_.problems.back().Text());
     return lastLoad_;

@@ -16,7 +16,6 @@
 #include "platform/core/fields.h"
 #include "platform/core/ref.h"
 #include "platform/core/world.h"
-#include "rules/wave_files.h"
 
 namespace ps {
 
@@ -28,22 +27,21 @@ class LevelLoader : public eng::Behaviour {
     eng::Ref<eng::GameObject> CubeContainer;  // where the wave loaded at scene start goes
     static constexpr auto fields = std::tuple{eng::Field{"CubeContainer", &LevelLoader::CubeContainer}};
 
-    // Loads the chosen level's first wave, "/savefile" + LevelData.level + ".xml", into CubeContainer.
+    // Loads the chosen level's first wave (LevelData.level) into CubeContainer.
     void Start() override;
 
-    // `filename` is relative to the streaming assets folder and starts with "/", as "/savefile12.xml".
-    // Creates the wave's objects under `rootObject`; synchronous. `playingWave` is the wave the level
-    // controller is playing when it asks (its currentLevel), for the coin rule; without one, the wave
-    // number in the file name stands in.
-    const SnapshotLoadResult& Load(eng::GameObject& rootObject, std::string_view filename,
+    // Creates the objects of wave `wave` (its snapshot file in the streaming assets folder) under
+    // `rootObject`; synchronous. `playingWave` is the wave the level controller is playing when it asks
+    // (its currentLevel), for the coin rule; without one, the loaded wave stands in.
+    const SnapshotLoadResult& Load(eng::GameObject& rootObject, int wave,
                                    std::optional<int> playingWave = std::nullopt);
     // The same for a container held by reference; a missing container builds nothing and is reported.
-    const SnapshotLoadResult& Load(eng::GameObject* rootObject, std::string_view filename,
+    const SnapshotLoadResult& Load(eng::GameObject* rootObject, int wave,
                                    std::optional<int> playingWave = std::nullopt);
     const SnapshotLoadResult& lastLoad() const { return lastLoad_; }
 
-    // Whether coin entries are built: only on a wave at or past the player's furthest wave.
-    static bool CoinsShownFor(std::string_view filename, std::optional<int> playingWave = std::nullopt);
+    // Whether coin entries are built on wave `wave`: only at or past the player's furthest wave.
+    bool CoinsShownOn(int wave) const;
 
   private:
     SnapshotLoadResult lastLoad_;

@@ -11,9 +11,9 @@
 
 namespace ps {
 namespace {
-std::string DebugFileName() {
-    LevelData* data = LevelData::Instance.get();
-    return SnapshotFileName(data != nullptr ? data->level : 0).substr(1);
+std::string DebugFileName(const eng::World& world) {
+    LevelData* data = LevelData::Instance(world);
+    return SnapshotFileName(data != nullptr ? data->level : 0);
 }
 }  // namespace
 
@@ -76,11 +76,11 @@ void SaveLoadSystem::Update() {
 }
 
 void SaveLoadSystem::SaveState() {
-    if (CubeContainer) Save(*CubeContainer, DebugFileName());
+    if (CubeContainer) Save(*CubeContainer, DebugFileName(world()));
 }
 
 void SaveLoadSystem::LoadState() {
-    if (CubeContainer) Load(*CubeContainer, DebugFileName());
+    if (CubeContainer) Load(*CubeContainer, DebugFileName(world()));
 }
 
 }  // namespace ps

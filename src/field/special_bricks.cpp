@@ -93,7 +93,7 @@ void BombBlock::DecreaseBlockPoints(const eng::RaycastHit2D& hit2D) {
     if (hit == nullptr || hit == gameObject() || hit->pendingRemoval()) return;
     auto* brick = hit->GetComponent<BlockScript>();
     if (brick == nullptr) return;
-    brick->remainingHits -= 1;
+    brick->HittingBlock();
     brick->UpdateText();
     if (brick->remainingHits <= 0) world().Destroy(hit);
     eng::Debug::Log(hit->name + " " + VectorText(hit->transform().position()));
@@ -186,10 +186,10 @@ void GoldBlockScript::OnCollisionEnter2D(const eng::Collision2D& collision) {
     }
     spriteNum += 1;
     if (currentHits > 0) {
-        PlayCue("Piggy Crack");
+        PlayCue(world(), "Piggy Crack");
         return;
     }
-    PlayCue("Piggy Break");
+    PlayCue(world(), "Piggy Break");
     Break();
 }
 

@@ -48,7 +48,7 @@ eng::Routine LevelEndPanel::AnimateLevelValues() {
             shown = coins;
         } else {
             ++shown;
-            PlayCue("Final Score");
+            PlayCue(world(), "Final Score");
             co_await eng::WaitForSeconds{0.07f};
         }
         SetText(nextPanelCoinText, skip_ ? coins : shown);
@@ -59,7 +59,7 @@ eng::Routine LevelEndPanel::AnimateLevelValues() {
             shown = pieces;
         } else {
             ++shown;
-            PlayCue("Final Score");
+            PlayCue(world(), "Final Score");
             co_await eng::WaitForSeconds{0.07f};
         }
         SetText(pieceCollectedText, skip_ ? pieces : shown);
@@ -83,7 +83,7 @@ eng::Routine LevelEndPanel::AnimateLevelValues() {
     }
     counting_ = false;
     interstitialAskedAt_ = eng::Time::time();
-    if (HomeScreen* ads = HomeScreen::instance.get()) ads->ShowInterstitial();
+    if (HomeScreen* ads = HomeScreen::instance(world())) ads->ShowInterstitial();
     co_await eng::NextFrame{};
 }
 

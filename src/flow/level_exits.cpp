@@ -1,9 +1,7 @@
 #include "flow/level_exits.h"
 
-#include "flow/hearts.h"
 #include "flow/scenes.h"
 #include "platform/anim/animator.h"
-#include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "play/game_manager.h"
@@ -19,9 +17,17 @@ void LevelExits::Start() {
 }
 
 bool LevelExits::HeartForLevel() {
-    if (HeartsLeft() > 0) return true;
-    if (eng::GameObject* panel = heartPanel.get()) panel->SetActive(true);
+    if (MayEnterLevel(StoredProgress(world()))) return true;
+    ShowHeartPanel();
     return false;
+}
+
+void LevelExits::ShowHeartPanel() {
+    if (eng::GameObject* panel = heartPanel.get()) panel->SetActive(true);
+}
+
+void LevelExits::SpendHeart() {
+    if (GameData* data = GameData::gameInstance(world())) data->SpendHeart();
 }
 
 void LevelExits::LoadAsynchronously(std::int32_t targetLevel) {
@@ -45,9 +51,9 @@ void LevelExits::ReplayButton() {
 void LevelExits::LoadLevel() {
     if (leaving()) return;
     PlayState::Of(world()).isMatchStarted = false;
-    if (LevelData* data = LevelData::Instance.get()) data->level = 0;
-    if (GameData* data = GameData::gameInstance.get()) {
-        if (data->mainGameDB.heartCount > 0) data->mainGameDB.heartCount -= 1;
+    if (LevelData* data = LevelData::Instance(world())) data->level = 0;
+    if (GameData* data = GameData::gameInstance(world())) {
+        data->SpendHeart();
         data->SaveData();
     }
     LoadAsynchronously(kMenuScene);
@@ -55,7 +61,7 @@ void LevelExits::LoadLevel() {
 
 void LevelExits::ResetLevel() {
     if (leaving()) return;
-    if (LevelData* data = LevelData::Instance.get()) data->currentScene = CurrentScene::LevelScene;
+    if (LevelData* data = LevelData::Instance(world())) data->currentScene = CurrentScene::LevelScene;
     PlayState::Of(world()).isMatchStarted = false;
     if (GameManager* gm = gm_.get()) gm->RandomAssignedGrenades();
     PlayState::Of(world()).matchHasEnded = false;
@@ -64,7 +70,7 @@ void LevelExits::ResetLevel() {
 
 void LevelExits::TransitionToRelicScene() {
     if (leaving()) return;
-    if (LevelData* data = LevelData::Instance.get()) data->currentScene = CurrentScene::RelicScene;
+    if (LevelData* data = LevelData::Instance(world())) data->currentScene = CurrentScene::RelicScene;
     PlayState::Of(world()).isMatchStarted = false;
     PlayState::Of(world()).matchHasEnded = false;
     LoadAsynchronously(kMenuScene);
@@ -72,7 +78,7 @@ void LevelExits::TransitionToRelicScene() {
 
 void LevelExits::StoreScene() {
     if (leaving()) return;
-    if (LevelData* data = LevelData::Instance.get()) data->currentScene = CurrentScene::StoreScene;
+    if (LevelData* data = LevelData::Instance(world())) data->currentScene = CurrentScene::StoreScene;
     PlayState::Of(world()).isMatchStarted = false;
     PlayState::Of(world()).matchHasEnded = false;
     eng::Time::SetTimeScale(1);
@@ -81,21 +87,19 @@ void LevelExits::StoreScene() {
 
 void LevelExits::NextLevel() {
     if (leaving()) return;
-    LevelData* data = LevelData::Instance.get();
+    LevelData* data = LevelData::Instance(world());
     if (data == nullptr) return;
     // The daily challenge is one level a day: its next is the menu.
     int next = data->currentSelectedLevel + 1;
     if (data->isDailyChallenge || next > kLastMapLevel) return MenuScene();
-    auto parameters = data->Resolve(next);
-    if (!parameters) {
-        eng::Debug::LogWarning("LevelExits: level " + std::to_string(next) + " is in no level table");
-        MenuScene();
-        return;
+    switch (data->OpenLevel(next, LevelEntry::ByPlayer, StoredProgress(world()))) {
+        case LevelOpening::NoSuchLevel:
+            return MenuScene();
+        case LevelOpening::NoHeart:
+            return ShowHeartPanel();
+        case LevelOpening::Opened:
+            break;
     }
-    if (!HeartForLevel()) return;
-    data->Apply(*parameters);
-    data->currentSelectedLevel = next;
-    data->isDailyChallenge = false;
     eng::Time::SetTimeScale(1);
     SpendHeart();
     LoadAsynchronously(kLevelScene);

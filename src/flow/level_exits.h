@@ -55,6 +55,9 @@ class LevelExits : public eng::Component {
   private:
     // A level needs a heart to be entered; false (and the heart panel shown) when none is left.
     bool HeartForLevel();
+    void ShowHeartPanel();
+    // Pays the heart of a level left (GameData's rule: never below 0, the hearts stored alone).
+    void SpendHeart();
     eng::Ref<GameManager> gm_;
     SceneChange change_;
 };

@@ -1,11 +1,9 @@
 #include "flow/level_loading.h"
 
 #include "flow/flow_services.h"
-#include "flow/hearts.h"
 #include "flow/scenes.h"
 #include "platform/anim/animator.h"
 #include "platform/core/input.h"
-#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/graphics.h"
@@ -35,7 +33,7 @@ bool AnyShown(const std::vector<eng::Ref<eng::GameObject>>& objects) {
 }  // namespace
 
 void LevelLoading::Awake() {
-    instance = this;
+    world().Slot<LevelLoading>() = this;
     if (eng::PlayerPrefs::GetInt(GameData::kFirstSaveKey, 0) == 0) Show(npcPanel, true);
 }
 
@@ -43,7 +41,7 @@ void LevelLoading::Start() {
     // A back key still held from the screen that led here (its back control) is not a press in the menu.
     backHeld_ = eng::Input::GetKey(eng::KeyCode::Escape);
     backClosedAPanel_ = backHeld_;
-    LevelData* data = LevelData::Instance.get();
+    LevelData* data = LevelData::Instance(world());
     if (data != nullptr) data->isDailyChallenge = false;
     UpdateText();
     if (data != nullptr && data->currentScene == CurrentScene::RelicScene) {
@@ -98,20 +96,18 @@ void LevelLoading::StartButton() {
 
 void LevelLoading::DetermineLevel(std::int32_t buttonLevel) {
     if (levelChosen_) return;
-    LevelData* data = LevelData::Instance.get();
+    LevelData* data = LevelData::Instance(world());
     if (data == nullptr) return;
-    auto parameters = data->Resolve(buttonLevel);
-    if (!parameters) {
-        eng::Debug::LogWarning("LevelLoading: level " + std::to_string(buttonLevel) +
-                               " is in no level table");
-        return;
-    }
-    if (HeartsLeft() <= 0) {
-        Show(heartResetPanel, true);
-        return;
+    switch (data->OpenLevel(buttonLevel, LevelEntry::ByPlayer, StoredProgress(world()))) {
+        case LevelOpening::NoSuchLevel:
+            return;
+        case LevelOpening::NoHeart:
+            Show(heartResetPanel, true);
+            return;
+        case LevelOpening::Opened:
+            break;
     }
     levelChosen_ = true;
-    data->Apply(*parameters);
 
     if (auto* ui = world().GetSystem<eng::ui::UiSystem>())
         if (eng::GameObject* pressed = ui->currentSelected())
@@ -135,8 +131,8 @@ void LevelLoading::DelayLevelLoading() {
 }
 
 void LevelLoading::LoadSubLevelCount(std::int32_t sceneSubLevelCount) {
-    if (HeartsLeft() > 0)
-        if (LevelData* data = LevelData::Instance.get()) data->subLevelCount = sceneSubLevelCount;
+    if (MayEnterLevel(StoredProgress(world())))
+        if (LevelData* data = LevelData::Instance(world())) data->subLevelCount = sceneSubLevelCount;
 }
 
 void LevelLoading::LoadScene(std::int32_t level) {
@@ -145,28 +141,28 @@ void LevelLoading::LoadScene(std::int32_t level) {
 
 void LevelLoading::DailyChallengeClicked() {
     if (eng::GameObject* b = dailyChallengeButton.get()) Trigger(b->GetComponent<eng::Animator>(), "OnClick");
-    if (LevelData* data = LevelData::Instance.get()) data->isDailyChallenge = true;
+    if (LevelData* data = LevelData::Instance(world())) data->isDailyChallenge = true;
 }
 
 void LevelLoading::LevelButtonClicked() {
-    if (LevelData* d = LevelData::Instance.get()) d->currentScene = CurrentScene::LevelScene;
+    if (LevelData* d = LevelData::Instance(world())) d->currentScene = CurrentScene::LevelScene;
 }
 void LevelLoading::AchievementButtonClicked() {
-    if (LevelData* d = LevelData::Instance.get()) d->currentScene = CurrentScene::AchievementScene;
+    if (LevelData* d = LevelData::Instance(world())) d->currentScene = CurrentScene::AchievementScene;
 }
 void LevelLoading::StoreButtonClicked() {
-    if (LevelData* d = LevelData::Instance.get()) d->currentScene = CurrentScene::StoreScene;
+    if (LevelData* d = LevelData::Instance(world())) d->currentScene = CurrentScene::StoreScene;
 }
 void LevelLoading::RelicButtonClicked() {
-    if (LevelData* d = LevelData::Instance.get()) d->currentScene = CurrentScene::RelicScene;
+    if (LevelData* d = LevelData::Instance(world())) d->currentScene = CurrentScene::RelicScene;
 }
 
 void LevelLoading::ButtonClickSound() {
-    PlayCue("UI Sound 2");
+    PlayCue(world(), "UI Sound 2");
 }
 
 void LevelLoading::UpdateText() {
-    MainGameData* stored = StoredProgress();
+    MainGameData* stored = StoredProgress(world());
     if (stored == nullptr) return;
     if (eng::ui::Text* t = coinText.get()) t->text = std::to_string(stored->coinCount);
     if (eng::ui::Text* t = timeBoosterText.get()) t->text = std::to_string(stored->timeBoosterCount);

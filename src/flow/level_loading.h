@@ -14,6 +14,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
+#include "platform/core/world.h"
 
 namespace eng {
 class Animator;
@@ -27,7 +28,8 @@ namespace ps {
 
 class LevelLoading : public eng::Component {
   public:
-    static inline eng::Ref<LevelLoading> instance;
+    // The menu of a world while it is open: the latest copy.
+    static LevelLoading* instance(const eng::World& world) { return world.SlotValue<LevelLoading>(); }
 
     eng::Ref<eng::ui::Image> startButton;
     eng::Ref<eng::GameObject> heartResetPanel;

@@ -1,5 +1,8 @@
 #include "flow/level_npc_controller.h"
 
+#include <string>
+#include <string_view>
+
 #include "platform/core/world.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/controls.h"
@@ -17,8 +20,11 @@ struct GuideLine {
 constexpr GuideLine kGuideLines[] = {{1, 0, -1},  {4, 1, 1},   {7, 3, -1}, {13, 4, 4},
                                      {21, 6, -1}, {29, 7, -1}, {46, 8, -1}};
 
+// The guide's "already shown" flag of a level: this prefix followed by the level number.
+constexpr std::string_view kCalledKeyPrefix = "CalledNPC";
+
 std::string CalledKey(int level) {
-    return "CalledNPC" + std::to_string(level);
+    return std::string(kCalledKeyPrefix) + std::to_string(level);
 }
 
 }  // namespace
@@ -28,8 +34,8 @@ void LevelNPCController::Start() {
 }
 
 void LevelNPCController::CallNPC() {
-    LevelData* data = LevelData::Instance.get();
-    GameData* progress = GameData::gameInstance.get();
+    LevelData* data = LevelData::Instance(world());
+    GameData* progress = GameData::gameInstance(world());
     if (data == nullptr || progress == nullptr) return;
     if (data->level != progress->mainGameDB.currentLevel) return;
     if (eng::PlayerPrefs::GetInt(CalledKey(data->currentSelectedLevel), 0) != 0) return;
@@ -62,7 +68,7 @@ void LevelNPCController::NextButtonClicked(std::int32_t stringNum) {
 }
 
 void NPCModeUI::OnEnable() {
-    if (LevelData* data = LevelData::Instance.get())
+    if (LevelData* data = LevelData::Instance(world()))
         eng::PlayerPrefs::SetInt(CalledKey(data->currentSelectedLevel), 1);
     PlayState::Of(world()).marbleState = MarbleState::UiMode;
 }

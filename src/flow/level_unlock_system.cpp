@@ -97,8 +97,8 @@ void LevelUnlockSystem::ScrollMemory() {
 void LevelUnlockSystem::UpdateText(std::int32_t levelNum) {
     if (levelLoading && levelLoading->levelChosen()) return;
     if (eng::ui::Text* t = levelText.get()) t->text = Padded(levelNum);
-    PlayCue("Curtain Open");
-    if (LevelData* data = LevelData::Instance.get()) {
+    PlayCue(world(), "Curtain Open");
+    if (LevelData* data = LevelData::Instance(world())) {
         data->currentSelectedLevel = levelNum;
         data->mainBGsprite = bgSprite;
     }

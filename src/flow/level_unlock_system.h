@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -66,8 +67,9 @@ class LevelUnlockSystem : public eng::Component {
     static constexpr auto operations =
         std::tuple{eng::Operation{"UpdateText", &LevelUnlockSystem::UpdateText}};
 
-    // "SixMultipleLevels" followed by the panel's first level.
-    std::string ScrollKey() const { return "SixMultipleLevels" + std::to_string(startLevel); }
+    // The scroll memory's key: this prefix followed by the panel's first level.
+    static constexpr std::string_view kScrollKeyPrefix = "SixMultipleLevels";
+    std::string ScrollKey() const { return std::string(kScrollKeyPrefix) + std::to_string(startLevel); }
     static std::string Padded(int level);
 
   private:

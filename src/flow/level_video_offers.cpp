@@ -28,7 +28,7 @@ void LevelVideoOffers::NoVideo(bool paid) {
 
 void LevelVideoOffers::WatchMovesVideo() {
     if (GameManager* gm = gm_.get()) gm->EnableMovesVideo();
-    HomeScreen* ads = HomeScreen::instance.get();
+    HomeScreen* ads = HomeScreen::instance(world());
     if (ads == nullptr) return NoVideo(false);
     ads->ShowRewardedAdFor(RewardIntent::Moves, [ref = eng::Ref<LevelVideoOffers>(this)](bool paid) {
         if (LevelVideoOffers* self = ref.get()) self->NoVideo(paid);
@@ -37,7 +37,7 @@ void LevelVideoOffers::WatchMovesVideo() {
 
 void LevelVideoOffers::WatchDoubleCoinVideo() {
     if (GameManager* gm = gm_.get()) gm->EnableDoubleCoinVideo();
-    HomeScreen* ads = HomeScreen::instance.get();
+    HomeScreen* ads = HomeScreen::instance(world());
     if (ads == nullptr) return NoVideo(false);
     ads->ShowRewardedAdFor(RewardIntent::DoubleCoins, [ref = eng::Ref<LevelVideoOffers>(this)](bool paid) {
         if (LevelVideoOffers* self = ref.get()) self->NoVideo(paid);
@@ -45,7 +45,7 @@ void LevelVideoOffers::WatchDoubleCoinVideo() {
 }
 
 void LevelVideoOffers::RecieveReward() {
-    if (HomeScreen* ads = HomeScreen::instance.get()) {
+    if (HomeScreen* ads = HomeScreen::instance(world())) {
         ads->RecieveReward();
         return;
     }

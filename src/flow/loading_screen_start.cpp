@@ -11,7 +11,7 @@ void LoadingScreenStart::Start() {
     ApplySoundSettings(world());
     anim = GetComponent<eng::Animator>();
     if (eng::Animator* a = anim.get()) a->SetTrigger("isOpen");
-    PlayCue("Curtain Close");
+    PlayCue(world(), "Curtain Close");
 }
 
 }  // namespace ps

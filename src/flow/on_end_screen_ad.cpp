@@ -9,13 +9,13 @@ namespace ps {
 
 void OnEndScreenAd::OnEnable() {
     if (GetComponent<LevelEndPanel>() == nullptr)
-        if (HomeScreen* ads = HomeScreen::instance.get()) ads->ShowInterstitial();
+        if (HomeScreen* ads = HomeScreen::instance(world())) ads->ShowInterstitial();
     if (!isWin) return;
     PlayfabGameController* online = PlayfabGameController::Instance(world());
     if (online == nullptr) return;
     online->AddPoint(1);
     // The leaderboard ranks by the furthest map level won; the server keeps each player's highest.
-    if (LevelData* data = LevelData::Instance.get(); data != nullptr && !data->isDailyChallenge)
+    if (LevelData* data = LevelData::Instance(world()); data != nullptr && !data->isDailyChallenge)
         online->CheckHighScore(data->currentSelectedLevel);
 }
 

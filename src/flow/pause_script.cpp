@@ -60,7 +60,7 @@ void PauseScript::ResumeButton() {
     if (auto* anim = pausePanel->GetComponent<eng::Animator>()) anim->SetTrigger("OnRemove");
     PlayState& play = PlayState::Of(world());
     play.marbleState = before_;
-    if (before_ != MarbleState::UiMode) PlayCue("Jet Pack");
+    if (before_ != MarbleState::UiMode) PlayCue(world(), "Jet Pack");
     StartCoroutine(CloseAfterAnimation());
 }
 

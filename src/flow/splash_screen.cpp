@@ -14,8 +14,8 @@ void SplashScreen::Start() {
 void SplashScreen::Update() {
     if (canGenerateSound && eng::Input::rawPointerPressed()) {
         canGenerateSound = false;
-        PlayCue("UI Sound 1");
-        PlayCue("Curtain Open");
+        PlayCue(world(), "UI Sound 1");
+        PlayCue(world(), "Curtain Open");
     }
 }
 

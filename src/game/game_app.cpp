@@ -36,20 +36,15 @@ bool GameApp::OpenLevel(int levelNumber) {
 bool GameApp::OpenLevelIn(eng::World& world, int levelNumber) {
     // The long-lived services, as the splash scene makes them; the level scene's own copies remove
     // themselves.
-    if (world.Instantiate("Services/Services", {}, {}) == nullptr || !LevelData::Instance) return false;
+    LevelData* data = world.Instantiate("Services/Services", {}, {}) ? LevelData::Instance(world) : nullptr;
+    if (data == nullptr) return false;
     world.Instantiate("Services/Ads", {}, {});
     world.Instantiate("Services/Online", {}, {});
-    // What the level map does when a level button is pressed.
-    LevelData& data = *LevelData::Instance;
-    auto parameters = data.Resolve(levelNumber);
-    if (!parameters) {
+    // The level map's opening, without its heart: designers and tests open any level.
+    if (data->OpenLevel(levelNumber, LevelEntry::Free, nullptr) != LevelOpening::Opened) {
         eng::Debug::LogError("pentashot: there is no level " + std::to_string(levelNumber));
         return false;
     }
-    data.Apply(*parameters);
-    data.currentSelectedLevel = levelNumber;
-    data.isDailyChallenge = levelNumber >= kFirstDailyLevel;
-    data.currentScene = CurrentScene::LevelScene;
     world.LoadScene(kLevelScene);
     return true;
 }

@@ -25,7 +25,8 @@ class GameApp {
     ~GameApp();
     eng::Engine& engine() { return *engine_; }
     int Run();
-    // Fills the chosen level's parameters as the level map does and opens the level scene.
+    // Opens a level as the level map does but without the heart a player needs (`--level N`: designers and
+    // tests open any level), then the level scene at once.
     bool OpenLevel(int levelNumber);
     // The same for any game world (tests build their own engine).
     static bool OpenLevelIn(eng::World& world, int levelNumber);

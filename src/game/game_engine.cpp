@@ -21,7 +21,6 @@
 #include "platform/physics/physics2d.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_system.h"
-#include "rules/level_data.h"
 #include "rules/play_state.h"
 #include "timekeeping/network_time.h"
 
@@ -67,21 +66,17 @@ std::unique_ptr<eng::Engine> BuildGameEngine(eng::EngineOptions options) {
     // The daily features take their day from the network clock, never from the device.
     DailyServices* daily = engine->AddSystem(std::make_unique<DailyServices>());
     daily->days = std::make_unique<NetworkDaySource>(*clocks, timeScriptAddress);
-    daily->ads = std::make_unique<HomeScreenRewardedAds>();
+    daily->ads = std::make_unique<HomeScreenRewardedAds>(world);
     // The wheel's pieces and points come from the server through the online client once it is logged in.
     daily->wheel = std::make_unique<ServerWheelDrawSource>(world);
     daily->newDayFound = [clocks] { clocks->isNewDay = true; };  // the relic timer's new-day flag
     // The daily challenge opens its level as the map does, through the menu's level opener (hearts, the
     // button's animation, the curtain); where no menu is open, the daily room's own opener.
     daily->openLevel = [](eng::World& w, int level) {
-        LevelLoading* menu = LevelLoading::instance.get();
-        if (menu == nullptr || !LevelData::Instance) {
+        if (LevelLoading* menu = LevelLoading::instance(w))
+            menu->DetermineLevel(level);
+        else
             DetermineLevel(w, level);
-            return;
-        }
-        LevelData::Instance->currentSelectedLevel = level;
-        LevelData::Instance->isDailyChallenge = true;
-        menu->DetermineLevel(level);
     };
     return engine;
 }

@@ -7,7 +7,7 @@
 namespace ps {
 
 void HomeScreenRewardedAds::Show(Done done) {
-    HomeScreen* ads = HomeScreen::instance.get();
+    HomeScreen* ads = HomeScreen::instance(world_);
     if (ads == nullptr) {
         done(AdOutcome::NoFill);
         return;

@@ -5,11 +5,19 @@
 
 #include "daily/rewarded_ads.h"
 
+namespace eng {
+class World;
+}
+
 namespace ps {
 
 class HomeScreenRewardedAds : public RewardedAds {
   public:
+    explicit HomeScreenRewardedAds(const eng::World& world) : world_(world) {}
     void Show(Done done) override;
+
+  private:
+    const eng::World& world_;
 };
 
 }  // namespace ps

@@ -3,12 +3,13 @@
 #include <charconv>
 #include <set>
 
-#include "meta/meta_record.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/controls.h"
 #include "progress/displayed_text.h"
+#include "progress/game_data.h"
+#include "progress/relic_level_database.h"
 #include "rules/level_tables_file.h"
 
 namespace ps {
@@ -107,7 +108,7 @@ void AchievementManager::Build() {
 }
 
 void AchievementManager::Evaluate(const Achievements& goal, int index, eng::GameObject& entry) {
-    const MainGameData* record = Record();
+    const MainGameData* record = StoredProgress(world());
     float v = record != nullptr ? Achievements::Measure(goal.affectingVariable, *record) : 0;
     auto* text = PartOf<eng::ui::Text>(entry, 7);
     if (text != nullptr) text->text = Plain(v) + " / " + Plain(goal.variableAmount);
@@ -133,7 +134,7 @@ void AchievementManager::Evaluate(const Achievements& goal, int index, eng::Game
 }
 
 void AchievementManager::RecieveReward(const Achievements& achieve, eng::GameObject& achieveGO, int i) {
-    MainGameData* record = Record();
+    MainGameData* record = StoredProgress(world());
     std::string key = ClaimKey(achieve, i);
     // A goal pays once, however often its button is pressed.
     if (record == nullptr || eng::PlayerPrefs::GetInt(key, 0) != 0) return;
@@ -142,7 +143,7 @@ void AchievementManager::RecieveReward(const Achievements& achieve, eng::GameObj
     if (achievementBoxFX) achievementBoxFX->SetActive(true);
     eng::PlayerPrefs::SetInt(key, 1);
     record->timeBoosterCount += achieve.rewardAmount;
-    SaveRecord();
+    SaveProgress(world());
     if (eng::GameObject* boosters = world().FindWithTag("BoosterText"))
         SetDisplayedText(*boosters, std::to_string(record->timeBoosterCount));
     if (eng::GameObject* slider = Part(achieveGO, 6)) slider->SetActive(true);

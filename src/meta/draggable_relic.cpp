@@ -1,18 +1,19 @@
 #include "meta/draggable_relic.h"
 
-#include "meta/meta_record.h"
 #include "meta/relic_creator.h"
 #include "meta/relic_pictures.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect_transform.h"
+#include "progress/game_data.h"
+#include "progress/relic_level_database.h"
 
 namespace ps {
 
 bool DraggableRelic::unlocked() const {
-    const MainGameData* record = Record();
-    return record != nullptr && RelicNumbered(relicNum) != nullptr &&
-           RelicUnlocked(*record, relicNum, RelicLevelDatabase::DailyChallengeStartingRelicNum());
+    const MainGameData* record = StoredProgress(world());
+    return record != nullptr && RelicNumbered(world(), relicNum) != nullptr &&
+           RelicUnlocked(*record, relicNum, RelicLevelDatabase::DailyChallengeStartingRelicNum(world()));
 }
 
 void DraggableRelic::Start() {
@@ -20,7 +21,7 @@ void DraggableRelic::Start() {
     if (transform().childCount() > 0)
         picture = transform().GetChild(0)->gameObject()->GetComponent<eng::ui::Image>();
     if (unlocked()) {
-        if (picture != nullptr) picture->sprite = RelicSprite(*RelicNumbered(relicNum), relicNum);
+        if (picture != nullptr) picture->sprite = RelicSprite(*RelicNumbered(world(), relicNum), relicNum);
         return;
     }
     if (picture != nullptr) {

@@ -1,10 +1,11 @@
 #include "meta/heart_reset.h"
 
-#include "meta/meta_record.h"
 #include "meta/timed_start.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/store/key_value_store.h"
+#include "progress/game_data.h"
+#include "progress/relic_level_database.h"
 #include "timekeeping/time_manager.h"
 
 namespace ps {
@@ -23,7 +24,7 @@ std::optional<long long> HeartReset::Remaining() const {
 }
 
 void HeartReset::Update() {
-    MainGameData* record = Record();
+    MainGameData* record = StoredProgress(world());
     if (record == nullptr) return;
     if (waitTime > 0) {
         SetReset("");
@@ -50,7 +51,7 @@ void HeartReset::Update() {
     if (*left <= 0) {
         TimedStart::Clear(kHeartTimeKey);
         hearts = kHeartMaximum;
-        SaveRecord();
+        SaveProgress(world());
         SetReset("Ready!!!");
         return;
     }
@@ -58,7 +59,7 @@ void HeartReset::Update() {
 }
 
 void HeartReset::StartingTime() {
-    const MainGameData* record = Record();
+    const MainGameData* record = StoredProgress(world());
     if (record == nullptr || !TimedStart::Running(kHeartTimeKey) || record->heartCount >= kHeartMaximum)
         return;
     lastCheckedStringTime = eng::PlayerPrefs::GetString(kHeartTimeKey);

@@ -1,16 +1,17 @@
 #include "meta/on_container_drop.h"
 
 #include "meta/draggable_relic.h"
-#include "meta/meta_record.h"
 #include "meta/relic_pictures.h"
 #include "meta/timer_and_reward_script.h"
+#include "progress/game_data.h"
+#include "progress/relic_level_database.h"
 #include "timekeeping/time_manager.h"
 
 namespace ps {
 
 void OnContainerDrop::OnEnable() {
     timer = world().FindObjectOfType<TimerAndRewardScript>(true);
-    const MainGameData* record = Record();
+    const MainGameData* record = StoredProgress(world());
     int upgrading = record != nullptr ? record->currentRelicUpgrading : 0;
     if (upgrading == 0) {
         HideCurrentRelic();
@@ -29,11 +30,11 @@ void OnContainerDrop::OnEnable() {
 void OnContainerDrop::OnDrop(eng::PointerEventData& data) {
     eng::GameObject* dragged = data.pointerDrag.get();
     DraggableRelic* item = dragged != nullptr ? dragged->GetComponent<DraggableRelic>() : nullptr;
-    MainGameData* record = Record();
+    MainGameData* record = StoredProgress(world());
     if (item == nullptr || isContainerInUse || record == nullptr) return;
     // A cycle can only start at a known time.
     if (!TimeManager::Now(world())) return;
-    DataBase* relic = RelicNumbered(item->relicNum);
+    DataBase* relic = RelicNumbered(world(), item->relicNum);
     if (relic == nullptr || relic->isUsed) return;
     // Daily relics completed in an earlier run are complete too, though the start-up marks only the
     // main path's.
@@ -44,7 +45,7 @@ void OnContainerDrop::OnDrop(eng::PointerEventData& data) {
     isContainerInUse = true;
     timer->TimerInitialize();
     record->currentRelicUpgrading = item->relicNum;
-    SaveRecord();
+    SaveProgress(world());
 
     if (auto* own = item->GetComponent<eng::ui::Image>()) {
         own->SetEnabled(false);
@@ -60,7 +61,8 @@ void OnContainerDrop::OnDrop(eng::PointerEventData& data) {
 
 void OnContainerDrop::ShowRelic(int number) {
     if (currentRelicImage) {
-        if (DataBase* relic = RelicNumbered(number)) currentRelicImage->sprite = RelicSprite(*relic, number);
+        if (DataBase* relic = RelicNumbered(world(), number))
+            currentRelicImage->sprite = RelicSprite(*relic, number);
         currentRelicImage->gameObject()->SetActive(true);
     }
     if (barGraphAnim) barGraphAnim->SetBool("isRelicStarted", true);

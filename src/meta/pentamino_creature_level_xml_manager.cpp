@@ -63,7 +63,7 @@ std::optional<RelicDatabase> ParseRelicDatabaseXml(const std::string& text, std:
 }
 
 void PentaminoCreatureLevelXMLManager::Awake() {
-    eng::ClaimLongLived(this, pentaIns);
+    eng::ClaimLongLived(this, world().Slot<PentaminoCreatureLevelXMLManager>());
 }
 
 std::filesystem::path PentaminoCreatureLevelXMLManager::FilePath() {

@@ -34,7 +34,10 @@ std::optional<RelicDatabase> ParseRelicDatabaseXml(const std::string& text, std:
 
 class PentaminoCreatureLevelXMLManager : public eng::Behaviour {
   public:
-    static inline eng::Ref<PentaminoCreatureLevelXMLManager> pentaIns;
+    // The relic level file's keeper of a world, set by the first copy's Awake.
+    static PentaminoCreatureLevelXMLManager* pentaIns(const eng::World& world) {
+        return world.SlotValue<PentaminoCreatureLevelXMLManager>();
+    }
     RelicDatabase relicDB;
 
     void Awake() override;

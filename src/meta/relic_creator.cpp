@@ -1,11 +1,12 @@
 #include "meta/relic_creator.h"
 
 #include "meta/draggable_relic.h"
-#include "meta/meta_record.h"
 #include "meta/relic_pictures.h"
 #include "platform/core/log.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
+#include "progress/game_data.h"
+#include "progress/relic_level_database.h"
 
 namespace ps {
 
@@ -33,7 +34,7 @@ void RelicCreator::SetRelicImage() {
     eng::GameObject* selected = ui != nullptr ? ui->currentSelected() : nullptr;
     DraggableRelic* item = selected != nullptr ? selected->GetComponentInParent<DraggableRelic>() : nullptr;
     if (item == nullptr || !item->unlocked() || !relicImagePanel) return;
-    relicImagePanel->sprite = RelicSprite(*RelicNumbered(item->relicNum), item->relicNum);
+    relicImagePanel->sprite = RelicSprite(*RelicNumbered(world(), item->relicNum), item->relicNum);
     relicImagePanel->gameObject()->SetActive(true);
 }
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "meta/meta_record.h"
 #include "meta/relic_pictures.h"
+#include "progress/game_data.h"
+#include "progress/relic_level_database.h"
 
 namespace ps {
 
@@ -13,12 +14,12 @@ std::string RelicProgress::ProgressLine(int relicNumber, int pieces, int piecesN
 }
 
 void RelicProgress::Show() {
-    const MainGameData* record = Record();
+    const MainGameData* record = StoredProgress(world());
     if (record == nullptr) return;
     const int number = record->currentActiveRelic;
-    const DataBase* relic = RelicNumbered(number);
+    const DataBase* relic = RelicNumbered(world(), number);
     // The main path stops below the daily relics: past its last relic there is nothing left to build.
-    if (relic == nullptr || number >= RelicLevelDatabase::DailyChallengeStartingRelicNum()) {
+    if (relic == nullptr || number >= RelicLevelDatabase::DailyChallengeStartingRelicNum(world())) {
         if (progressText) progressText->text = "Every relic is complete";
         if (progressFill) progressFill->fillAmount = 1;
         if (relicImage) relicImage->gameObject()->SetActive(false);

@@ -1,8 +1,9 @@
 #include "meta/store_script.h"
 
-#include "meta/meta_record.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "progress/game_data.h"
+#include "progress/relic_level_database.h"
 #include "rules/level_tables_file.h"
 
 namespace ps {
@@ -25,7 +26,7 @@ void StoreScript::Awake() {
 }
 
 bool StoreScript::Pay(int cost) {
-    MainGameData* record = Record();
+    MainGameData* record = StoredProgress(world());
     if (record == nullptr || cost < 0 || record->coinCount < cost) return false;
     record->coinCount -= cost;
     return true;
@@ -33,8 +34,8 @@ bool StoreScript::Pay(int cost) {
 
 void StoreScript::ExtraHeartsBuyButton(int i) {
     if (!Offer(i, heartCosts.size(), heartCounts.size(), "heart") || !Pay(heartCosts[std::size_t(i)])) return;
-    Record()->heartCount += heartCounts[std::size_t(i)];
-    SaveRecord();
+    StoredProgress(world())->heartCount += heartCounts[std::size_t(i)];
+    SaveProgress(world());
     ShowFigures();
 }
 
@@ -42,8 +43,8 @@ void StoreScript::TimeBoosterBuyButton(int i) {
     if (!Offer(i, timeBoosterCosts.size(), timeBoosterCounts.size(), "time booster") ||
         !Pay(timeBoosterCosts[std::size_t(i)]))
         return;
-    Record()->timeBoosterCount += timeBoosterCounts[std::size_t(i)];
-    SaveRecord();
+    StoredProgress(world())->timeBoosterCount += timeBoosterCounts[std::size_t(i)];
+    SaveProgress(world());
     ShowFigures();
 }
 
@@ -51,21 +52,21 @@ void StoreScript::PackagesBuyButton(int i) {
     if (!Offer(i, storePackages.size(), storePackages.size(), "package")) return;
     const StorePackages& offer = storePackages[std::size_t(i)];
     if (!Pay(offer.packageCost)) return;
-    MainGameData& record = *Record();
+    MainGameData& record = *StoredProgress(world());
     record.bombCount += offer.bombCountPackage;
     record.hammerCount += offer.hammerCountPackage;
     record.rainbowCount += offer.rainbowCountPackage;
     record.xRayCount += offer.xRayCountPackage;
-    SaveRecord();
+    SaveProgress(world());
     ShowFigures();
 }
 
 void StoreScript::Grant(int coins, int hearts) {
-    MainGameData* record = Record();
+    MainGameData* record = StoredProgress(world());
     if (record == nullptr) return;
     record->coinCount += coins;
     record->heartCount += hearts;
-    SaveRecord();
+    SaveProgress(world());
     ShowFigures();
 }
 
@@ -94,7 +95,7 @@ void StoreScript::LoadLevel(int level) {
 }
 
 void StoreScript::ShowFigures() {
-    const MainGameData* record = Record();
+    const MainGameData* record = StoredProgress(world());
     if (record == nullptr) return;
     if (coinText) coinText->text = std::to_string(record->coinCount);
     if (timeBoosterText) timeBoosterText->text = std::to_string(record->timeBoosterCount);

@@ -1,10 +1,11 @@
 #include "meta/timer_and_reward_script.h"
 
-#include "meta/meta_record.h"
 #include "meta/on_container_drop.h"
 #include "meta/timed_start.h"
 #include "platform/core/log.h"
 #include "platform/store/key_value_store.h"
+#include "progress/game_data.h"
+#include "progress/relic_level_database.h"
 #include "timekeeping/network_time.h"
 #include "timekeeping/time_manager.h"
 
@@ -19,7 +20,7 @@ std::string Numbered(std::string_view key, int n) {
 }  // namespace
 
 void TimerAndRewardScript::OnEnable() {
-    MainGameData* record = Record();
+    MainGameData* record = StoredProgress(world());
     int owed = PlayerPrefs::GetInt(kCurrentUpgradedRelicKey, 0);
     if (owed > 0 && PlayerPrefs::GetInt(Numbered(kRelicRewardCollectedKey, owed), 0) == 1 && rewardPanel)
         rewardPanel->SetActive(true);
@@ -70,7 +71,7 @@ bool TimerAndRewardScript::IsRewardReady() {
 }
 
 void TimerAndRewardScript::Update() {
-    MainGameData* record = Record();
+    MainGameData* record = StoredProgress(world());
     if (record == nullptr || record->currentRelicUpgrading == 0) return;
     if (!*announced_) eng::Debug::Log("Timer On");
     *announced_ = true;
@@ -88,8 +89,8 @@ void TimerAndRewardScript::Update() {
 }
 
 void TimerAndRewardScript::FinishCycle(int n) {
-    MainGameData& record = *Record();
-    DataBase* relic = RelicNumbered(n);
+    MainGameData& record = *StoredProgress(world());
+    DataBase* relic = RelicNumbered(world(), n);
     if (relic != nullptr) {
         std::string key = Numbered(RelicLevelDatabase::kRelicUsedsKey, n);
         int cycles = PlayerPrefs::GetInt(key, 0);
@@ -117,13 +118,13 @@ void TimerAndRewardScript::FinishCycle(int n) {
     record.currentRelicUpgrading = 0;
     lastLogged_->reset();
     *announced_ = false;
-    SaveRecord();
+    SaveProgress(world());
     SetFill(1);
     if (slot != nullptr) slot->HideCurrentRelic();
 }
 
 void TimerAndRewardScript::BoosterTime() {
-    MainGameData* record = Record();
+    MainGameData* record = StoredProgress(world());
     if (record == nullptr || record->timeBoosterCount < kBoostersPerUse ||
         PlayerPrefs::GetInt(kTimeBoosterUsageCountKey, 0) != 0)
         return;
@@ -133,7 +134,7 @@ void TimerAndRewardScript::BoosterTime() {
     if (record->currentRelicUpgrading == 0 || !start) return;
     PlayerPrefs::SetInt(kTimeBoosterUsageCountKey, 1);
     record->timeBoosterCount -= kBoostersPerUse;
-    SaveRecord();
+    SaveProgress(world());
     ShowBoosters();
     UtcTime earlier = *start - std::chrono::seconds(kBoostSeconds);
     TimedStart::Write(kTimeNowKey, earlier);
@@ -143,8 +144,8 @@ void TimerAndRewardScript::BoosterTime() {
 void TimerAndRewardScript::CollectRelicReward() {
     int n = PlayerPrefs::GetInt(kCurrentUpgradedRelicKey, 0);
     std::string owedKey = Numbered(kRelicRewardCollectedKey, n);
-    MainGameData* record = Record();
-    DataBase* relic = RelicNumbered(n);
+    MainGameData* record = StoredProgress(world());
+    DataBase* relic = RelicNumbered(world(), n);
     // Pays only what is owed: a second tap finds nothing owed.
     if (n > 0 && record != nullptr && relic != nullptr && PlayerPrefs::GetInt(owedKey, 0) == 1) {
         const RelicRewards& reward = relic->relicRewards;
@@ -156,13 +157,13 @@ void TimerAndRewardScript::CollectRelicReward() {
         PlayerPrefs::SetInt(owedKey, 2);
         PlayerPrefs::SetInt(kCurrentUpgradedRelicKey, 0);
         PlayerPrefs::SetInt(kTimeBoosterUsageCountKey, 0);
-        SaveRecord();
+        SaveProgress(world());
     }
     if (rewardPanel) rewardPanel->SetActive(false);
 }
 
 void TimerAndRewardScript::ShowBoosters() {
-    const MainGameData* record = Record();
+    const MainGameData* record = StoredProgress(world());
     std::string count = std::to_string(record != nullptr ? record->timeBoosterCount : 0);
     if (timeBosterNumText) timeBosterNumText->text = count;
     if (timeBoosterCountText) timeBoosterCountText->text = count;

@@ -23,7 +23,6 @@
 #include "progress/relic_level_database.h"
 #include "rules/level_data.h"
 #include "rules/play_state.h"
-#include "rules/wave_files.h"
 #include "sound/cues.h"
 
 namespace ps {
@@ -44,15 +43,6 @@ void SetText(const eng::Ref<eng::ui::Text>& text, int value) {
 
 void SetFill(const eng::Ref<eng::ui::Image>& image, float fill) {
     if (eng::ui::Image* i = image.get()) i->fillAmount = fill;
-}
-
-MainGameData* Stored() {
-    GameData* data = GameData::gameInstance.get();
-    return data ? &data->mainGameDB : nullptr;
-}
-
-void SaveStored() {
-    if (GameData* data = GameData::gameInstance.get()) data->SaveData();
 }
 
 void SetTriggers(const eng::Ref<eng::Animator>& anim, std::initializer_list<const char*> names) {
@@ -107,14 +97,8 @@ void GameManager::BookPieces(std::int32_t& progress, std::int32_t& activeRelic, 
     }
 }
 
-DataBase* GameManager::ActiveRelic(int relicNumber) {
-    RelicLevelDatabase* db = RelicLevelDatabase::relicDBins.get();
-    if (db == nullptr || relicNumber < 1 || relicNumber > int(db->relicDB.size())) return nullptr;
-    return &db->relicDB[std::size_t(relicNumber - 1)];
-}
-
 void GameManager::Awake() {
-    if (LevelData* data = LevelData::Instance.get()) currentLevel = data->level;
+    if (LevelData* data = LevelData::Instance(world())) currentLevel = data->level;
 }
 
 void GameManager::Start() {
@@ -125,7 +109,7 @@ void GameManager::Start() {
         }
     }
 
-    MainGameData* stored = Stored();
+    MainGameData* stored = StoredProgress(world());
     play().StartLevel(MovesCalulation(), stored ? std::optional(stored->coinCount) : std::nullopt);
     waitTimeDeduction = waitTimeForPentamino;
     canStopUpdating = false;
@@ -133,7 +117,7 @@ void GameManager::Start() {
     marbleCount = 0;
     noUsefulVolley_ = false;
 
-    LevelData* data = LevelData::Instance.get();
+    LevelData* data = LevelData::Instance(world());
     if (data != nullptr && data->mainLevelMaxGrenades > data->mainLevelMinGrenades) {
         minGrenades = data->mainLevelMinGrenades;
         maxGrenades = data->mainLevelMaxGrenades;
@@ -168,7 +152,7 @@ void GameManager::Start() {
 }
 
 std::int32_t GameManager::MovesCalulation() {
-    LevelData* data = LevelData::Instance.get();
+    LevelData* data = LevelData::Instance(world());
     return data ? data->levelMoves : 0;
 }
 
@@ -183,13 +167,13 @@ void GameManager::ResetSublevel() {
 }
 
 void GameManager::UiMode() {
-    StopCue("Jet Pack");
+    StopCue(world(), "Jet Pack");
     play().marbleState = MarbleState::UiMode;
     if (TrajectoryScript* t = trajectMarble.get()) t->DestroyTrajectory();
 }
 
 void GameManager::UiModeCloser() {
-    PlayCue("Jet Pack");
+    PlayCue(world(), "Jet Pack");
     eng::Time::SetTimeScale(1);
     play().marbleState = MarbleState::idle;
     if (TrajectoryScript* t = trajectMarble.get()) t->DestroyTrajectory();
@@ -212,7 +196,7 @@ eng::GameObject* GameManager::SpawnFxGO(std::int32_t fxID, eng::Vec3 blockPos) {
 
 void GameManager::AssignAchievementInfo() {
     PlayState& p = play();
-    if (MainGameData* stored = Stored()) {
+    if (MainGameData* stored = StoredProgress(world())) {
         stored->rainbowMarbleUsedCount += p._rainbowMarbleUsedCount;
         stored->xRayUsedCount += p._xRayUsedCount;
         stored->bombUsedCount += p._bombUsedCount;
@@ -224,7 +208,7 @@ void GameManager::AssignAchievementInfo() {
 
 void GameManager::LoadEndPanels() {
     ++endPanelsLoaded_;
-    PlayCue("Score Card");
+    PlayCue(world(), "Score Card");
     Show(NextLevelPanel, true);
     Show(angryProImage, true);
     Show(blackScreen_UnTouch, true);
@@ -265,7 +249,7 @@ void GameManager::SetBoosterButton(int n, bool taken) {
 }
 
 void GameManager::StartUpFunctioning(std::int32_t buttonValue) {
-    MainGameData* stored = Stored();
+    MainGameData* stored = StoredProgress(world());
     if (auto offer = BoosterOffer(buttonValue); offer && stored != nullptr) {
         if (stored->coinCount >= offer->cost) {
             stored->coinCount -= offer->cost;
@@ -276,18 +260,18 @@ void GameManager::StartUpFunctioning(std::int32_t buttonValue) {
         }
     }
     if (stored != nullptr) play().coinNum = stored->coinCount;
-    SaveStored();
+    SaveProgress(world());
 }
 
 void GameManager::RemoveStartUpFunctioning(std::int32_t buttonValue) {
-    MainGameData* stored = Stored();
+    MainGameData* stored = StoredProgress(world());
     auto offer = BoosterOffer(buttonValue);
     if (!offer || stored == nullptr) return;
     stored->coinCount += offer->cost;
     *offer->counter -= offer->gain;
     SetBoosterButton(buttonValue, false);
     play().coinNum = stored->coinCount;
-    SaveStored();
+    SaveProgress(world());
 }
 
 void GameManager::EnableMovesVideo() {
@@ -351,7 +335,8 @@ void GameManager::Update() {
     if (p.blockNum > 0) p.isMatchStarted = true;
 
     // 8, 9.
-    bool daily = LevelData::Instance && LevelData::Instance->isDailyChallenge;
+    const LevelData* chosen = LevelData::Instance(world());
+    const bool daily = chosen != nullptr && chosen->isDailyChallenge;
     if (p.blockNum == 0 && p.isMatchStarted && marbleCount < 1) {
         if (!daily && p.matchHasEnded)
             WaveClearedMain();
@@ -371,15 +356,15 @@ bool GameManager::NothingLeftToPlay() {
     if (TrajectoryScript* t = trajectMarble.get();
         t != nullptr && (t->MarblesWaitingToLaunch() > 0 || t->canGenerateRainbow || t->isBombPowerUp))
         return false;
-    return !AnArmedVolleyCanHitABrick(world(), p) && !ABrickPowerUpIsInStock();
+    return !AnArmedVolleyCanHitABrick(world(), p) && !ABrickPowerUpIsInStock(world());
 }
 
 void GameManager::OutOfMoves(bool offersVideo) {
     play().marbleState = MarbleState::UiMode;
     SetTriggers(playerAnim, {"LeftSideEnd", "RightSideEnd"});
     Show(blackScreen_UnTouch, true);
-    if (MainGameData* stored = Stored()) {
-        DataBase* relic = ActiveRelic(stored->currentActiveRelic);
+    if (MainGameData* stored = StoredProgress(world())) {
+        DataBase* relic = RelicNumbered(world(), stored->currentActiveRelic);
         float fill = 1;  // no relic left to build: every relic is complete
         if (relic != nullptr)
             fill = relic->NumberOfLevels > 0
@@ -390,7 +375,7 @@ void GameManager::OutOfMoves(bool offersVideo) {
     if (offersVideo && movesVideoNum < 1) {
         Show(gameOverPanel, true);
     } else if (!offersVideo || play().canEnableGameOverPanel) {
-        StopCue("Jet Pack");
+        StopCue(world(), "Jet Pack");
         Show(loosingGamePanel, true);
         Show(happyProImage, true);
     }
@@ -403,7 +388,7 @@ bool GameManager::HoldForPieceDisplay(bool showsPiece, bool playsRelicCue) {
     if (waitTimeDeduction > 0 && showsPiece) {
         if (playsRelicCue && canPlayRelicSound) {
             canPlayRelicSound = false;
-            PlayCue("Relic Reward");
+            PlayCue(world(), "Relic Reward");
         }
         Show(LevelCompletionPentaminoGO, true);
         return true;
@@ -423,8 +408,8 @@ bool GameManager::FinishWave() {
 
 bool GameManager::WinLevel(bool paysBonus, bool playsVictoryCue) {
     if (playsVictoryCue) {
-        StopCue("Jet Pack");
-        PlayCue("Victory Sound");
+        StopCue(world(), "Jet Pack");
+        PlayCue(world(), "Victory Sound");
     }
     SetTriggers(playerAnim, {"hasWon"});
     Show(gameFinishFX, true);
@@ -445,9 +430,9 @@ void GameManager::BookWaveStatistics(MainGameData& stored) {
 }
 
 void GameManager::WaveClearedMain() {
-    MainGameData* stored = Stored();
+    MainGameData* stored = StoredProgress(world());
     bool atFrontier = stored != nullptr && currentLevel == stored->currentLevel;
-    DataBase* relic = stored ? ActiveRelic(stored->currentActiveRelic) : nullptr;
+    DataBase* relic = stored ? RelicNumbered(world(), stored->currentActiveRelic) : nullptr;
     bool earnsPiece = atFrontier && currentLevel >= 4 && relic != nullptr && relic->NumberOfLevels > 0;
     if (HoldForPieceDisplay(earnsPiece, true)) return;
 
@@ -461,7 +446,8 @@ void GameManager::WaveClearedMain() {
         if (WinLevel(atFrontier, true)) {
             if (atFrontier) {
                 SetFill(nextPanelRelicProgressImage, previousPiecesCollected);
-                eng::PlayerPrefs::SetInt("ReachedLevel", eng::PlayerPrefs::GetInt("ReachedLevel", 1) + 1);
+                eng::PlayerPrefs::SetInt(GameData::kReachedLevelKey,
+                                         eng::PlayerPrefs::GetInt(GameData::kReachedLevelKey, 1) + 1);
             }
             Invoke("LoadEndPanels", kLevelEndDelay);
         }
@@ -472,7 +458,7 @@ void GameManager::WaveClearedMain() {
     if (atFrontier) stored->currentLevel = currentLevel + 1;
     currentLevel += 1;
     if (stored != nullptr) stored->coinCount = play().coinNum;
-    SaveStored();
+    SaveProgress(world());
 }
 
 void GameManager::WaveClearedDaily() {
@@ -480,9 +466,9 @@ void GameManager::WaveClearedDaily() {
 
     if (FinishWave()) {
         if (WinLevel(true, false)) {
-            MainGameData* stored = Stored();
+            MainGameData* stored = StoredProgress(world());
             if (stored != nullptr && stored->isDailyChallengeCompleted == 0) {
-                DataBase* relic = ActiveRelic(stored->dailyChallenge_CurrentActiveRelic);
+                DataBase* relic = RelicNumbered(world(), stored->dailyChallenge_CurrentActiveRelic);
                 if (relic != nullptr && relic->NumberOfLevels > 0) {
                     BookPieces(stored->dailyChallenge_CurrentRelicProgress,
                                stored->dailyChallenge_CurrentActiveRelic, *relic, kDailyPiecesPerWin);
@@ -494,7 +480,7 @@ void GameManager::WaveClearedDaily() {
             SetFill(nextPanelRelicProgressImage, previousPiecesCollected);
             Invoke("LoadEndPanels", kLevelEndDelay);
             if (stored != nullptr) stored->coinCount = play().coinNum;
-            SaveStored();
+            SaveProgress(world());
         }
     } else {
         StartNextWave();
@@ -506,7 +492,7 @@ void GameManager::StartNextWave() {
     if (eng::GameObject* fx = subLevelFX.get())
         world().Instantiate(*fx, kSubLevelFxPosition, eng::Quat::identity());
     if (LevelLoader* loader = levelLoader.get(); loader != nullptr && cubeContainer)
-        loader->Load(cubeContainer.get(), SnapshotFileName(currentLevel + 1), currentLevel);
+        loader->Load(cubeContainer.get(), currentLevel + 1, currentLevel);
     if (activeWaveCount >= 0 && std::size_t(activeWaveCount) < weavesArrows.size())
         if (eng::ui::Image* arrow = weavesArrows[std::size_t(activeWaveCount)].get())
             arrow->sprite = activeWeaveSprite;

@@ -268,7 +268,6 @@ class GameManager : public FxSpawner {
     PlayState& play() const;
     void StartNextWave();
     // The relic being built on the main path, or null once the table is complete.
-    static DataBase* ActiveRelic(int relicNumber);
     // Adds earned pieces to a relic's stored progress, with the fills the end panels show.
     void BookPieces(std::int32_t& progress, std::int32_t& activeRelic, DataBase& relic, int pieces);
     // The booster offer of button n, or null outside 0 to 3.

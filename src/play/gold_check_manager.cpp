@@ -39,7 +39,7 @@ void GoldCheckManager::Start() {
     if (player && player->transform().childCount() > 2)
         anim = player->transform().GetChild(2)->gameObject()->GetComponent<eng::Animator>();
     canStopMovingAnim = false;
-    PlayCue("Jet Pack");
+    PlayCue(world(), "Jet Pack");
 }
 
 void GoldCheckManager::CloseTurn(bool spendsMove) {

@@ -145,7 +145,7 @@ void HammerScript::Update() {
 }
 
 void HammerScript::MoveDown() {
-    PlayCue("Hammer Sound");
+    PlayCue(world(), "Hammer Sound");
     eng::GameObject* target = fxLocalGO.get();
     if (target != nullptr) {
         StartCoroutine(SpawnHammerFx(FxId::HammerStrike, target->transform().position()));

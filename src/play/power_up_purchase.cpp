@@ -33,7 +33,7 @@ std::int32_t GameManager::PowerUpPrice(std::int32_t powerUpID, std::int32_t butt
 }
 
 void GameManager::ShowPowerCount(std::int32_t powerUpID) {
-    std::int32_t* stock = PowerUpStock(powerUpID);
+    std::int32_t* stock = PowerUpStock(world(), powerUpID);
     if (stock == nullptr || powerUpID < 0 || std::size_t(powerUpID) >= powerCountTexts.size()) return;
     if (eng::ui::Text* t = powerCountTexts[std::size_t(powerUpID)].get()) t->text = std::to_string(*stock);
 }
@@ -55,8 +55,8 @@ void GameManager::ActivateBuyPowerUpPanel(std::int32_t powerUpID) {
 void GameManager::BuyPowerUp(std::int32_t buttonNum) {
     if (buttonNum != 1 && buttonNum != 2) return;
     std::int32_t price = PowerUpPrice(powerUpNum, buttonNum);
-    std::int32_t* stock = PowerUpStock(powerUpNum);
-    GameData* data = GameData::gameInstance.get();
+    std::int32_t* stock = PowerUpStock(world(), powerUpNum);
+    GameData* data = GameData::gameInstance(world());
     if (price < 0 || stock == nullptr || data == nullptr) {
         eng::Debug::LogError("GameManager: power-up " + std::to_string(powerUpNum) + " has no price " +
                              std::to_string(buttonNum) + " to sell at (" + std::to_string(price) + ")");

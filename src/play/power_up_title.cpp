@@ -7,7 +7,7 @@
 namespace ps {
 
 void PowerUpTitle::Awake() {
-    PlayCue("Superpower Select");
+    PlayCue(world(), "Superpower Select");
 }
 
 void DisableFXHandler::DisableTitleFX() {

@@ -27,8 +27,8 @@ void ShowLoadedMarble(TrajectoryScript& aimer, const eng::Sprite& sprite, float 
 
 }  // namespace
 
-std::int32_t* PowerUpStock(int number) {
-    GameData* data = GameData::gameInstance.get();
+std::int32_t* PowerUpStock(const eng::World& world, int number) {
+    GameData* data = GameData::gameInstance(world);
     if (data == nullptr || number < 0 || number >= kPowerUpCount) return nullptr;
     return &(data->mainGameDB.*kPowerUps[std::size_t(number)].stock);
 }
@@ -38,7 +38,7 @@ bool ActivatePowerUp(PowerUp number, TrajectoryScript& aimer, GameManager& gm, e
     PlayState& play = PlayState::Of(aimer.world());
     if (play.marbleState != MarbleState::idle) return false;
     int n = int(number);
-    std::int32_t* stock = PowerUpStock(n);
+    std::int32_t* stock = PowerUpStock(aimer.world(), n);
     if (stock == nullptr || *stock <= 0) {
         play.marbleState = MarbleState::UiMode;
         gm.ActivateBuyPowerUpPanel(n);
@@ -66,7 +66,7 @@ bool ActivatePowerUp(PowerUp number, TrajectoryScript& aimer, GameManager& gm, e
 void RefundPowerUp(PowerUp number, GameManager& gm) {
     int n = int(number);
     PlayState::Of(gm.world()).*kPowerUps[std::size_t(n)].used -= 1;
-    if (std::int32_t* stock = PowerUpStock(n)) *stock += 1;
+    if (std::int32_t* stock = PowerUpStock(gm.world(), n)) *stock += 1;
     gm.ShowPowerCount(n);
 }
 

@@ -23,7 +23,8 @@
 
 namespace eng {
 class GameObject;
-}
+class World;
+}  // namespace eng
 
 namespace ps {
 
@@ -47,7 +48,7 @@ inline constexpr std::array<PowerUpInfo, kPowerUpCount> kPowerUps{{
 }};
 
 // The stored stock of a power-up; null without a progress record or for another number.
-std::int32_t* PowerUpStock(int number);
+std::int32_t* PowerUpStock(const eng::World& world, int number);
 
 // Activates power-up `number` as the panel's buttons do: with stock, the common steps around `ownSteps`
 // (trigger, own steps, UiMode, the cancel panel, the title effect, the counters); with none, UiMode and the

@@ -190,7 +190,7 @@ void TrajectoryScript::Shoot() {
     }
     PlayState& play = PlayState::Of(world());
     loadedMarble_ = 0;
-    PlayCue("Shoot");
+    PlayCue(world(), "Shoot");
     play.canStartSearching = true;
     play.currentMarbleHitCount = play.projectedMarbleCount;
     canStartShootAnim = true;
@@ -218,7 +218,7 @@ void TrajectoryScript::CloseEmptyShot() {
     eng::Debug::Log("Nothing to shoot");
     eng::Time::SetTimeScale(1);
     PlayState& play = PlayState::Of(world());
-    PlayCue("Empty Volley");
+    PlayCue(world(), "Empty Volley");
     bool anotherColourLeft = false;
     for (int c = 0; c < kBrickColourCount; ++c)
         anotherColourLeft = anotherColourLeft || *play.Ammunition(c) > 0;

@@ -27,9 +27,9 @@ bool AnArmedVolleyCanHitABrick(const eng::World& world, PlayState& play) {
     return false;
 }
 
-bool ABrickPowerUpIsInStock() {
+bool ABrickPowerUpIsInStock(const eng::World& world) {
     for (PowerUp p : {PowerUp::hammer, PowerUp::bomb, PowerUp::rainbow})
-        if (std::int32_t* stock = PowerUpStock(int(p)); stock != nullptr && *stock > 0) return true;
+        if (std::int32_t* stock = PowerUpStock(world, int(p)); stock != nullptr && *stock > 0) return true;
     return false;
 }
 

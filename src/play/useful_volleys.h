@@ -21,6 +21,6 @@ struct PlayState;
 bool AnArmedVolleyCanHitABrick(const eng::World& world, PlayState& play);
 
 // A hammer, bomb or rainbow is in the stored stock.
-bool ABrickPowerUpIsInStock();
+bool ABrickPowerUpIsInStock(const eng::World& world);
 
 }  // namespace ps

@@ -70,7 +70,7 @@ void WheelMarbleSelection::Update() {
         !pressTurnedWheel && PointerOver(layer, nullptr)) {
         canTouchAgain = false;
         pressTurnedWheel = true;
-        PlayCue("Color Select");
+        PlayCue(world(), "Color Select");
         rotateAmount += 90;
         play.colorMarbleNum = (play.colorMarbleNum + 1) % kBrickColourCount;
         finalRotation = eng::Quat::AngleAxis(rotateAmount, {0, 0, 1}) * startingRotation;

@@ -12,13 +12,14 @@ namespace ps {
 using eng::PlayerPrefs;
 
 void GameData::Awake() {
-    eng::ClaimLongLived(this, gameInstance);
+    eng::ClaimLongLived(this, world().Slot<GameData>());
 }
 
 void GameData::Start() {
-    if (gameInstance.get() != this) return;
+    if (gameInstance(world()) != this) return;
     FirstRun();
-    if (RelicLevelDatabase* table = RelicLevelDatabase::relicDBins.get(); table != nullptr && table->loaded())
+    if (RelicLevelDatabase* table = RelicLevelDatabase::relicDBins(world());
+        table != nullptr && table->loaded())
         StartUpRelicMarking();
 }
 
@@ -61,6 +62,11 @@ void GameData::SaveLoosingGame() {
     PlayerPrefs::SetInt(MainGameData::KeyOf(&MainGameData::heartCount), mainGameDB.heartCount);
 }
 
+void GameData::SpendHeart() {
+    if (mainGameDB.heartCount > 0) mainGameDB.heartCount -= 1;
+    SaveLoosingGame();
+}
+
 void GameData::SaveCurrentLevelData() {
     PlayerPrefs::SetInt(MainGameData::KeyOf(&MainGameData::currentLevel), mainGameDB.currentLevel);
 }
@@ -71,12 +77,21 @@ void GameData::SaveCoinData() {
 
 void GameData::StartUpRelicMarking() {
     if (relicsMarked_) return;
-    RelicLevelDatabase* table = RelicLevelDatabase::relicDBins.get();
+    RelicLevelDatabase* table = RelicLevelDatabase::relicDBins(world());
     if (table == nullptr) return;
     relicsMarked_ = true;
     for (std::size_t i = 0; i < table->relicDB.size(); ++i)
         if (static_cast<long long>(i) + 1 < mainGameDB.currentActiveRelic)
             table->relicDB[i].canBeActivated = true;
+}
+
+MainGameData* StoredProgress(const eng::World& world) {
+    GameData* data = GameData::gameInstance(world);
+    return data ? &data->mainGameDB : nullptr;
+}
+
+void SaveProgress(const eng::World& world) {
+    if (GameData* data = GameData::gameInstance(world)) data->SaveData();
 }
 
 }  // namespace ps

@@ -20,7 +20,8 @@ namespace ps {
 
 class GameData : public eng::Behaviour {
   public:
-    static inline eng::Ref<GameData> gameInstance;
+    // The progress record holder of a world, set by the first copy's Awake.
+    static GameData* gameInstance(const eng::World& world) { return world.SlotValue<GameData>(); }
 
     static constexpr std::string_view kFirstSaveKey = "FirstSave2";
     static constexpr std::string_view kReachedLevelKey = "ReachedLevel";
@@ -41,6 +42,8 @@ class GameData : public eng::Behaviour {
     void SaveLoosingGame();       // writes heartCount only
     void SaveCurrentLevelData();  // writes currentLevel only
     void SaveCoinData();          // writes coinCount only
+    // Takes one heart (none below 0) and writes heartCount only: how every exit that costs a heart pays.
+    void SpendHeart();
 
     // Marks the main-path relics below currentActiveRelic as ready to activate; runs once per application
     // run, after the record is loaded.
@@ -57,5 +60,11 @@ class GameData : public eng::Behaviour {
     void FirstRun();
     bool relicsMarked_ = false;
 };
+
+// A world's progress record, or null while the world has no GameData (a scene opened without the
+// long-lived services, the tools).
+MainGameData* StoredProgress(const eng::World& world);
+// Writes that record, all 26 fields, when there is one.
+void SaveProgress(const eng::World& world);
 
 }  // namespace ps

@@ -13,12 +13,12 @@
 namespace ps {
 
 void RelicLevelDatabase::Awake() {
-    if (eng::ClaimLongLived(this, relicDBins)) LoadTablesFile(*this, tablesFile);
+    if (eng::ClaimLongLived(this, world().Slot<RelicLevelDatabase>())) LoadTablesFile(*this, tablesFile);
 }
 
 void RelicLevelDatabase::Start() {
-    if (relicDBins.get() != this) return;
-    GameData* game = GameData::gameInstance.get();
+    if (relicDBins(world()) != this) return;
+    GameData* game = GameData::gameInstance(world());
     if (game == nullptr) {
         eng::Debug::LogError("RelicLevelDatabase: no GameData to load the progress record into");
         return;
@@ -35,8 +35,13 @@ DataBase* RelicLevelDatabase::Relic(int number) {
     return &relicDB[std::size_t(number) - 1];
 }
 
-int RelicLevelDatabase::DailyChallengeStartingRelicNum() {
-    LevelData* data = LevelData::Instance.get();
+DataBase* RelicNumbered(const eng::World& world, int number) {
+    RelicLevelDatabase* table = RelicLevelDatabase::relicDBins(world);
+    return table != nullptr ? table->Relic(number) : nullptr;
+}
+
+int RelicLevelDatabase::DailyChallengeStartingRelicNum(const eng::World& world) {
+    LevelData* data = LevelData::Instance(world);
     return data != nullptr ? data->dailyChallengeStartingRelicNum : kDailyChallengeStartingRelicNum;
 }
 
@@ -48,7 +53,7 @@ void RelicLevelDatabase::MarkUsedRelics() {
 }
 
 void RelicLevelDatabase::RecountCompletedRelics() {
-    MainGameData& record = GameData::gameInstance->mainGameDB;
+    MainGameData& record = GameData::gameInstance(world())->mainGameDB;
     auto count = [&](int first, int end) {  // relic numbers first to end - 1, within the table
         first = std::max(first, 1);
         end = std::min<long long>(end, (long long)relicDB.size() + 1);
@@ -66,13 +71,13 @@ void RelicLevelDatabase::RecountCompletedRelics() {
             }
         }
     };
-    int daily = DailyChallengeStartingRelicNum();
+    int daily = DailyChallengeStartingRelicNum(world());
     count(1, std::min(record.currentActiveRelic, daily));
     count(daily, record.dailyChallenge_CurrentActiveRelic);
     record.commonRelicsCollectedCount = _commonRelicCollectedCount;
     record.rareRelicsCollectedCount = _rareRelicCollectedCount;
     record.superRareRelicCollectedCount = _superRareRelicCollectedCount;
-    GameData::gameInstance->SaveData();
+    GameData::gameInstance(world())->SaveData();
     _commonRelicCollectedCount = _rareRelicCollectedCount = _superRareRelicCollectedCount = 0;
 }
 

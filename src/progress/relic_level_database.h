@@ -16,7 +16,10 @@ namespace ps {
 
 class RelicLevelDatabase : public eng::Behaviour {
   public:
-    static inline eng::Ref<RelicLevelDatabase> relicDBins;
+    // The relic table of a world, set by the first copy's Awake.
+    static RelicLevelDatabase* relicDBins(const eng::World& world) {
+        return world.SlotValue<RelicLevelDatabase>();
+    }
     // "RelicUseds" + relic number: the upgrade cycles that relic has finished.
     static constexpr std::string_view kRelicUsedsKey = "RelicUseds";
 
@@ -38,7 +41,7 @@ class RelicLevelDatabase : public eng::Behaviour {
     // Relic number n, or null when the table has no such relic.
     DataBase* Relic(int number);
     // The first daily-challenge relic number (LevelData's, or the built-in one without a LevelData).
-    static int DailyChallengeStartingRelicNum();
+    static int DailyChallengeStartingRelicNum(const eng::World& world);
     // The record has been loaded by this object's start.
     bool loaded() const { return loaded_; }
 
@@ -47,5 +50,8 @@ class RelicLevelDatabase : public eng::Behaviour {
     void RecountCompletedRelics();
     bool loaded_ = false;
 };
+
+// Relic `number` of a world's relic table; null without a table or such a relic.
+DataBase* RelicNumbered(const eng::World& world, int number);
 
 }  // namespace ps

@@ -13,12 +13,23 @@
 
 namespace ps {
 
+struct MainGameData;
+
 // Which area the menu scene opens on.
 enum class CurrentScene : int { LevelScene = 0, AchievementScene = 1, StoreScene = 2, RelicScene = 3 };
 
+// Who opens a level. The player (a map button, the level end's next level, the daily challenge) enters
+// only with a heart left, and pays it when leaving the level (see flow/level_exits.h); a designer's or a
+// test's `--level N` enters without one.
+enum class LevelEntry { ByPlayer, Free };
+enum class LevelOpening { Opened, NoSuchLevel, NoHeart };
+// Whether the player may enter a level: a heart above 0 (no record counts as none).
+bool MayEnterLevel(const MainGameData* progress);
+
 class LevelData : public eng::Behaviour {
   public:
-    static inline eng::Ref<LevelData> Instance;
+    // The chosen level of a world, set by the first copy's Awake.
+    static LevelData* Instance(const eng::World& world) { return world.SlotValue<LevelData>(); }
 
     // Set by the menu when a level is chosen; read by the level scene.
     CurrentScene currentScene = CurrentScene::LevelScene;
@@ -61,6 +72,15 @@ class LevelData : public eng::Behaviour {
     // brick range and the moves stay as they were when the tables have none for it, the ammunition range
     // goes back to the controller's own.
     void Apply(const LevelParameters& parameters);
+
+    // Makes `levelNumber` the chosen level: its parameters, its number, whether it is a daily challenge
+    // level, and the level map as the menu's area for the way back. A level the tables do not resolve
+    // (logged), or a player without a heart (no record counts as none), changes nothing. Loading the level
+    // scene is the caller's: behind the curtain, or at once.
+    LevelOpening OpenLevel(int levelNumber, LevelEntry entry, const MainGameData* progress);
 };
+
+// Whether a world's menu stands on its level area (a world without a LevelData counts as on it).
+bool OnLevelArea(const eng::World& world);
 
 }  // namespace ps

@@ -5,12 +5,11 @@
 namespace ps {
 
 std::string SnapshotFileName(int wave) {
-    return "/savefile" + std::to_string(wave) + ".xml";
+    return "savefile" + std::to_string(wave) + ".xml";
 }
 
 std::optional<int> WaveOfFileName(std::string_view filename) {
     constexpr std::string_view kPrefix = "savefile", kSuffix = ".xml";
-    if (!filename.empty() && filename.front() == '/') filename.remove_prefix(1);
     if (!filename.starts_with(kPrefix) || !filename.ends_with(kSuffix)) return std::nullopt;
     std::string_view digits =
         filename.substr(kPrefix.size(), filename.size() - kPrefix.size() - kSuffix.size());

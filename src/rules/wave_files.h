@@ -1,4 +1,6 @@
-// Wave snapshot file names: wave N is played from "/savefile" N ".xml" in the streaming assets folder.
+// Wave snapshot file names: wave N is played from "savefile" N ".xml" in the streaming assets folder. The
+// game asks for waves by number; only a folder read as a whole (the snapshot check) goes from names back
+// to numbers.
 #pragma once
 
 #include <optional>
@@ -7,9 +9,9 @@
 
 namespace ps {
 
-// "/savefile" + wave + ".xml".
+// "savefile" + wave + ".xml".
 std::string SnapshotFileName(int wave);
-// The wave number of such a name (with or without the leading "/"), or nullopt for any other name.
+// The wave number of such a name, or nullopt for any other name.
 std::optional<int> WaveOfFileName(std::string_view filename);
 
 }  // namespace ps

@@ -7,7 +7,7 @@
 namespace ps {
 
 void AudioManager::Awake() {
-    if (!eng::ClaimLongLived(this, instance)) return;
+    if (!eng::ClaimLongLived(this, world().Slot<AudioManager>())) return;
     audio_ = world().GetSystem<eng::AudioSystem>();
     if (audio_ == nullptr) {
         eng::Debug::LogWarning("AudioManager: no audio room; cues are silent");

@@ -17,7 +17,8 @@ namespace ps {
 
 class AudioManager : public eng::Component {
   public:
-    static inline eng::Ref<AudioManager> instance;
+    // The sound service of a world, set by the first copy's Awake.
+    static AudioManager* instance(const eng::World& world) { return world.SlotValue<AudioManager>(); }
 
     std::string cueFile = "Audio/cues.json";  // relative to the content folder
     static constexpr auto fields = std::tuple{eng::Field{"cueFile", &AudioManager::cueFile}};

@@ -1,29 +1,24 @@
 #include "sound/cues.h"
 
-#include <utility>
-
+#include "platform/core/world.h"
 #include "sound/audio_manager.h"
 
 namespace ps {
 namespace {
-CueListener& Listener() {
-    static CueListener listener;
-    return listener;
+void Tell(const eng::World& world, std::string_view name, bool play) {
+    if (CueListener* listener = world.GetSystem<CueListener>(); listener != nullptr && listener->heard)
+        listener->heard(name, play);
 }
 }  // namespace
 
-void SetCueListener(CueListener listener) {
-    Listener() = std::move(listener);
+void PlayCue(const eng::World& world, std::string_view name) {
+    Tell(world, name, true);
+    if (AudioManager* sound = AudioManager::instance(world)) sound->Play(name);
 }
 
-void PlayCue(std::string_view name) {
-    if (Listener()) Listener()(name, true);
-    if (AudioManager::instance) AudioManager::instance->Play(name);
-}
-
-void StopCue(std::string_view name) {
-    if (Listener()) Listener()(name, false);
-    if (AudioManager::instance) AudioManager::instance->Stop(name);
+void StopCue(const eng::World& world, std::string_view name) {
+    Tell(world, name, false);
+    if (AudioManager* sound = AudioManager::instance(world)) sound->Stop(name);
 }
 
 }  // namespace ps

@@ -6,11 +6,11 @@
 namespace ps {
 
 void TimeManager::Awake() {
-    eng::ClaimLongLived(this, sharedInstance);
+    eng::ClaimLongLived(this, world().Slot<TimeManager>());
 }
 
 void TimeManager::Start() {
-    if (sharedInstance.get() != this) return;
+    if (sharedInstance(world()) != this) return;
     eng::Debug::Log("TimeManager script is Ready.");
     StartGetTime();
 }
@@ -72,7 +72,7 @@ std::optional<UtcTime> TimeManager::Now(const eng::World& world) {
 }
 
 void TimeManager::Refresh(const eng::World& world) {
-    if (TimeManager* shared = sharedInstance.get(); shared != nullptr && &shared->world() == &world) {
+    if (TimeManager* shared = sharedInstance(world)) {
         shared->StartGetTime();
         return;
     }

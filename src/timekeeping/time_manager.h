@@ -19,7 +19,8 @@ class NetworkClock;
 
 class TimeManager : public eng::Behaviour {
   public:
-    static inline eng::Ref<TimeManager> sharedInstance;
+    // The shared clock object of a world, set by the first copy's Awake.
+    static TimeManager* sharedInstance(const eng::World& world) { return world.SlotValue<TimeManager>(); }
     // The time script's address on the game's web host: a deployment setting, set on the object.
     static constexpr const char* kDefaultUrl = "https://pentashot.invalid/timemanager.php";
 

@@ -16,8 +16,8 @@ std::string TimeManger::TimeManagerUrl() {
 }
 
 void TimeManger::Awake() {
-    if (TimeManger* existing = sharedInstance.get(); existing == nullptr || existing == this)
-        sharedInstance = this;
+    eng::Ref<TimeManger>& shared = world().Slot<TimeManger>();
+    if (!shared) shared = this;
 }
 
 void TimeManger::Start() {

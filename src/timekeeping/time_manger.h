@@ -16,7 +16,8 @@ namespace ps {
 
 class TimeManger : public eng::Behaviour {
   public:
-    static inline eng::Ref<TimeManger> sharedInstance;
+    // The cash-out screen's clock of a world: the first copy's, while it lives.
+    static TimeManger* sharedInstance(const eng::World& world) { return world.SlotValue<TimeManger>(); }
     static constexpr const char* kDefaultEndpoint = "https://worldtimeapi.org/api/ip";
     static UtcTime MinimumTime();
 

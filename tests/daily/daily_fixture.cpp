@@ -1,5 +1,7 @@
 #include "daily_fixture.h"
 
+#include <unistd.h>
+
 #include "daily/daily_services.h"
 #include "daily/wheel_controller.h"
 #include "game/game_engine.h"
@@ -41,7 +43,8 @@ void DailyTest::SetUp() {
     std::string name = std::string(info->test_suite_name()) + "-" + info->name();
     for (char& c : name)
         if (c == '/') c = '_';
-    dir_ = std::filesystem::temp_directory_path() / ("pentashot-daily-" + name);
+    dir_ = std::filesystem::temp_directory_path() /
+           ("pentashot-daily-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     ownDays_ = std::make_unique<FakeDaySource>();
@@ -131,7 +134,7 @@ std::string DailyTest::TextOf(const std::string& path) {
 }
 
 MainGameData& DailyTest::record() {
-    return GameData::gameInstance->mainGameDB;
+    return GameData::gameInstance(world())->mainGameDB;
 }
 
 int DailyTest::Stored(const std::string& key, int otherwise) {

@@ -45,9 +45,9 @@ TEST_P(DayCheck, StoresTheDayRearmsTheGiftAndAdvancesTheChallengeOnce) {
     // The challenge button plays the day's level, on the first run too.
     Tap(kChallenge);
     EXPECT_EQ(world().activeSceneIndex(), 2);
-    ASSERT_TRUE(LevelData::Instance);
-    EXPECT_EQ(LevelData::Instance->currentSelectedLevel, c.challengeLevel);
-    EXPECT_TRUE(LevelData::Instance->isDailyChallenge);
+    ASSERT_TRUE(LevelData::Instance(world()));
+    EXPECT_EQ(LevelData::Instance(world())->currentSelectedLevel, c.challengeLevel);
+    EXPECT_TRUE(LevelData::Instance(world())->isDailyChallenge);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,6 +71,20 @@ TEST_F(DayCheck, TwoNewDaysInARowReach148) {
     EXPECT_EQ(Stored("DailyChallenge_ReachedLevel"), 148);
     EXPECT_EQ(OnDisk("DailyChallenge_ReachedLevel"), 148);
     EXPECT_EQ(Stored("DailyDate"), 20250103);
+}
+
+TEST_F(DayCheck, WithoutHeartsTheChallengeButtonOfTheDailyScreenOpensNothing) {
+    // No menu here: the daily room opens the level itself, by the same heart rule as the map.
+    days->reply = "2025-01-02/10:00:00";
+    Open({{"DailyDate", 20250102}, {"DailyChallenge_ReachedLevel", 147}, {"heartCount", 0}});
+    ASSERT_TRUE(Shown(kChallenge));
+    eng::LogCapture log;
+    Tap(kChallenge);
+    Step(3);
+    EXPECT_EQ(world().activeSceneIndex(), kDailyScene);
+    EXPECT_NE(LevelData::Instance(world())->currentSelectedLevel, 147);
+    EXPECT_TRUE(log.ContainsAt(eng::LogLevel::Warning, "no heart left to enter level 147"));
+    EXPECT_EQ(record().heartCount, 0);
 }
 
 TEST_F(DayCheck, NoConnectionOrAMalformedReplyWritesNothingAndHidesTheButtons) {

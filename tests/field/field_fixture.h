@@ -66,15 +66,12 @@ class FieldTest : public ::testing::Test {
         std::filesystem::remove_all(temp, ec);
     }
 
-    // Writes a wave file into the streaming assets folder; returns its name for LevelLoader.Load.
-    std::string WriteWave(int wave, const std::string& text) {
-        std::string name = SnapshotFileName(wave);
-        eng::Files::WriteText(temp / "StreamingAssets" / name.substr(1), text);
-        return name;
+    // Writes wave `wave`'s file into the streaming assets folder; returns the wave for LevelLoader.Load.
+    int WriteWave(int wave, const std::string& text) {
+        eng::Files::WriteText(temp / "StreamingAssets" / SnapshotFileName(wave), text);
+        return wave;
     }
-    std::string WriteWave(int wave, const BuildingInfo& info) {
-        return WriteWave(wave, WriteSnapshotXml(info));
-    }
+    int WriteWave(int wave, const BuildingInfo& info) { return WriteWave(wave, WriteSnapshotXml(info)); }
 
     // A progress record whose frontier is `frontier`.
     GameData* Progress(int frontier) {

@@ -42,9 +42,11 @@ TEST(FieldTemplates, EachIsBuiltInertByTheAuthoringToolAndPassesTheWaveCheck) {
     RegisterAllComponents(registry);
     eng::Content content(registry, kContent);
     int cues = 0;
-    SetCueListener([&](std::string_view, bool) { ++cues; });
+    CueListener listener;
+    listener.heard = [&](std::string_view, bool) { ++cues; };
     {
         eng::World world(&content);
+        world.AddSystem(&listener);
         auto* saver = world.CreateObject("SaveLoadSystem")->AddComponent<SaveLoadSystem>();
         eng::GameObject* grid = world.CreateObject("GridManager");
         float x = -3;
@@ -63,7 +65,6 @@ TEST(FieldTemplates, EachIsBuiltInertByTheAuthoringToolAndPassesTheWaveCheck) {
         EXPECT_EQ(grid->transform().childCount(), int(kFieldTemplates.size()) + 1);
         ASSERT_TRUE(saver->Save(*grid, (dir / "savefile1.xml").string()));
     }
-    SetCueListener({});
     EXPECT_EQ(cues, 0);
 
     ContentCatalog catalog(content);

@@ -75,9 +75,9 @@ TEST_F(FieldTest, ALoadAddsToTheContainerAndRemovesNothing) {
     eng::GameObject* earlier = world->CreateObject("Earlier", &container->transform());
     BuildingInfo info;
     info.cubeList = {{"RedBlock", {}, {}, "RedSquare"}};
-    std::string file = WriteWave(2, info);
-    loader->Load(*container, file);
-    loader->Load(*container, file);
+    int wave = WriteWave(2, info);
+    loader->Load(*container, wave);
+    loader->Load(*container, wave);
     auto children = Children(*container);
     ASSERT_EQ(children.size(), 3u);
     EXPECT_EQ(children[0], earlier);
@@ -96,7 +96,7 @@ struct CoinCase {
     const char* name;
     int frontier;  // stored currentLevel
     int playing;   // the level controller's currentLevel, 0 when the loader is not told one
-    int fileWave;  // the wave number in the file name
+    int fileWave;  // the wave loaded
     bool coinsBuilt;
 };
 
@@ -123,9 +123,9 @@ INSTANTIATE_TEST_SUITE_P(Waves, CoinRuleTest,
                          ::testing::Values(CoinCase{"ReplayedWave", 10, 5, 6, false},
                                            CoinCase{"FrontierWave", 10, 10, 11, true},
                                            CoinCase{"PastTheFrontier", 10, 12, 13, true},
-                                           CoinCase{"ReplayByFileName", 10, 0, 9, false},
-                                           CoinCase{"FrontierByFileName", 10, 0, 10, true},
-                                           CoinCase{"NewWaveByFileName", 10, 0, 30, true}),
+                                           CoinCase{"ReplayByItsOwnNumber", 10, 0, 9, false},
+                                           CoinCase{"FrontierByItsOwnNumber", 10, 0, 10, true},
+                                           CoinCase{"NewWaveByItsOwnNumber", 10, 0, 30, true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(FieldTest, ASavedWaveLoadsBackUnchanged) {
@@ -149,7 +149,7 @@ TEST_F(FieldTest, ASavedWaveLoadsBackUnchanged) {
     EXPECT_TRUE(log.ContainsAt(eng::LogLevel::Log, "Objects saved into XML file\n"));
     std::string saved = *eng::Files::ReadText(path);
 
-    ASSERT_TRUE(loader->Load(*container, "/savefile4.xml").ok);
+    ASSERT_TRUE(loader->Load(*container, 4).ok);
     EXPECT_EQ(BuildingInfo(*container), BuildingInfo(*layout));
     EXPECT_EQ(WriteSnapshotXml(BuildingInfo(*container)), saved) << "same elements, same order, same text";
     EXPECT_EQ(BuildingInfo(*layout).cubeList[1].prefabName, "BlueBlock");
@@ -165,10 +165,10 @@ class BrokenWaveTest : public FieldTest, public ::testing::WithParamInterface<Br
 
 TEST_P(BrokenWaveTest, BuildsNothingAndLogsTheFileAndEntry) {
     const BrokenWave& c = GetParam();
-    std::string file = c.text.empty() ? SnapshotFileName(7) : WriteWave(7, c.text);
-    std::string path = (temp / "StreamingAssets").string() + file;
+    if (!c.text.empty()) WriteWave(7, c.text);
+    std::string path = (temp / "StreamingAssets" / SnapshotFileName(7)).string();
     eng::LogCapture log;
-    const SnapshotLoadResult& result = loader->Load(*container, file);
+    const SnapshotLoadResult& result = loader->Load(*container, 7);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.created, 0);
     EXPECT_EQ(container->transform().childCount(), 0) << "no half-built wave";
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FieldTest, AWaveWithoutAContainerIsReported) {
     eng::LogCapture log;
-    const SnapshotLoadResult& result = loader->Load(nullptr, "/savefile1.xml");
+    const SnapshotLoadResult& result = loader->Load(nullptr, 1);
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(log.ContainsAt(eng::LogLevel::Error, "no container"));
 }

@@ -16,7 +16,7 @@ namespace {
 
 class AdViews : public FlowTest {
   protected:
-    HomeScreen& home() { return *HomeScreen::instance; }
+    HomeScreen& home() { return *HomeScreen::instance(world()); }
     const DeploymentSettings& settings() { return FlowServices::Of(world()).settings(); }
     eng::GameObject* Banner() { return ads().drawnView(settings().bannerAdUnitId); }
     eng::GameObject* MRec() { return ads().drawnView(settings().mrecAdUnitId); }

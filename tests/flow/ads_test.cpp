@@ -18,7 +18,7 @@ namespace {
 
 class Ads : public FlowTest {
   protected:
-    HomeScreen& home() { return *HomeScreen::instance; }
+    HomeScreen& home() { return *HomeScreen::instance(world()); }
     const std::string& rewarded() { return home().settings().rewardedAdUnitId; }
     const std::string& interstitial() { return home().settings().interstitialAdUnitId; }
     // A level run out of moves, its out-of-moves panel open, a rewarded ad loaded.
@@ -136,7 +136,7 @@ TEST_F(Ads, ADoubleCoinVideoDoublesTheLevelCoinsAndCreditsTheFirstHalf) {
     ASSERT_TRUE(StepUntil([&] { return ads().shownPanel() == nullptr; }, 400));
     Step();
     EXPECT_EQ(play().currentLevelCoinNum, 90);
-    EXPECT_EQ(GameData::gameInstance->mainGameDB.coinCount, 145);
+    EXPECT_EQ(GameData::gameInstance(world())->mainGameDB.coinCount, 145);
     EXPECT_FALSE(Shown("Canvas/NextLevelPanel/DoubleCoinButton"));
     StepSeconds(45 * 5 / 60.f + 0.5f);  // each 0.07 s wait ends on the fifth frame
     EXPECT_EQ(Find("Canvas/NextLevelPanel/NextPanelCoinText")->GetComponent<eng::ui::Text>()->text, "90");
@@ -196,12 +196,12 @@ TEST_F(Ads, APersonClosingARewardedAdBeforeItsEndGetsNothingAndTheGameGoesOn) {
 
 TEST_F(Ads, ASecondAdsComponentRemovesItselfAndDoesNotInitialiseAgain) {
     LoadScene(kMenuScene);
-    HomeScreen* first = HomeScreen::instance.get();
+    HomeScreen* first = HomeScreen::instance(world());
     ASSERT_NE(first, nullptr);
     Step(2);
     LoadScene(kMenuScene);
     Step(2);
-    EXPECT_EQ(HomeScreen::instance.get(), first);
+    EXPECT_EQ(HomeScreen::instance(world()), first);
     EXPECT_EQ(world().FindObjectsOfType<HomeScreen>().size(), 1u);
     EXPECT_EQ(ads().loadsAsked(first->settings().interstitialAdUnitId), 1);
 }

@@ -1,5 +1,7 @@
 #include "flow_fixture.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 
@@ -21,8 +23,8 @@ namespace ps::test {
 
 void FlowTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pentashot-flow-" + std::string(info->test_suite_name()) + "-" + info->name());
+    dir_ = std::filesystem::temp_directory_path() / ("pentashot-flow-" + std::to_string(::getpid()) + "-" +
+                                                     info->test_suite_name() + "-" + info->name());
     std::filesystem::remove_all(dir_);
     eng::EngineOptions options;
     options.headless = true;
@@ -53,12 +55,13 @@ void FlowTest::SetUp() {
     engine_ = BuildGameEngine(options);
     eng::Debug::SetPrintLevel(eng::LogLevel::Warning);
     log_ = std::make_unique<eng::LogCapture>();
-    SetCueListener(
-        [this](std::string_view name, bool p) { cues.push_back((p ? "+" : "-") + std::string(name)); });
+    cueListener_.heard = [this](std::string_view name, bool p) {
+        cues.push_back((p ? "+" : "-") + std::string(name));
+    };
+    world().AddSystem(&cueListener_);
 }
 
 void FlowTest::TearDown() {
-    SetCueListener({});
     engine_.reset();
     log_.reset();
     eng::Time::SetTimeScale(1);

@@ -14,6 +14,7 @@
 #include "platform/app/engine.h"
 #include "platform/core/log.h"
 #include "rules/play_state.h"
+#include "sound/cues.h"
 
 namespace ps {
 
@@ -60,6 +61,7 @@ class FlowTest : public ::testing::Test {
     int Played(const std::string& cue) const;
     std::vector<std::string> cues;
     std::filesystem::path dir_;
+    CueListener cueListener_;  // declared before the engine, whose world holds it
     std::unique_ptr<eng::Engine> engine_;
     std::unique_ptr<eng::LogCapture> log_;
 };

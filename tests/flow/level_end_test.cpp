@@ -17,7 +17,7 @@ namespace {
 
 class LevelFlow : public FlowTest {
   protected:
-    MainGameData& stored() { return GameData::gameInstance->mainGameDB; }
+    MainGameData& stored() { return GameData::gameInstance(world())->mainGameDB; }
     LevelExits& exits() { return *Find("LevelFlow")->GetComponent<LevelExits>(); }
     std::string Label(const std::string& path) {
         return Find(path)->GetComponentInChildren<eng::ui::Text>()->text;
@@ -145,10 +145,12 @@ TEST_F(LevelFlow, HeartsStopAtZeroAndAReplayWithoutOneOpensTheHeartPanel) {
     exits().NextLevel();
     StepSeconds(1.0f);
     EXPECT_TRUE(SceneIs(kLevelScene));
+    EXPECT_EQ(LevelData::Instance(world())->currentSelectedLevel, 2)
+        << "a refused next level chooses nothing";
     Tap("Canvas/HeartPanel/MapButton");  // to the map spends none
     ASSERT_TRUE(ReachScene(kMenuScene, 120));
     EXPECT_EQ(stored().heartCount, 0);
-    EXPECT_EQ(LevelData::Instance->currentScene, CurrentScene::LevelScene);
+    EXPECT_EQ(LevelData::Instance(world())->currentScene, CurrentScene::LevelScene);
 }
 
 TEST_F(LevelFlow, EachExitSpendsOrKeepsAHeartAndGoesWhereItSays) {
@@ -182,21 +184,21 @@ TEST_F(LevelFlow, EachExitSpendsOrKeepsAHeartAndGoesWhereItSays) {
         } else {
             ASSERT_TRUE(ReachScene(c.scene, 120));
         }
-        EXPECT_EQ(LevelData::Instance->currentScene, c.area);
+        EXPECT_EQ(LevelData::Instance(world())->currentScene, c.area);
     }
 }
 
 TEST_F(LevelFlow, ALevelOfSixWavesShowsSixIndicators) {
     // The shipped tables end at four waves a level; a designer's table may give six.
     GameApp::OpenLevelIn(world(), 2);
-    LevelData::Instance->subLevelCount = 6;
+    LevelData::Instance(world())->subLevelCount = 6;
     Step();
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(Shown("Canvas/TopBar/WaveIndicators/Wave" + std::to_string(i))) << i;
     TearDown();
     SetUp();
     OpenLevel(2);
-    int waves = LevelData::Instance->subLevelCount;
+    int waves = LevelData::Instance(world())->subLevelCount;
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(Shown("Canvas/TopBar/WaveIndicators/Wave" + std::to_string(i)), i < waves) << i;
 }
@@ -225,9 +227,10 @@ TEST_F(LevelFlow, NextGoesToTheFollowingMapLevelAndToTheMenuAfterTheMapOrADailyL
         } else {
             ASSERT_TRUE(
                 StepUntil([&] { return !Find("LevelFlow")->GetComponent<LevelExits>()->leaving(); }, 120));
-            EXPECT_EQ(LevelData::Instance->level, LevelData::Instance->Resolve(3)->firstWave);
+            EXPECT_EQ(LevelData::Instance(world())->level,
+                      LevelData::Instance(world())->Resolve(3)->firstWave);
         }
-        EXPECT_EQ(LevelData::Instance->currentSelectedLevel, c.selectedAfter);
+        EXPECT_EQ(LevelData::Instance(world())->currentSelectedLevel, c.selectedAfter);
         EXPECT_EQ(stored().heartCount, 1);
     }
 }

@@ -117,14 +117,14 @@ TEST_F(Map, TheScrollMemoryMovesInStepsOfSixAndCatchesUpWithJumps) {
 
 TEST_F(Map, APressWithNoHeartOpensTheHeartPanelAndLoadsNothing) {
     OpenMap({{"heartCount", 0}, {"ReachedLevel", 3}});
-    int levelBefore = LevelData::Instance->level;
+    int levelBefore = LevelData::Instance(world())->level;
     Tap(LevelPath(2));
     StepSeconds(1.5f);
     EXPECT_TRUE(Shown("Canvas/HeartResetPanel"));
     EXPECT_TRUE(SceneIs(kMenuScene));
-    EXPECT_EQ(LevelData::Instance->level, levelBefore);
-    EXPECT_EQ(LevelData::Instance->currentSelectedLevel, 2);
-    EXPECT_EQ(GameData::gameInstance->mainGameDB.heartCount, 0);
+    EXPECT_EQ(LevelData::Instance(world())->level, levelBefore);
+    EXPECT_EQ(LevelData::Instance(world())->currentSelectedLevel, 2);
+    EXPECT_EQ(GameData::gameInstance(world())->mainGameDB.heartCount, 0);
 }
 
 TEST_F(Map, ADoubleTapOnALevelLoadsItOnceAndSpendsNoHeart) {
@@ -132,9 +132,9 @@ TEST_F(Map, ADoubleTapOnALevelLoadsItOnceAndSpendsNoHeart) {
     Tap(LevelPath(3));
     Tap(LevelPath(2));
     ASSERT_TRUE(ReachScene(kLevelScene, 120));
-    EXPECT_EQ(LevelData::Instance->currentSelectedLevel, 3);
-    EXPECT_EQ(LevelData::Instance->level, LevelData::Instance->Resolve(3)->firstWave);
-    EXPECT_EQ(GameData::gameInstance->mainGameDB.heartCount, 3);
+    EXPECT_EQ(LevelData::Instance(world())->currentSelectedLevel, 3);
+    EXPECT_EQ(LevelData::Instance(world())->level, LevelData::Instance(world())->Resolve(3)->firstWave);
+    EXPECT_EQ(GameData::gameInstance(world())->mainGameDB.heartCount, 3);
     int loads = 0;
     for (int i = 0; i < 90; ++i) {
         Step();
@@ -145,16 +145,16 @@ TEST_F(Map, ADoubleTapOnALevelLoadsItOnceAndSpendsNoHeart) {
 
 TEST_F(Map, ADailyLevelPastTheTablesOpensThroughTheLevelResolution) {
     OpenMap({{"ReachedLevel", 146}});
-    LevelLoading* menu = LevelLoading::instance.get();
+    LevelLoading* menu = LevelLoading::instance(world());
     ASSERT_NE(menu, nullptr);
     menu->DailyChallengeClicked();
     menu->DetermineLevel(5000);
     ASSERT_TRUE(ReachScene(kLevelScene, 120));
-    auto expected = LevelData::Instance->Resolve(5000);
+    auto expected = LevelData::Instance(world())->Resolve(5000);
     ASSERT_TRUE(expected);
-    EXPECT_EQ(LevelData::Instance->level, expected->firstWave);
-    EXPECT_EQ(LevelData::Instance->subLevelCount, expected->subLevelCount);
-    EXPECT_TRUE(LevelData::Instance->isDailyChallenge);
+    EXPECT_EQ(LevelData::Instance(world())->level, expected->firstWave);
+    EXPECT_EQ(LevelData::Instance(world())->subLevelCount, expected->subLevelCount);
+    EXPECT_TRUE(LevelData::Instance(world())->isDailyChallenge);
 }
 
 TEST_F(Map, TheSettingsSwitchThePlayAidsAndShowTheStoredValues) {

@@ -85,7 +85,7 @@ TEST_F(Pause, TheTogglesFlipTheStoredSettingsMuteTheGroupAndShowTheStoredValues)
 TEST_F(Guide, LevelFourAtTheFrontierShowsItsTwoLinesOnceAndKeepsAimingOffOverTheStartPanel) {
     // The frontier: the stored wave is level 4's first.
     OpenLevel(4);
-    int wave = LevelData::Instance->level;
+    int wave = LevelData::Instance(world())->level;
     TearDown();
     SetUp();
     Store({{"currentLevel", wave}, {"ReachedLevel", 4}});

@@ -38,8 +38,9 @@ TEST_F(Walkthrough, SplashMenuMapLevelWinEndPanelAndTheNextLevel) {
     ASSERT_TRUE(Shown("Canvas/LevelPanel"));
     StepSeconds(0.6f);  // the menu curtain has opened
     Tap("Canvas/LevelPanel/Map/Panel0/Viewport/Content/Level1");
-    EXPECT_TRUE(LevelData::Instance->level == 1 && LevelData::Instance->currentSelectedLevel == 1);
-    EXPECT_EQ(LevelData::Instance->mainBGsprite, "Background");
+    EXPECT_TRUE(LevelData::Instance(world())->level == 1 &&
+                LevelData::Instance(world())->currentSelectedLevel == 1);
+    EXPECT_EQ(LevelData::Instance(world())->mainBGsprite, "Background");
     ASSERT_TRUE(ReachScene(kLevelScene, 120)) << "0.5 s of button, 0.6 s of curtain";
     Step();
     ASSERT_TRUE(Shown("Canvas/StartPanel"));
@@ -49,7 +50,7 @@ TEST_F(Walkthrough, SplashMenuMapLevelWinEndPanelAndTheNextLevel) {
         return file.substr(file.rfind('/') + 1);
     };
     EXPECT_EQ(firstWaveFile(), "savefile1.xml");
-    int hearts = GameData::gameInstance->mainGameDB.heartCount;
+    int hearts = GameData::gameInstance(world())->mainGameDB.heartCount;
 
     // The level's first wave is loaded from the map's wave number, and the player plays it out.
     auto* player = world().CreateObject("Autoplayer")->AddComponent<Autoplayer>();
@@ -70,16 +71,17 @@ TEST_F(Walkthrough, SplashMenuMapLevelWinEndPanelAndTheNextLevel) {
     Tap("Canvas/NextLevelPanel/NextButton");  // a second press loads nothing more
     ASSERT_TRUE(StepUntil(
         [&] {
-            return LevelData::Instance->currentSelectedLevel == 2 && Shown("Canvas/StartPanel") &&
-                   gm() != nullptr && gm()->currentLevel == LevelData::Instance->level;
+            return LevelData::Instance(world())->currentSelectedLevel == 2 && Shown("Canvas/StartPanel") &&
+                   gm() != nullptr && gm()->currentLevel == LevelData::Instance(world())->level;
         },
         200));
     Step();  // the new scene's first frame builds its first wave
-    auto level2 = LevelData::Instance->Resolve(2);
-    EXPECT_EQ(LevelData::Instance->level, level2->firstWave);
+    auto level2 = LevelData::Instance(world())->Resolve(2);
+    EXPECT_EQ(LevelData::Instance(world())->level, level2->firstWave);
     EXPECT_EQ(firstWaveFile(), "savefile" + std::to_string(level2->firstWave) + ".xml")
         << "level 2's first wave";
-    EXPECT_EQ(GameData::gameInstance->mainGameDB.heartCount, hearts - 1) << "one heart for one next level";
+    EXPECT_EQ(GameData::gameInstance(world())->mainGameDB.heartCount, hearts - 1)
+        << "one heart for one next level";
 }
 
 TEST_F(Walkthrough, TheSplashPlaysItsCuesOnlyOnTheFirstPress) {

@@ -67,8 +67,8 @@ class Wiring : public FlowTest {
         auto* b = o != nullptr ? o->GetComponent<eng::ui::Button>() : nullptr;
         return b != nullptr && b->interactable;
     }
-    MainGameData& record() { return GameData::gameInstance->mainGameDB; }
-    CurrentScene area() { return LevelData::Instance->currentScene; }
+    MainGameData& record() { return GameData::gameInstance(world())->mainGameDB; }
+    CurrentScene area() { return LevelData::Instance(world())->currentScene; }
     static std::string RelicItem(int n) {
         return "Canvas/Collection/Content/Scroll/Panel0/Relic" + std::to_string(n);
     }
@@ -124,7 +124,7 @@ TEST_F(Wiring, MenuToTheRelicAreaTheCollectionAndBack) {
     EXPECT_TRUE(Shown("Canvas/RelicArea"));
     EXPECT_FALSE(Shown("Canvas/Home"));
     EXPECT_EQ(area(), CurrentScene::RelicScene);
-    const int needed = RelicLevelDatabase::relicDBins->Relic(3)->NumberOfLevels;
+    const int needed = RelicLevelDatabase::relicDBins(world())->Relic(3)->NumberOfLevels;
     const std::string line = RelicProgress::ProgressLine(3, 4, needed);
     EXPECT_EQ(TextAt("Canvas/RelicArea/ProgressText"), line);
     EXPECT_FLOAT_EQ(Find("Canvas/RelicArea/ProgressBar/Fill")->GetComponent<eng::ui::Image>()->fillAmount,
@@ -158,7 +158,7 @@ TEST_F(Wiring, MenuToTheRelicAreaTheCollectionAndBack) {
 }
 
 TEST_F(Wiring, PastTheMainPathsLastRelicTheRelicAreaSaysEveryRelicIsComplete) {
-    OpenMenu({{"currentActiveRelic", RelicLevelDatabase::DailyChallengeStartingRelicNum()}});
+    OpenMenu({{"currentActiveRelic", RelicLevelDatabase::DailyChallengeStartingRelicNum(world())}});
     Tap("Canvas/Home/RelicsButton");
     EXPECT_EQ(TextAt("Canvas/RelicArea/ProgressText"), "Every relic is complete");
     EXPECT_FALSE(Shown("Canvas/RelicArea/RelicImage"));
@@ -245,8 +245,8 @@ TEST_F(WiringPlay, ARelicCompletedInPlayLeadsToTheRelicAreaAndPiecesEarnedShowTh
     // completing relic 1.
     const int needed = 8;  // relic 1, from the relic table
     OpenMenu({{"ReachedLevel", 2}, {"currentLevel", 4}, {"currentRelicProgress", needed - 3}});
-    ASSERT_EQ(RelicLevelDatabase::relicDBins->Relic(1)->NumberOfLevels, needed);
-    ASSERT_EQ(LevelData::Instance->Resolve(2)->subLevelCount, 3);
+    ASSERT_EQ(RelicLevelDatabase::relicDBins(world())->Relic(1)->NumberOfLevels, needed);
+    ASSERT_EQ(LevelData::Instance(world())->Resolve(2)->subLevelCount, 3);
     PlayFromTheMap(2);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(record().currentActiveRelic, 2);
@@ -260,7 +260,7 @@ TEST_F(WiringPlay, ARelicCompletedInPlayLeadsToTheRelicAreaAndPiecesEarnedShowTh
     EXPECT_TRUE(Shown("Canvas/RelicArea")) << "the menu opens on the relic area";
     EXPECT_FALSE(Shown("Canvas/Home"));
     EXPECT_EQ(record().heartCount, hearts) << "the way to the relic area spends no heart";
-    const int second = RelicLevelDatabase::relicDBins->Relic(2)->NumberOfLevels;
+    const int second = RelicLevelDatabase::relicDBins(world())->Relic(2)->NumberOfLevels;
     EXPECT_EQ(TextAt("Canvas/RelicArea/ProgressText"), RelicProgress::ProgressLine(2, 0, second));
 
     StepSeconds(0.6f);
@@ -335,8 +335,8 @@ TEST_F(Wiring, TheMenusDailyChallengeOpensTodaysLevelThroughTheLevelOpener) {
     ASSERT_TRUE(Shown("Canvas/Home/DailyChallengeButton"));
     Tap("Canvas/Home/DailyChallengeButton");
     ASSERT_TRUE(ReachScene(kLevelScene, 120)) << "the button's animation, then the curtain";
-    EXPECT_EQ(LevelData::Instance->currentSelectedLevel, kFirstDailyLevel + 1);
-    EXPECT_TRUE(LevelData::Instance->isDailyChallenge);
+    EXPECT_EQ(LevelData::Instance(world())->currentSelectedLevel, kFirstDailyLevel + 1);
+    EXPECT_TRUE(LevelData::Instance(world())->isDailyChallenge);
 }
 
 TEST_F(Wiring, WithoutHeartsTheDailyChallengeOpensTheHeartPanel) {

@@ -46,10 +46,6 @@ constexpr long long kWait = 12 * 3600;  // the scene's wait
 
 class CashOutLockFlowTest : public GameWithServers {
   protected:
-    void SetUp() override {
-        TimeCashOutMnager::instance = nullptr;
-        GameWithServers::SetUp();
-    }
     // Frames no longer than the real time they take, so the network clock does not run ahead of the
     // server's between readings.
     void AdjustEngine(eng::EngineOptions& options) override { options.frameTime = 0.001f; }
@@ -139,7 +135,7 @@ TEST_F(CashOutLockFlowTest, TheLimitLocksTheControlUntilTheServersDayRollsAndThe
     EXPECT_NEAR(Countdown(), SecondsToServersMidnight(), 5) << Label();
     EXPECT_NEAR(Ring(), 8.0 / 12.0, 0.002) << "the fraction of the wait left";
     EXPECT_EQ(servertest::ReadPayoutLog(payout_->port()).paid, 200);
-    TimeCashOutMnager* first = TimeCashOutMnager::instance.get();
+    TimeCashOutMnager* first = TimeCashOutMnager::instance(world());
     ASSERT_NE(first, nullptr);
 
     // New points while locked: a withdrawal that slips past the control is not sent, and nothing reopens it.
@@ -156,7 +152,7 @@ TEST_F(CashOutLockFlowTest, TheLimitLocksTheControlUntilTheServersDayRollsAndThe
     // To the menu and back: the lock belongs to the screen, its start to the store.
     Press("Canvas/WithdrawPanel/CloseButton");
     ASSERT_TRUE(StepUntil([&] { return world().activeSceneIndex() == kMenuScene; }));
-    EXPECT_EQ(TimeCashOutMnager::instance.get(), nullptr) << "the ref outlived its screen";
+    EXPECT_EQ(TimeCashOutMnager::instance(world()), nullptr) << "the ref outlived its screen";
     Press("Canvas/Header/Sats/RedeemButton");
     bool everOpen = false;
     ASSERT_TRUE(StepUntil([&] {
@@ -165,13 +161,13 @@ TEST_F(CashOutLockFlowTest, TheLimitLocksTheControlUntilTheServersDayRollsAndThe
         return world().activeSceneIndex() == kOnlineScene && Countdown() > 0;
     }));
     EXPECT_FALSE(everOpen) << "the control opened while the time was checked";
-    ASSERT_NE(TimeCashOutMnager::instance.get(), nullptr);
-    EXPECT_NE(TimeCashOutMnager::instance.get(), first) << "the screen's new lock registers itself";
+    ASSERT_NE(TimeCashOutMnager::instance(world()), nullptr);
+    EXPECT_NE(TimeCashOutMnager::instance(world()), first) << "the screen's new lock registers itself";
     EXPECT_NEAR(Countdown(), SecondsToServersMidnight(), 5) << "the same end: " << Label();
 
     // The server's day rolls; the next time check opens the control, and the server agrees.
     ServerLater(9 * 3600);
-    TimeCashOutMnager::instance->validateTime();
+    TimeCashOutMnager::instance(world())->validateTime();
     ASSERT_TRUE(StepUntil([&] { return Label() == TimeCashOutMnager::kOpenText; })) << Label();
     EXPECT_TRUE(Control().interactable);
     EXPECT_FLOAT_EQ(Ring(), 0.0f);

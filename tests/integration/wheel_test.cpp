@@ -223,7 +223,7 @@ TEST_F(WheelOnServer, AClaimOnAnExpiredSessionWaitsForTheNextLogin) {
 TEST_F(WheelOnServer, PastTheCapNoPointsAreDrawnAndARefusedClaimCreditsNothing) {
     config_.wheelPointSpins = 2;
     StartServer();
-    const int coins = GameData::gameInstance->mainGameDB.coinCount;
+    const int coins = GameData::gameInstance(world())->mainGameDB.coinCount;
     Spin(kTwentyPoints);
     TapClaim();
     ASSERT_TRUE(StepUntil([&] { return Settled() && ShownBalance() == 20; }));
@@ -239,14 +239,14 @@ TEST_F(WheelOnServer, PastTheCapNoPointsAreDrawnAndARefusedClaimCreditsNothing) 
     EXPECT_EQ(ShownBalance(), 20);
     EXPECT_EQ(ServerPoints(), 20);
     EXPECT_EQ(PlayfabGameController::Instance(world())->Totalsats, 20);
-    EXPECT_EQ(GameData::gameInstance->mainGameDB.coinCount, coins);
+    EXPECT_EQ(GameData::gameInstance(world())->mainGameDB.coinCount, coins);
 
     // The same draw now lands on a coins piece, which pays locally only.
     Spin(kTenCoins);
     const std::string coinSpin = wheel_->spinId();
     TapClaim();
     engine_->StepFrames(10);
-    EXPECT_EQ(GameData::gameInstance->mainGameDB.coinCount, coins + 10);
+    EXPECT_EQ(GameData::gameInstance(world())->mainGameDB.coinCount, coins + 10);
     EXPECT_TRUE(Settled());
     EXPECT_EQ(ClaimAgain(coinSpin).status, WheelClaim::Status::Refused);
     EXPECT_EQ(ServerPoints(), 20);

@@ -28,7 +28,7 @@ class AchievementTest : public MetaTest {
         Find(kList)->SetActive(true);
         Step();
     }
-    MainGameData& record() { return GameData::gameInstance->mainGameDB; }
+    MainGameData& record() { return GameData::gameInstance(world())->mainGameDB; }
 };
 
 TEST_F(AchievementTest, ProgressAndCompletionFollowTheRecord) {

@@ -19,7 +19,7 @@ class ClockTest : public MetaTest {
         ASSERT_NE(world().Instantiate("Services/Clock", {}, {}), nullptr);
         Step(3);
     }
-    TimeManager& shared() { return *TimeManager::sharedInstance; }
+    TimeManager& shared() { return *TimeManager::sharedInstance(world()); }
     NetworkTime& room() { return NetworkTime::Of(world()); }
     DayChecker* MakeDayChecker() {
         eng::GameObject* o = world().CreateObject("CashOutLock");
@@ -40,8 +40,8 @@ TEST_F(ClockTest, WithoutAReadingNothingHasATime) {
     EXPECT_EQ(shared().getCurrentTimeNow(), "");
     EXPECT_EQ(shared()._currentTime, "");
     EXPECT_TRUE(log().Contains("Error INTERNET ISSUE"));
-    EXPECT_EQ(TimeManger::sharedInstance->getCurrentDateNow(), 10101);
-    EXPECT_EQ(TimeManger::sharedInstance->_timeData, "01/01/0001 00:00:00");
+    EXPECT_EQ(TimeManger::sharedInstance(world())->getCurrentDateNow(), 10101);
+    EXPECT_EQ(TimeManger::sharedInstance(world())->_timeData, "01/01/0001 00:00:00");
 }
 
 TEST_F(ClockTest, ReadsRunOnFromTheLastReadingNotThePreviousReply) {
@@ -120,8 +120,8 @@ TEST_F(ClockTest, TheDevicesTimeZoneMovesNothing) {
     tzset();
     EXPECT_EQ(shared().getCurrentTimeNow(), "23:30:01");
     EXPECT_EQ(shared().getCurrentDateNow(), 20240315);
-    EXPECT_EQ(TimeManger::sharedInstance->_timeData, "03/15/2024 23:30:01");
-    EXPECT_EQ(TimeManger::sharedInstance->getCurrentDateNow(), 20240315);
+    EXPECT_EQ(TimeManger::sharedInstance(world())->_timeData, "03/15/2024 23:30:01");
+    EXPECT_EQ(TimeManger::sharedInstance(world())->getCurrentDateNow(), 20240315);
 }
 
 TEST_F(ClockTest, CashOutLockCountsADayOnTheServiceClock) {
@@ -146,7 +146,7 @@ TEST_F(ClockTest, CashOutLockCountsADayOnTheServiceClock) {
     EXPECT_EQ(LockText(), "Next day in: 13:00:00");
 
     time().SetServerTime(Day15(10, 0, 0, 1));
-    TimeManger::sharedInstance->StartGetMyTime();
+    TimeManger::sharedInstance(world())->StartGetMyTime();
     Step(3);
     EXPECT_EQ(StoredInt("TimeStartNow"), 0);
     EXPECT_EQ(LockText(), DayChecker::kOnceADay);
@@ -166,7 +166,7 @@ TEST_F(ClockTest, ALockSetOfflineStartsAtTheFirstReading) {
     time().SetOnline(true);
     time().SetServerTime(Day15(10, 0, 0));
     for (int i = 0; i < 60 * 70 && !NetworkTime::Of(world()).publicTime.HasTime(); ++i) {
-        if (i % 60 == 0) TimeManger::sharedInstance->StartGetMyTime();
+        if (i % 60 == 0) TimeManger::sharedInstance(world())->StartGetMyTime();
         Step();
     }
     Step(2);

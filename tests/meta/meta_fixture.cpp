@@ -1,5 +1,7 @@
 #include "meta_fixture.h"
 
+#include <unistd.h>
+
 #include "game/game_engine.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/rect_transform.h"
@@ -17,8 +19,8 @@ UtcTime Day15(int hh, int mm, int ss, int dayOffset) {
 
 void MetaTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pentashot-meta-" + std::string(info->test_suite_name()) + "-" + info->name());
+    dir_ = std::filesystem::temp_directory_path() / ("pentashot-meta-" + std::to_string(::getpid()) + "-" +
+                                                     info->test_suite_name() + "-" + info->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     eng::Debug::SetPrintLevel(eng::LogLevel::Error);

@@ -34,7 +34,7 @@ class RelicTimerTest : public MetaTest {
     }
     float Fill() { return Get<eng::ui::Image>(kContent + "/Timer/TimerCircle")->fillAmount; }
     int Record(const char* field) { return StoredInt(field); }
-    DataBase& Relic(int n) { return *RelicLevelDatabase::relicDBins->Relic(n); }
+    DataBase& Relic(int n) { return *RelicLevelDatabase::relicDBins(world())->Relic(n); }
 };
 
 TEST_F(RelicTimerTest, CountdownTextAndFill) {

@@ -15,7 +15,7 @@ const std::string kResetText = "Canvas/Hearts/ResetText";
 class StoreTest : public MetaTest {
   protected:
     StoreScript& store() { return *Find("Store")->GetComponent<StoreScript>(); }
-    MainGameData& record() { return GameData::gameInstance->mainGameDB; }
+    MainGameData& record() { return GameData::gameInstance(world())->mainGameDB; }
     int Record(const char* field) { return StoredInt(field); }
     void PastTheStartUpWait() { Step(320); }
 };

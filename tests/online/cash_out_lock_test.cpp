@@ -36,7 +36,6 @@ class CashOutLockTest : public ::testing::Test {
         time_ = fake.get();
         NetworkTime::Of(engine_->world()).SetSource(std::move(fake));
     }
-    void TearDown() override { TimeCashOutMnager::instance = nullptr; }
     // The lock's object as a scene builds it, woken once wired.
     TimeCashOutMnager* Make() {
         eng::World& world = engine_->world();

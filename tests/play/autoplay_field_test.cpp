@@ -22,7 +22,7 @@ class AutoplayField : public PlayTest {
         EXPECT_TRUE(ref->finished());
         return ref->finished() ? *ref->result() : AutoplayResult{};
     }
-    MainGameData& stored() { return GameData::gameInstance->mainGameDB; }
+    MainGameData& stored() { return GameData::gameInstance(world())->mainGameDB; }
 };
 
 TEST_F(AutoplayField, OutOfTheColourItNeedsItFiresARainbowFromStock) {

@@ -58,7 +58,7 @@ TEST_F(Hammer, SmashingAPiggyPaysFiveCoinsSpendsNoMoveAndComesBackDown) {
     EXPECT_EQ(play().movesNum, moves);
     EXPECT_EQ(play().blockNum, 1);
     EXPECT_TRUE(Shown("Canvas/BottomBar/PowerupPanel"));
-    EXPECT_EQ(GameData::gameInstance->mainGameDB.hammerCount, 1);
+    EXPECT_EQ(GameData::gameInstance(world())->mainGameDB.hammerCount, 1);
 }
 
 TEST_F(Hammer, SmashingTheLastBrickEndsTheWaveOnlyAfterTheLanding) {
@@ -87,7 +87,7 @@ TEST_F(Hammer, CancelIsRefusedOnceATargetIsChosen) {
     Tap({1, 1});
     aimer().CanecelButton();
     EXPECT_TRUE(play().canHammer);
-    EXPECT_EQ(GameData::gameInstance->mainGameDB.hammerCount, 1);
+    EXPECT_EQ(GameData::gameInstance(world())->mainGameDB.hammerCount, 1);
     EXPECT_TRUE(StepUntil([&] { return Landed(); }, 600));
     EXPECT_EQ(world().CountObjectsOfType<BlockScript>(), 1);
 }

@@ -31,7 +31,7 @@ class Level : public PlayTest {
         OpenLevel(setup);
         StartPlay();
     }
-    MainGameData& stored() { return GameData::gameInstance->mainGameDB; }
+    MainGameData& stored() { return GameData::gameInstance(world())->mainGameDB; }
     void ShootUp() {
         eng::Vec3 a = aimer().transform().position();
         ShootAt({a.x + 0.01f, a.y + 3.f});
@@ -249,7 +249,7 @@ TEST_F(Level, OnceTheRelicTableIsCompleteNoPieceIsBookedAndTheBarIsFull) {
     setup.stored = {{"currentLevel", 10}, {"currentActiveRelic", 65}, {"currentRelicProgress", 0}};
     OpenLevel(setup);
     StartPlay();
-    ASSERT_EQ(RelicLevelDatabase::relicDBins->relicDB.size(), 64u);
+    ASSERT_EQ(RelicLevelDatabase::relicDBins(world())->relicDB.size(), 64u);
     PlayThrough();
     ASSERT_EQ(gm().endPanelsLoaded(), 1);
     EXPECT_EQ(pieceShows, 0);
@@ -323,12 +323,12 @@ TEST_P(RelicDuringPlay, CompletesOnExactlyItsSize) {
         {"currentLevel", 4}, {"currentActiveRelic", 1}, {"currentRelicProgress", c.startProgress}};
     OpenLevel(setup);
     StartPlay();
-    ASSERT_EQ(RelicLevelDatabase::relicDBins->relicDB[0].NumberOfLevels, 8);
+    ASSERT_EQ(RelicLevelDatabase::relicDBins(world())->relicDB[0].NumberOfLevels, 8);
     PlayThrough();
     ASSERT_EQ(gm().endPanelsLoaded(), 1);
     EXPECT_EQ(stored().currentActiveRelic, c.activeAfter);
     EXPECT_EQ(stored().currentRelicProgress, c.progressAfter);
-    EXPECT_EQ(RelicLevelDatabase::relicDBins->relicDB[0].canBeActivated, c.firstReady);
+    EXPECT_EQ(RelicLevelDatabase::relicDBins(world())->relicDB[0].canBeActivated, c.firstReady);
     EXPECT_EQ(eng::PlayerPrefs::GetInt("currentActiveRelic", 0), c.activeAfter)
         << "stored, not only in memory";
     EXPECT_EQ(eng::PlayerPrefs::GetInt("currentRelicProgress", -1), c.progressAfter);

@@ -1,5 +1,7 @@
 #include "play_fixture.h"
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "game/game_engine.h"
@@ -31,8 +33,8 @@ ps::CubeInfo BrickAt(const std::string& tag, eng::Vec2 at) {
 
 void PlayTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pentashot-play-" + std::string(info->test_suite_name()) + "-" + info->name());
+    dir_ = std::filesystem::temp_directory_path() / ("pentashot-play-" + std::to_string(::getpid()) + "-" +
+                                                     info->test_suite_name() + "-" + info->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "streaming");
 
@@ -45,12 +47,13 @@ void PlayTest::SetUp() {
 
     eng::Debug::SetPrintLevel(eng::LogLevel::Warning);
     log_ = std::make_unique<eng::LogCapture>();
-    SetCueListener(
-        [this](std::string_view name, bool play) { cues.push_back((play ? "+" : "-") + std::string(name)); });
+    cueListener_.heard = [this](std::string_view name, bool play) {
+        cues.push_back((play ? "+" : "-") + std::string(name));
+    };
+    world().AddSystem(&cueListener_);
 }
 
 void PlayTest::TearDown() {
-    SetCueListener({});
     engine_.reset();
     log_.reset();
     std::error_code ec;
@@ -72,8 +75,8 @@ void PlayTest::OpenLevel(const LevelSetup& setup) {
             eng::PlayerPrefs::SetInt(key, value);
     }
     ASSERT_NE(w.Instantiate("Services/Services", {}, {}), nullptr);
-    ASSERT_TRUE(LevelData::Instance);
-    LevelData& data = *LevelData::Instance;
+    ASSERT_TRUE(LevelData::Instance(world()));
+    LevelData& data = *LevelData::Instance(world());
     data.level = setup.firstWave;
     data.subLevelCount = setup.waves;
     data.levelMoves = setup.moves;

@@ -15,6 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/core/math.h"
 #include "rules/play_state.h"
+#include "sound/cues.h"
 
 namespace ps {
 
@@ -81,6 +82,7 @@ class PlayTest : public ::testing::Test {
     std::vector<std::string> cues;  // "+Name" for a play, "-Name" for a stop, in order
 
     std::filesystem::path dir_;
+    CueListener cueListener_;  // declared before the engine, whose world holds it
     std::unique_ptr<eng::Engine> engine_;
     std::unique_ptr<eng::LogCapture> log_;
     eng::LogCapture& log() { return *log_; }

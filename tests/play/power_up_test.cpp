@@ -26,7 +26,7 @@ class PowerUps : public PlayTest {
         OpenLevel(setup);
         StartPlay();
     }
-    MainGameData& stored() { return GameData::gameInstance->mainGameDB; }
+    MainGameData& stored() { return GameData::gameInstance(world())->mainGameDB; }
     bool Idle() { return play().marbleState == MarbleState::idle; }
     // Activation holds the shot until its title has played.
     void WaitForTitle() {

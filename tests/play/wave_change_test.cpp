@@ -16,7 +16,7 @@ namespace {
 
 class WaveChange : public PlayTest {
   protected:
-    MainGameData& stored() { return GameData::gameInstance->mainGameDB; }
+    MainGameData& stored() { return GameData::gameInstance(world())->mainGameDB; }
     void ShootUp() {
         eng::Vec3 a = aimer().transform().position();
         ShootAt({a.x + 0.01f, a.y + 3.f});

@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "rules/level_data.h"
+#include "rules/main_game_data.h"
 
 namespace ps {
 namespace {
@@ -33,7 +34,7 @@ class LevelDataTest : public ::testing::Test {
 
 TEST_F(LevelDataTest, TheGamesTablesLoadAndAreSound) {
     LevelData* data = world->CreateObject("Level Data")->AddComponent<LevelData>();
-    ASSERT_EQ(LevelData::Instance.get(), data);
+    ASSERT_EQ(LevelData::Instance(*world), data);
     EXPECT_EQ(CheckLevelTables(data->tables()), std::vector<std::string>{});
     EXPECT_EQ(data->dailyChallengeStartingRelicNum, kDailyChallengeStartingRelicNum);
     EXPECT_GE(LastTableLevel(data->subLevelCountDB), kFirstDailyLevel) << "the tables hold a daily pool";
@@ -64,13 +65,29 @@ TEST_F(LevelDataTest, ASecondCopyLeavesTheFirstAndItsValues) {
     first->level = 42;
     first->movesDB.moves = {7};
     LevelData* second = Make("Second", "");
-    EXPECT_EQ(LevelData::Instance.get(), first);
+    EXPECT_EQ(LevelData::Instance(*world), first);
     EXPECT_TRUE(second->gameObject()->pendingRemoval());
     world->Step(0.1f);
     EXPECT_EQ(world->Find("Second"), nullptr);
-    ASSERT_EQ(LevelData::Instance.get(), first);
+    ASSERT_EQ(LevelData::Instance(*world), first);
     EXPECT_EQ(first->level, 42);
     EXPECT_EQ(first->movesDB.moves, std::vector<int>{7});
+}
+
+TEST_F(LevelDataTest, EachWorldKeepsItsOwnChosenLevel) {
+    LevelData* here = Make("Level Data", "");
+    eng::World other;
+    eng::GameObject* object = other.CreateObject("Level Data");
+    object->SetActive(false);
+    auto* there = object->AddComponent<LevelData>();
+    there->tablesFile = "";
+    object->SetActive(true);
+    EXPECT_EQ(LevelData::Instance(*world), here);
+    EXPECT_EQ(LevelData::Instance(other), there) << "a second world's copy is its own, not a late copy";
+    EXPECT_FALSE(object->pendingRemoval());
+    other.DestroyImmediate(object);
+    EXPECT_EQ(LevelData::Instance(other), nullptr);
+    EXPECT_EQ(LevelData::Instance(*world), here);
 }
 
 TEST_F(LevelDataTest, ABrokenTablesFileIsReportedAndChangesNothing) {
@@ -118,6 +135,63 @@ TEST_F(LevelDataTest, ApplyKeepsTheBrickRangeAndMovesTheTablesDoNotGive) {
     EXPECT_EQ(data->mainLevelMinGrenades, 0);
     EXPECT_EQ(data->mainLevelMaxGrenades, 0);
 }
+
+struct OpenCase {
+    const char* name;
+    int level;
+    LevelEntry entry;
+    int hearts;  // -1: no progress record
+    LevelOpening result;
+    friend void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OpenLevelTest : public LevelDataTest, public ::testing::WithParamInterface<OpenCase> {};
+
+// The one opener of the map, the next level, the daily challenge and `--level`: a player needs a heart
+// (entering spends none), a designer does not, and a refused or unknown level leaves the choice as it was.
+TEST_P(OpenLevelTest, OpensOnlyWhatTheRuleAllows) {
+    const OpenCase& c = GetParam();
+    LevelData* data = world->CreateObject("Level Data")->AddComponent<LevelData>();
+    // What an earlier visit left: a daily run ended on the relic area.
+    data->level = 999;
+    data->currentSelectedLevel = 150;
+    data->isDailyChallenge = true;
+    data->currentScene = CurrentScene::RelicScene;
+    MainGameData progress;
+    progress.heartCount = c.hearts;
+    eng::LogCapture log;
+
+    EXPECT_EQ(data->OpenLevel(c.level, c.entry, c.hearts < 0 ? nullptr : &progress), c.result);
+    if (c.result == LevelOpening::Opened) {
+        EXPECT_EQ(data->level, data->Resolve(c.level)->firstWave);
+        EXPECT_EQ(data->subLevelCount, data->Resolve(c.level)->subLevelCount);
+        EXPECT_EQ(data->currentSelectedLevel, c.level);
+        EXPECT_EQ(data->isDailyChallenge, c.level >= kFirstDailyLevel);
+        EXPECT_EQ(data->currentScene, CurrentScene::LevelScene) << "the way back leads to the map";
+    } else {
+        EXPECT_EQ(data->level, 999);
+        EXPECT_EQ(data->currentSelectedLevel, 150);
+        EXPECT_TRUE(data->isDailyChallenge);
+        EXPECT_EQ(data->currentScene, CurrentScene::RelicScene);
+    }
+    EXPECT_EQ(log.ContainsAt(eng::LogLevel::Warning, "is in no level table"),
+              c.result == LevelOpening::NoSuchLevel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, OpenLevelTest,
+    ::testing::Values(
+        OpenCase{"PlayerWithAHeart", 3, LevelEntry::ByPlayer, 1, LevelOpening::Opened},
+        OpenCase{"PlayerWithoutHearts", 3, LevelEntry::ByPlayer, 0, LevelOpening::NoHeart},
+        OpenCase{"PlayerWithoutARecord", 3, LevelEntry::ByPlayer, -1, LevelOpening::NoHeart},
+        OpenCase{"DailyLevelWithAHeart", kFirstDailyLevel + 2, LevelEntry::ByPlayer, 5, LevelOpening::Opened},
+        OpenCase{"DailyLevelWithoutHearts", kFirstDailyLevel, LevelEntry::ByPlayer, 0, LevelOpening::NoHeart},
+        OpenCase{"DesignerWithoutHearts", 3, LevelEntry::Free, 0, LevelOpening::Opened},
+        OpenCase{"DesignerWithoutARecord", kFirstDailyLevel, LevelEntry::Free, -1, LevelOpening::Opened},
+        OpenCase{"UnknownLevelForAPlayer", 0, LevelEntry::ByPlayer, 5, LevelOpening::NoSuchLevel},
+        OpenCase{"UnknownLevelWithoutHearts", -4, LevelEntry::ByPlayer, 0, LevelOpening::NoSuchLevel},
+        OpenCase{"UnknownLevelForADesigner", 0, LevelEntry::Free, 0, LevelOpening::NoSuchLevel}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace ps

@@ -56,7 +56,7 @@ TEST_F(ProgressTest, AFreshInstallSavesTheStartingContentsOnce) {
     GameData* game = MakeGameData(starting);
     EXPECT_FALSE(store->HasKey("FirstSave2")) << "objects created with it still see a first run";
     Frame();
-    EXPECT_EQ(GameData::gameInstance.get(), game);
+    EXPECT_EQ(GameData::gameInstance(*world), game);
     EXPECT_EQ(Stored("FirstSave2"), 1);
     EXPECT_EQ(Stored("ReachedLevel"), 1);
     EXPECT_EQ(Stored("DailyChallenge_ReachedLevel"), 146);
@@ -139,7 +139,7 @@ TEST_F(ProgressTest, ASecondProgressObjectKeepsTheFirstAndItsRecord) {
     first->mainGameDB.coinCount = 4321;
     GameData* second = MakeGameData(Distinct(900), "Second");
     Frame();
-    EXPECT_EQ(GameData::gameInstance.get(), first);
+    EXPECT_EQ(GameData::gameInstance(*world), first);
     EXPECT_EQ(world->Find("Second"), nullptr);
     EXPECT_EQ(first->mainGameDB.coinCount, 4321);
     EXPECT_EQ(Stored("coinCount"), Distinct(10).coinCount) << "the copy's start saved nothing";

@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "rules/wave_files.h"
 
 namespace ps {
 namespace {
@@ -260,7 +261,7 @@ void RandomLevelGenerator::BuildWave(const LevelLoader& band, int levelNumber, i
 }
 
 std::filesystem::path RandomLevelGenerator::SaveWave(int wave, const std::filesystem::path& outDir) {
-    std::filesystem::path file = outDir / ("savefile" + std::to_string(wave) + ".xml");
+    std::filesystem::path file = outDir / SnapshotFileName(wave);
     if (!saver_->Save(*grid_->gameObject(), file.string()))
         throw GenerationError(file.string() + ": cannot be written");
     return file;

@@ -76,8 +76,7 @@ FolderCheck CheckSnapshotFolder(const std::filesystem::path& folder, TemplateCat
         // the wave numbers present, so that tables of any size are checked at once.
         std::set<long long> present;
         for (const std::string& name : names)
-            if (std::optional<int> wave = WaveOfFileName(name);
-                wave && name == SnapshotFileName(*wave).substr(1))
+            if (std::optional<int> wave = WaveOfFileName(name); wave && name == SnapshotFileName(*wave))
                 present.insert(*wave);
         long long waves = std::min<long long>(*tableWaves, INT_MAX);  // wave numbers are ints
         present.insert(waves + 1);
@@ -85,7 +84,7 @@ FolderCheck CheckSnapshotFolder(const std::filesystem::path& folder, TemplateCat
         for (long long wave : present) {
             if (wave > waves + 1) break;
             if (wave > next) {
-                std::string first = SnapshotFileName(int(next)).substr(1);
+                std::string first = SnapshotFileName(int(next));
                 check.problems.push_back({first, "",
                                           wave - 1 == next ? "missing: the level tables number this wave"
                                                            : "missing, and every wave file up to savefile" +

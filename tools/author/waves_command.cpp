@@ -13,6 +13,7 @@
 #include "platform/core/random.h"
 #include "platform/render/sprite.h"
 #include "rules/level_data.h"
+#include "rules/wave_files.h"
 
 namespace ps::author {
 namespace {
@@ -118,7 +119,7 @@ int BuildWaves(const std::filesystem::path& contentDir, const std::filesystem::p
             int band = level <= kLastMapLevel ? (level - 1) * layouts / kLastMapLevel : layouts / 2;
             int layout = std::min(layouts - 1, band + eng::Random::Range(0, 2));
             grid->CreateLevel(layout);
-            auto file = outDir / ("savefile" + std::to_string(wave) + ".xml");
+            auto file = outDir / SnapshotFileName(wave);
             if (!saver->Save(*gridObject, file.string())) return 1;
             while (gridObject->transform().childCount() > 0)
                 world.DestroyImmediate(gridObject->transform().GetChild(0)->gameObject());

@@ -5,7 +5,7 @@
 namespace ps {
 
 void AdSlot::Start() {
-    HomeScreen* home = HomeScreen::instance.get();
+    HomeScreen* home = HomeScreen::instance(world());
     if (!showOnStart || home == nullptr) return;
     if (format == AdViewFormat::Banner)
         home->ShowBanner();

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "flow/flow_services.h"
-#include "flow/hearts.h"
 #include "flow/level_video_offers.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
@@ -27,7 +26,7 @@ constexpr int kMaxBackOffExponent = 6;
 }  // namespace
 
 void HomeScreen::Awake() {
-    if (!eng::ClaimLongLived(this, instance)) return;
+    if (!eng::ClaimLongLived(this, world().Slot<HomeScreen>())) return;
     claimed_ = true;
     FlowServices* services = FlowServices::Find(world());
     if (services == nullptr) {
@@ -289,7 +288,7 @@ void HomeScreen::PayReward(RewardIntent intent) {
         case RewardIntent::DoubleCoins: {
             play.currentLevelCoinNum *= 2;
             AnimateCoinValue(play.currentLevelCoinNum);
-            if (GameData* data = GameData::gameInstance.get()) {
+            if (GameData* data = GameData::gameInstance(world())) {
                 data->mainGameDB.coinCount += play.currentLevelCoinNum / 2;
                 data->SaveData();
             }

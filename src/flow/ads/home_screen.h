@@ -20,6 +20,7 @@
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
+#include "platform/core/world.h"
 
 namespace eng::ui {
 class Text;
@@ -31,7 +32,8 @@ enum class RewardIntent { None, Moves, DoubleCoins, DailyGift };
 
 class HomeScreen : public eng::Component {
   public:
-    static inline eng::Ref<HomeScreen> instance;
+    // The ads component of a world, set by the first copy's Awake.
+    static HomeScreen* instance(const eng::World& world) { return world.SlotValue<HomeScreen>(); }
 
     bool isBannerShowing = false;
     bool isMRecShowing = false;

@@ -1,7 +1,7 @@
 #include "game/demo/contact_counter.h"
 
 #include "platform/physics/physics2d.h"
-#include "sound/audio_manager.h"
+#include "sound/cues.h"
 
 namespace ps {
 
@@ -12,8 +12,7 @@ void ContactCounter::Awake() {
 void ContactCounter::Count(const eng::Collision2D& collision) {
     ++*count_;
     Show();
-    if (collision.relativeVelocity.magnitude() >= soundSpeed && AudioManager::instance)
-        AudioManager::instance->Play(cue);
+    if (collision.relativeVelocity.magnitude() >= soundSpeed) PlayCue(world(), cue);
 }
 
 void ContactCounter::Show() {
