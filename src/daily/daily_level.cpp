@@ -23,7 +23,8 @@ bool DetermineLevel(eng::World& world, int levelNumber) {
     LevelData& data = *LevelData::Instance;
     auto parameters = data.Resolve(levelNumber);
     if (!parameters) {
-        eng::Debug::LogError("DetermineLevel: there is no level " + std::to_string(levelNumber));
+        eng::Debug::LogError("DetermineLevel: there is no level " + std::to_string(levelNumber) + ": " +
+                             data.WhyNoLevel(levelNumber));
         return false;
     }
     data.Apply(*parameters);

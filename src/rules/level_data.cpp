@@ -10,6 +10,12 @@ void LevelData::Awake() {
     if (eng::ClaimLongLived(this, Instance)) LoadTablesFile(*this, tablesFile);
 }
 
+std::string LevelData::WhyNoLevel(int levelNumber) const {
+    std::string why = ps::WhyNoLevel(levelNumber, tables());
+    if (why.empty()) return {};
+    return (tablesFile.empty() ? std::string("the level tables") : tablesFile) + ": /LevelData" + why;
+}
+
 void LevelData::Apply(const LevelParameters& parameters) {
     level = parameters.firstWave;
     subLevelCount = parameters.subLevelCount;
