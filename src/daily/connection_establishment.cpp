@@ -32,6 +32,8 @@ void ConnectionEstablishment::Start() {
     previousRewardIconGO = {};
     previousButtonGO = {};
     previousSprite = {};
+    // Whether today's gift was taken is known only once the day is: until the reply the gift stays shut.
+    SetInteractable(dailyRewardButton, false);
     eng::Debug::Log("connecting to php");
     eng::Ref<ConnectionEstablishment> self = this;
     DailyServices::Of(world()).days->Request([self](std::optional<std::string> reply) {
@@ -60,7 +62,11 @@ void ConnectionEstablishment::OnReply(const std::optional<std::string>& reply) {
         if (dailyRewardButton) dailyRewardButton->gameObject()->SetActive(true);
         if (dailyChallengeButton) dailyChallengeButton->gameObject()->SetActive(true);
     }
+    // The day check shuts it again when today's gift is already taken.
+    SetInteractable(dailyRewardButton, true);
     GetDate();
+    GameData* game = GameData::gameInstance(world());
+    giftArmed_ = game != nullptr && game->mainGameDB.isRewardCollected == 0;
 }
 
 int ConnectionEstablishment::GetCurrentDateNow() const {
@@ -125,6 +131,7 @@ void ConnectionEstablishment::BindChallengeButton() {
 
 void ConnectionEstablishment::RewardButtonClicked() {
     secondGiftUsed = false;
+    firstPickPaid_ = false;
     if (dailyRewardButton)
         if (auto* animator = dailyRewardButton->GetComponent<eng::Animator>())
             animator->SetTrigger("OnClick");
@@ -156,7 +163,20 @@ void ConnectionEstablishment::CollectReward(std::size_t box, int prize) {
     // A deal pays one prize, however many boxes are tapped before the panel moves on.
     GameData* game = GameData::gameInstance(world());
     if (picked_ || game == nullptr || box >= rewardButtons.size() || !rewardButtons[box]) return;
+    // The stored flag as the day check found it decides, not the button: a panel opened before the day
+    // is known (or a deal bound by content) must not pay a gift taken today. Opening the panel marks the
+    // gift taken at once, so the flag is read at the day check. The second pick pays only after this
+    // opening's first.
+    const bool mayPay = secondGiftUsed ? firstPickPaid_ : giftArmed_;
+    if (!mayPay) {
+        eng::Debug::Log("ConnectionEstablishment: today's gift is already taken");
+        return;
+    }
     picked_ = true;
+    if (!secondGiftUsed) {
+        firstPickPaid_ = true;
+        giftArmed_ = false;
+    }
     RemoveRandomReward();
     eng::GameObject* boxObject = rewardButtons[box].get();
     previousButtonGO = boxObject;

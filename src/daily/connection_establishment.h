@@ -83,6 +83,8 @@ class ConnectionEstablishment : public eng::Behaviour {
     std::vector<int> dealt_;
     eng::NotCopied<bool> challengeBound_;  // the challenge button has its opener
     bool picked_ = false;                  // this deal has paid its one prize
+    bool firstPickPaid_ = false;           // this opening of the panel paid today's gift
+    bool giftArmed_ = false;               // the day check found today's gift not yet taken
     bool adShowing_ = false;               // a second-gift ad is on screen
 };
 

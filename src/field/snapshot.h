@@ -18,8 +18,8 @@
 //
 // Limits: a file of more than kMaxSnapshotBytes or a list of more than kMaxSnapshotEntries entries is refused
 // whole, as is a name or tag longer than kMaxSnapshotName bytes and a position component outside
-// ±kMaxSnapshotCoordinate (the play field is a few units across). A rotation that is not of unit length
-// (within kUnitRotationTolerance of its square) is normalised, and a zero one reads as no rotation.
+// ±kMaxSnapshotCoordinate (the play field is a few units across). A rotation whose squared length is
+// within kNearUnitRotationTolerance of one (float rounding) is normalised; a zero or any other is refused.
 //
 // A file is read and checked whole before anything is built from it; every problem names the file and the
 // entry ("CubeInfo 3/position/x"), so that a bad file is reported in one pass and never half-built.
@@ -43,6 +43,7 @@ inline constexpr std::size_t kMaxSnapshotEntries = 10000;
 inline constexpr std::size_t kMaxSnapshotName = 200;
 inline constexpr float kMaxSnapshotCoordinate = 100;
 inline constexpr double kUnitRotationTolerance = 1e-5;
+inline constexpr double kNearUnitRotationTolerance = 1e-3;
 
 struct CubeInfo {
     std::string prefabName;  // the template name: the object's name without "(Clone)"
@@ -102,6 +103,7 @@ std::string ShownText(std::string_view text);
 
 // A rotation of unit length as it is, any other normalised; a zero one becomes the identity.
 bool IsUnitRotation(const eng::Quat& q);
+bool IsNearUnitRotation(const eng::Quat& q);
 eng::Quat NormalisedRotation(const eng::Quat& q);
 
 // Float text in the XML Schema float form, shortest round trip.

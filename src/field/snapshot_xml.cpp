@@ -111,6 +111,11 @@ bool IsUnitRotation(const eng::Quat& q) {
     return std::abs(n - 1) <= kUnitRotationTolerance;
 }
 
+bool IsNearUnitRotation(const eng::Quat& q) {
+    double n = double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w;
+    return std::abs(n - 1) <= kNearUnitRotationTolerance;
+}
+
 eng::Quat NormalisedRotation(const eng::Quat& q) {
     if (IsUnitRotation(q)) return q;
     double n = std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
@@ -311,8 +316,18 @@ class Reader {
         ok = Name(node, "tag", entry, cube.tag) && ok;
         if (!ok) return;
         cube.position = {p[0], p[1], p[2]};
-        // A rotation of another length would scale the object and its children.
-        cube.rotation = NormalisedRotation({q[0], q[1], q[2], q[3]});
+        // A rotation of another length would scale the object and its children. Rounding is put right;
+        // a length far from one is no rotation anyone saved, so guessing one would hide a broken file.
+        const eng::Quat rotation{q[0], q[1], q[2], q[3]};
+        if (!IsNearUnitRotation(rotation)) {
+            const double n = std::sqrt(double(q[0]) * q[0] + double(q[1]) * q[1] + double(q[2]) * q[2] +
+                                       double(q[3]) * q[3]);
+            Problem(entry + "/rotation", n == 0 ? std::string("is zero, not a rotation")
+                                                : "has length " + FormatFloat(float(n)) +
+                                                      ", not a rotation (a quaternion of length 1)");
+            return;
+        }
+        cube.rotation = NormalisedRotation(rotation);
         out_.info.cubeList.push_back(std::move(cube));
     }
 

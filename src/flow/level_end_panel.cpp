@@ -39,6 +39,8 @@ eng::Routine LevelEndPanel::AnimateLevelValues() {
     GameManager* gm = world().FindObjectOfType<GameManager>();
     const int coins = PlayState::Of(world()).currentLevelCoinNum;
     const int pieces = gm ? gm->piecesCollected : 0;
+    // Only an exact fill completes a relic: one that grew past its size is compared before the bar's clamp.
+    const bool relicCompleted = gm != nullptr && gm->relicSliderValue == 1.f;
     const float slider = gm ? std::clamp(gm->relicSliderValue, 0.f, 1.f) : 0.f;
     const float previous = gm ? std::clamp(gm->previousPiecesCollected, 0.f, 1.f) : 0.f;
 
@@ -74,7 +76,7 @@ eng::Routine LevelEndPanel::AnimateLevelValues() {
         if (!skip_) co_await eng::WaitForSeconds{0.03f};
         if (bar != nullptr) bar->fillAmount = std::clamp(fill, 0.f, 1.f);
     }
-    if (slider == 1.f) {
+    if (relicCompleted) {
         if (eng::ui::Button* relic = relicShowUpGO.get()) {
             if (auto* image = relic->GetComponent<eng::ui::Image>()) image->sprite = relicShowUpSprite;
             relic->interactable = true;

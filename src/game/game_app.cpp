@@ -8,6 +8,7 @@
 #include "flow/flow_services.h"
 #include "game/game_engine.h"
 #include "game/server_time.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
@@ -42,7 +43,8 @@ bool GameApp::OpenLevelIn(eng::World& world, int levelNumber) {
     world.Instantiate("Services/Online", {}, {});
     // The level map's opening, without its heart: designers and tests open any level.
     if (data->OpenLevel(levelNumber, LevelEntry::Free, nullptr) != LevelOpening::Opened) {
-        eng::Debug::LogError("pentashot: there is no level " + std::to_string(levelNumber));
+        eng::Debug::LogError("pentashot: there is no level " + std::to_string(levelNumber) + ": " +
+                             data->WhyNoLevel(levelNumber));
         return false;
     }
     world.LoadScene(kLevelScene);
@@ -66,6 +68,7 @@ int GameApp::Run() {
     int status = engine_->Run();
     if (!options.screenshot.empty() && !renderer_->SaveScreenshot(options.screenshot)) status = 1;
     if (!ProgressSaved()) status = 1;
+    if (!SoundsLoaded()) status = 1;
     if (GameManager* gm = LevelController(); gm != nullptr && !gm->waveError().empty()) status = 1;
     return status;
 }
@@ -74,6 +77,13 @@ void GameApp::PlaceSaveWarning() {
     eng::World& world = engine_->world();
     if (eng::GameObject* warning = world.Instantiate("Services/SaveWarning", {}, {}))
         world.DontDestroyOnLoad(warning);
+}
+
+bool GameApp::SoundsLoaded() {
+    auto* audio = engine_->world().GetSystem<eng::AudioSystem>();
+    if (audio == nullptr || audio->cueFileError().empty()) return true;
+    eng::Debug::LogError("pentashot: the run played without its sounds: " + audio->cueFileError());
+    return false;
 }
 
 bool GameApp::ProgressSaved() {
@@ -109,6 +119,7 @@ int GameApp::RunAutoplay() {
     engine_->Run();
     bool shot = options.screenshot.empty() || renderer_->SaveScreenshot(options.screenshot);
     bool saved = ProgressSaved();
+    bool sounds = SoundsLoaded();
     std::string line;
     bool stoppedOnWave = false;
     if (GameManager* gm = LevelController(); gm != nullptr && !gm->waveError().empty()) {
@@ -125,7 +136,7 @@ int GameApp::RunAutoplay() {
     line.insert(line.size() - 1, std::string(",\"saved\":") + (saved ? "true" : "false"));
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
-    return shot && saved && !stoppedOnWave ? 0 : 1;
+    return shot && saved && sounds && !stoppedOnWave ? 0 : 1;
 }
 
 }  // namespace ps

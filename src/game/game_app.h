@@ -38,6 +38,8 @@ class GameApp {
     void PlaceSaveWarning();
     // Whether every write of the run reached the file; logs the loss when not.
     bool ProgressSaved();
+    // False (and logged) when the cue file was refused.
+    bool SoundsLoaded();
     GameManager* LevelController() const;
 
     std::unique_ptr<eng::Engine> engine_;

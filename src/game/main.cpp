@@ -2,10 +2,12 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "game/game_app.h"
 #include "platform/core/files.h"
+#include "platform/store/folder_lock.h"
 #include "platform/store/key_value_store.h"
 
 namespace {
@@ -50,6 +52,18 @@ int main(int argc, char** argv) {
         // No window and no sound device: SDL's dummy drivers, unless the caller chose others.
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    // Before anything is read or written: a second game on this folder leaves it as it is.
+    std::string lockError;
+    const std::filesystem::path dataDir =
+        options->dataDir.empty() ? eng::Paths::DefaultPersistentData() : options->dataDir;
+    std::optional<eng::FolderLock> lock = eng::FolderLock::Take(dataDir, lockError);
+    if (!lock) {
+        std::fprintf(stderr,
+                     "pentashot: cannot start: %s; close that game first, or choose another data folder "
+                     "with --data-dir DIR\n",
+                     lockError.c_str());
+        return 1;
     }
     try {
         ps::GameApp app(*options);

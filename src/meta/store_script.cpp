@@ -2,6 +2,7 @@
 
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/store/key_value_store.h"
 #include "progress/game_data.h"
 #include "progress/relic_level_database.h"
 #include "rules/level_tables_file.h"
@@ -70,12 +71,23 @@ void StoreScript::Grant(int coins, int hearts) {
     ShowFigures();
 }
 
+bool StoreScript::TakePack(int pack, int limit) {
+    const std::string key = "StorePackTaken" + std::to_string(pack);
+    const int taken = eng::PlayerPrefs::GetInt(key, 0);
+    if (taken >= limit) {
+        eng::Debug::Log("StoreScript: pack " + std::to_string(pack) + " was already taken");
+        return false;
+    }
+    eng::PlayerPrefs::SetInt(key, taken + 1);
+    return true;
+}
+
 void StoreScript::GetPack1() {
-    Grant(pack1Coins, pack1Hearts);
+    if (Record() != nullptr && TakePack(1, pack1Limit)) Grant(pack1Coins, pack1Hearts);
 }
 
 void StoreScript::GetPack2() {
-    Grant(pack2Coins, pack2Hearts);
+    if (Record() != nullptr && TakePack(2, pack2Limit)) Grant(pack2Coins, pack2Hearts);
 }
 
 void StoreScript::GetCoins(int coins) {

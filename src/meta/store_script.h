@@ -42,6 +42,9 @@ class StoreScript : public eng::Behaviour {
     std::vector<StorePackages> storePackages;
     int pack1Coins = 500, pack1Hearts = 3;
     int pack2Coins = 1200, pack2Hearts = 5;
+    // The packs cost nothing, so each may be taken only this many times per install (counted in the store
+    // under "StorePackTaken" + pack number); 0 takes the pack off the shelf.
+    int pack1Limit = 1, pack2Limit = 1;
     // The price file, relative to the content folder; empty keeps the values set on the object.
     std::string pricesFile = "Store/StorePrices.json";
     static constexpr auto fields =
@@ -60,6 +63,8 @@ class StoreScript : public eng::Behaviour {
                    eng::Field{"pack1Hearts", &StoreScript::pack1Hearts},
                    eng::Field{"pack2Coins", &StoreScript::pack2Coins},
                    eng::Field{"pack2Hearts", &StoreScript::pack2Hearts},
+                   eng::Field{"pack1Limit", &StoreScript::pack1Limit},
+                   eng::Field{"pack2Limit", &StoreScript::pack2Limit},
                    eng::Field{"pricesFile", &StoreScript::pricesFile}};
 
     void Awake() override;
@@ -92,6 +97,8 @@ class StoreScript : public eng::Behaviour {
     // Takes `cost` coins when the player has them.
     bool Pay(int cost);
     void Grant(int coins, int hearts);
+    // Counts one more taking of the pack, or false when its limit is reached.
+    bool TakePack(int pack, int limit);
 };
 
 }  // namespace ps

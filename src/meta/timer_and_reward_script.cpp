@@ -62,8 +62,10 @@ bool TimerAndRewardScript::IsRewardReady() {
     std::optional<long long> left = Remaining();
     // The developer log hears of each second once, not of every frame.
     if (left && *left != *lastLogged_) eng::Debug::Log("Seconds left : " + std::to_string(*left));
-    if ((left && *left <= 0) || room.isNewDay) {
-        room.isNewDay = false;
+    // The cycle's start carries its date, so a cycle over midnight is counted whole: a new day finishes
+    // nothing early (it would be a free cycle every day).
+    room.isNewDay = false;
+    if (left && *left <= 0) {
         SetText("Ready!");
         return true;
     }

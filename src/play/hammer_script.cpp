@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "field/bricks_left.h"
+#include "field/hurdle_group.h"
 #include "field/special_bricks.h"
 #include "platform/anim/animator.h"
 #include "platform/core/input.h"
@@ -60,9 +61,13 @@ eng::GameObject* HammerScript::WaveObjectOf(eng::GameObject* hit) const {
     GameManager* gm = gameManager.get();
     eng::GameObject* container = gm != nullptr ? gm->cubeContainer.get() : nullptr;
     if (container == nullptr) return nullptr;
-    for (eng::Transform* t = hit != nullptr ? &hit->transform() : nullptr; t != nullptr; t = t->parent())
-        if (t->parent() == &container->transform())
+    // A hurdle group is one object of the wave but four targets: a tap smashes the hurdle it hit.
+    for (eng::Transform* t = hit != nullptr ? &hit->transform() : nullptr; t != nullptr; t = t->parent()) {
+        eng::Transform* parent = t->parent();
+        if (parent == &container->transform() ||
+            (parent != nullptr && parent->gameObject()->GetComponent<HurdleGroup>() != nullptr))
             return t->gameObject()->pendingRemoval() ? nullptr : t->gameObject();
+    }
     return nullptr;
 }
 

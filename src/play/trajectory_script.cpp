@@ -1,6 +1,7 @@
 #include "play/trajectory_script.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "field/bricks_left.h"
 #include "platform/anim/animator.h"
@@ -15,6 +16,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "play/game_manager.h"
 #include "play/player_stats.h"
+#include "play/power_ups.h"
 #include "play/trajectory_preview.h"
 #include "rules/colours.h"
 #include "rules/turn.h"
@@ -99,7 +101,6 @@ void TrajectoryScript::Update() {
                 if (eng::Input::GetMouseButtonDown(0) || eng::Input::GetMouseButton(0)) {
                     AimStep();
                 } else if (eng::Input::GetMouseButtonUp(0)) {
-                    isXRay = false;
                     DestroyTrajectory();
                     marbleState = MarbleState::shoot;
                 }
@@ -184,7 +185,12 @@ void TrajectoryScript::CancelPanelAction() {
 }
 
 void TrajectoryScript::Shoot() {
+    const bool xRay = std::exchange(isXRay, false);
     if (!VolleyExists()) {
+        // The x-ray saw no shot leave: it is not spent, and the helmet comes off.
+        if (GameManager* gm = gameManager.get(); xRay && gm != nullptr) RefundPowerUp(PowerUp::xRay, *gm);
+        Show(normalHelmet, true);
+        Show(xRayHelmet, false);
         CloseEmptyShot();
         return;
     }

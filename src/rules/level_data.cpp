@@ -11,6 +11,12 @@ void LevelData::Awake() {
     if (eng::ClaimLongLived(this, world().Slot<LevelData>())) LoadTablesFile(*this, tablesFile);
 }
 
+std::string LevelData::WhyNoLevel(int levelNumber) const {
+    std::string why = ps::WhyNoLevel(levelNumber, tables());
+    if (why.empty()) return {};
+    return (tablesFile.empty() ? std::string("the level tables") : tablesFile) + ": /LevelData" + why;
+}
+
 void LevelData::Apply(const LevelParameters& parameters) {
     level = parameters.firstWave;
     subLevelCount = parameters.subLevelCount;
@@ -35,7 +41,8 @@ bool MayEnterLevel(const MainGameData* progress) {
 LevelOpening LevelData::OpenLevel(int levelNumber, LevelEntry entry, const MainGameData* progress) {
     std::optional<LevelParameters> parameters = Resolve(levelNumber);
     if (!parameters) {
-        eng::Debug::LogWarning("LevelData: level " + std::to_string(levelNumber) + " is in no level table");
+        eng::Debug::LogWarning("LevelData: there is no level " + std::to_string(levelNumber) + ": " +
+                               WhyNoLevel(levelNumber));
         return LevelOpening::NoSuchLevel;
     }
     if (entry == LevelEntry::ByPlayer && !MayEnterLevel(progress)) return LevelOpening::NoHeart;

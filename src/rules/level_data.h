@@ -68,6 +68,8 @@ class LevelData : public eng::Behaviour {
     std::optional<LevelParameters> Resolve(int levelNumber) const {
         return ResolveLevel(levelNumber, tables());
     }
+    // Why a level resolves to nothing, naming the tables' file and the entry at fault.
+    std::string WhyNoLevel(int levelNumber) const;
     // Puts a resolved level's wave numbers, brick range, ammunition range and moves into this object; the
     // brick range and the moves stay as they were when the tables have none for it, the ammunition range
     // goes back to the controller's own.

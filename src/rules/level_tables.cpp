@@ -77,6 +77,31 @@ long long WavesThrough(int lastLevel, const std::vector<SubLevelCountDB>& subLev
     return waves;
 }
 
+std::string WhyNoLevel(int level, const LevelTablesView& tables) {
+    if (ResolveLevel(level, tables)) return {};
+    const auto& bands = tables.subLevelCountDB;
+    std::optional<int> tableLevel = TableLevelFor(level, bands);
+    if (!tableLevel)
+        return "/subLevelCountDB: no band holds level " + std::to_string(level) +
+               (level < 1 ? " (levels start at 1)" : "");
+    long long before = 0;
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const SubLevelCountDB& band = bands[i];
+        const std::string at = "/subLevelCountDB/" + std::to_string(i) + "/sublevel: ";
+        if (band.sublevel < 1)
+            return at + "levels " + std::to_string(band.minLevel) + " to " + std::to_string(band.maxLevel) +
+                   " have " + std::to_string(band.sublevel) + " waves (at least 1)";
+        const long long levels = band.Contains(*tableLevel) ? (long long)*tableLevel - band.minLevel + 1
+                                                            : (long long)band.maxLevel - band.minLevel + 1;
+        before += (long long)band.sublevel * levels;
+        if (before >= INT_MAX)
+            return at + std::to_string(band.sublevel) + " waves a level take level " + std::to_string(level) +
+                   "'s waves past the largest wave number";
+        if (band.Contains(*tableLevel)) break;
+    }
+    return "/subLevelCountDB: no band holds level " + std::to_string(level);
+}
+
 std::vector<std::string> CheckLevelTables(const LevelTablesView& tables) {
     std::vector<std::string> problems;
     auto band = [](const char* table, std::size_t i) {

@@ -120,6 +120,9 @@ int LastTableLevel(const std::vector<SubLevelCountDB>& subLevelCountDB);
 std::optional<int> TableLevelFor(int level, const std::vector<SubLevelCountDB>& subLevelCountDB);
 // The whole lookup for a chosen level; nullopt when it resolves to nothing.
 std::optional<LevelParameters> ResolveLevel(int level, const LevelTablesView& tables);
+// Why `level` resolves to nothing, beginning with the JSON pointer of the table entry at fault within
+// the tables ("/subLevelCountDB/2/sublevel: ..."); empty when it resolves.
+std::string WhyNoLevel(int level, const LevelTablesView& tables);
 // The number of waves of all levels 1 to `lastLevel`; a band of negative waves counts none, and the sum
 // saturates at LLONG_MAX / 2 for absurd tables.
 long long WavesThrough(int lastLevel, const std::vector<SubLevelCountDB>& subLevelCountDB);

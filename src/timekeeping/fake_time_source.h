@@ -32,6 +32,7 @@ class FakeTimeSource : public TimeSource {
 
     std::shared_ptr<TimeReply> Get(TimeEndpoint endpoint, const std::string& url) override;
     void Poll() override;
+    std::function<double()> Monotonic() const override { return monotonic_; }
 
   private:
     std::string BodyFor(TimeEndpoint endpoint) const;

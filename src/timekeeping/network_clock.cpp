@@ -18,12 +18,22 @@ bool NetworkClock::HasTime() const {
 std::optional<UtcTime> NetworkClock::Now() const {
     Settle();
     if (!reading_) return std::nullopt;
-    double since = std::max(0.0, monotonic_() - readAt_);
+    double since = std::clamp(monotonic_() - readAt_, 0.0, kMaxAdvanceSeconds);
     return *reading_ + std::chrono::seconds(static_cast<long long>(std::floor(since)));
+}
+
+bool NetworkClock::NeedsReading() const {
+    Settle();
+    return reading_.has_value() && monotonic_() - readAt_ >= kRereadAfterSeconds;
+}
+
+void NetworkClock::KeepFresh(TimeSource& source) {
+    if (!url_.empty() && NeedsReading()) Refresh(source, url_);
 }
 
 std::shared_ptr<TimeReply> NetworkClock::Refresh(TimeSource& source, const std::string& url) {
     Settle();
+    url_ = url;
     if (inFlight_) return inFlight_;
     if (failures_ > 0 && monotonic_() < retryAt_) return nullptr;
     inFlight_ = source.Get(endpoint_, url);

@@ -1,5 +1,6 @@
 #include "timekeeping/network_time.h"
 
+#include <chrono>
 #include <stdexcept>
 
 #include "platform/core/time.h"
@@ -8,9 +9,15 @@
 namespace ps {
 
 NetworkTime::NetworkTime()
-    : timeScript(TimeEndpoint::TimeScript, &ParseTimeScriptReply, &Monotonic),
-      publicTime(TimeEndpoint::PublicTime, &ParsePublicTimeReply, &Monotonic),
+    : timeScript(TimeEndpoint::TimeScript, &ParseTimeScriptReply, [this] { return Seconds(); }),
+      publicTime(TimeEndpoint::PublicTime, &ParsePublicTimeReply, [this] { return Seconds(); }),
       source_(std::make_unique<OfflineTimeSource>()) {}
+
+void NetworkTime::BeginFrame() {
+    source_->Poll();
+    timeScript.KeepFresh(*source_);
+    publicTime.KeepFresh(*source_);
+}
 
 NetworkTime& NetworkTime::Of(const eng::World& world) {
     NetworkTime* room = world.GetSystem<NetworkTime>();
@@ -20,10 +27,17 @@ NetworkTime& NetworkTime::Of(const eng::World& world) {
 
 void NetworkTime::SetSource(std::unique_ptr<TimeSource> source) {
     source_ = source ? std::move(source) : std::make_unique<OfflineTimeSource>();
+    std::function<double()> own = source_->Monotonic();
+    monotonic_ = own ? std::move(own) : std::function<double()>(&RealMonotonic);
 }
 
 double NetworkTime::Monotonic() {
     return eng::Time::unscaledTime();
+}
+
+double NetworkTime::RealMonotonic() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 std::shared_ptr<TimeReply> OfflineTimeSource::Get(TimeEndpoint, const std::string&) {

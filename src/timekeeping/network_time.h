@@ -3,6 +3,7 @@
 // game starts offline; a source over the engine's web requests, or a test's fake, is set in its place.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/core/system.h"
@@ -21,10 +22,15 @@ class NetworkTime : public eng::EngineSystem {
     // Throws std::logic_error for a world built without one (a wiring fault of the caller).
     static NetworkTime& Of(const eng::World& world);
 
+    // A source that runs a clock of its own (a test's fake) also gives the monotonic time the clocks
+    // count on; any other leaves them on the real monotonic clock.
     void SetSource(std::unique_ptr<TimeSource> source);
     TimeSource& source() { return *source_; }
-    // Seconds since the engine started, in frame time: it grows steadily whatever the device's clock says.
+    // Seconds since the engine started, in frame time: the fake monotonic time of tests, whose frames
+    // run faster than real time.
     static double Monotonic();
+    // The real monotonic clock's seconds, unmoved by the device's clock settings and by frame times.
+    static double RealMonotonic();
 
     NetworkClock timeScript;
     NetworkClock publicTime;
@@ -32,9 +38,12 @@ class NetworkTime : public eng::EngineSystem {
     // finishes its running cycle and clears it.
     bool isNewDay = false;
 
-    void BeginFrame() override { source_->Poll(); }
+    void BeginFrame() override;
 
   private:
+    double Seconds() const { return monotonic_(); }
+
+    std::function<double()> monotonic_ = &RealMonotonic;
     std::unique_ptr<TimeSource> source_;
 };
 

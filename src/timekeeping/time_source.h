@@ -2,6 +2,7 @@
 // the main thread; a source over the engine's web requests plugs in here, and tests script a fake one.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ class TimeSource {
     virtual std::shared_ptr<TimeReply> Get(TimeEndpoint endpoint, const std::string& url) = 0;
     // Called at the start of every frame on the main thread: fill in what has arrived.
     virtual void Poll() {}
+    // The monotonic seconds of a source that runs its own clock (a test's fake); empty for a real one.
+    virtual std::function<double()> Monotonic() const { return {}; }
 };
 
 // No network at all: every request fails at the next frame. The game runs on it until a source over the

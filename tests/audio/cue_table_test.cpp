@@ -137,6 +137,7 @@ TEST_P(CueTableErrors, NameTheFileAndTheEntryAndKeepTheOldTable) {
         EXPECT_NE(what.find(GetParam().words), std::string::npos) << what;
     }
     EXPECT_TRUE(audio.HasCue("Kept"));
+    EXPECT_NE(audio.cueFileError().find("broken_cues.json"), std::string::npos) << "the game fails its run";
     audio.Play("Kept");
     EXPECT_FLOAT_EQ(Peak(Render(audio, 16)), 0.5f);
 }
@@ -148,6 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
     Files, CueTableErrors,
     ::testing::Values(
         BadFile{"not_json", "{\"version\": 1, \"cues\": [", "", "not valid JSON"},
+        BadFile{"number_past_a_double",
+                "{\"version\": 1,\n \"cues\": [{\"name\": \"Shoot\", \"volume\": 1e400}]}", "",
+                "not valid JSON at line 2: [json.exception.out_of_range.406] number overflow"},
         BadFile{"no_version", R"({"cues": []})", "/version", "\"version\": 1"},
         BadFile{"no_cues", R"({"version": 1})", "/cues", "\"cues\""},
         BadFile{"unknown_top_key", R"({"version": 1, "cues": [], "cue": []})", "/cue", "unknown key"},

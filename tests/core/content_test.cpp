@@ -85,9 +85,25 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"EnumNegative", GAUGE("\"mode\": -1"), "/components/0/mode"},
         NumberCase{"EnumLastValue", GAUGE("\"mode\": 2"), ""},
         NumberCase{"LayerWrapping", "{\"layer\": 4294967297}", "/layer"},
-        NumberCase{"ScaleElementPastTheFloatRange", "{\"scale\": [1, 1e300]}", "/scale/1"}),
+        NumberCase{"ScaleElementPastTheFloatRange", "{\"scale\": [1, 1e300]}", "/scale/1"},
+        NumberCase{"RotationNumberPastTheFloatRange", "{\"rotation\": 1e39}", "/rotation"}),
     [](const auto& p) { return std::string(p.param.name); });
 #undef GAUGE
+
+// A number no double holds is a fault of the file at a line, like any other JSON fault.
+TEST(ContentJson, TextThatIsNotJsonNamesTheFileAndTheLine) {
+    for (const char* text : {"{\n \"a\": 1,\n \"b\": 1e400\n}", "{\n \"a\": 1,\n \"b\": -1e999}",
+                             "{\n \"a\": 1,\n \"b\": [1,}"}) {
+        try {
+            eng::Content::ParseJson(text, "Prefabs/Thing.json");
+            FAIL() << "accepted " << text;
+        } catch (const eng::ContentError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Prefabs/Thing.json: /: not valid JSON at line 3: ", 0), 0u)
+                << e.what();
+        }
+    }
+    EXPECT_EQ(eng::Content::ParseJson("{\"b\": 1e300}", "x.json")["b"], 1e300);
+}
 
 // Object trees from data are bounded in depth: past the limit the file is refused, never read into a
 // stack overflow.

@@ -29,7 +29,8 @@ TEST_P(DayCheck, StoresTheDayRearmsTheGiftAndAdvancesTheChallengeOnce) {
     const DayCase& c = GetParam();
     days->reply = c.reply;
     std::map<std::string, int> stored{{"isRewardCollected", c.collected},
-                                      {"DailyChallenge_ReachedLevel", 146}};
+                                      {"DailyChallenge_ReachedLevel", 146},
+                                      {"dailyChallenge_CurrentLevel", 10}};
     if (c.storedDay != 0) stored["DailyDate"] = c.storedDay;
     Open(stored);
     EXPECT_EQ(Stored("DailyDate"), c.day);
@@ -38,6 +39,10 @@ TEST_P(DayCheck, StoresTheDayRearmsTheGiftAndAdvancesTheChallengeOnce) {
     EXPECT_EQ(OnDisk("isRewardCollected"), c.collectedAfter);
     EXPECT_EQ(Interactable(kGift), c.giftInteractable);
     EXPECT_EQ(DailyServices::Of(world()).isNewDay, c.newDay);
+    // A new day moves the challenge's own level counter on by four, and saves it.
+    const int currentLevel = c.newDay ? 14 : 10;
+    EXPECT_EQ(record().dailyChallenge_CurrentLevel, currentLevel);
+    EXPECT_EQ(OnDisk("dailyChallenge_CurrentLevel"), currentLevel);
     EXPECT_TRUE(Shown(kGift));
     EXPECT_TRUE(Shown(kChallenge));
     EXPECT_TRUE(Shown("Canvas/HeartPanel"));

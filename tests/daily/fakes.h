@@ -32,10 +32,23 @@ class FakeDaySource : public DaySource {
   public:
     std::optional<std::string> reply;  // nullopt: the request fails
     int requests = 0;
+    bool hold = false;  // keep the answer until Deliver, as a slow server does
     void Request(Done done) override {
         ++requests;
-        done(reply);
+        if (hold)
+            held_.push_back(std::move(done));
+        else
+            done(reply);
     }
+    void Deliver() {
+        auto held = std::move(held_);
+        held_.clear();
+        for (auto& done : held)
+            done(reply);
+    }
+
+  private:
+    std::vector<Done> held_;
 };
 
 class FakeAds : public RewardedAds {

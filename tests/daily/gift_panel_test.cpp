@@ -128,6 +128,34 @@ INSTANTIATE_TEST_SUITE_P(Ads, SecondDeal,
                                            AdCase{"Completed", AdOutcome::Rewarded, true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// Today's gift taken, and the day reply slow: neither the button nor a dealt box may pay again.
+TEST_F(GiftPanel, ATakenGiftPaysNothingWhileTheDayIsUnknownNorAfter) {
+    days->hold = true;
+    days->reply = "2025-01-02/10:00:00";
+    Open({{"DailyDate", 20250102}, {"isRewardCollected", 1}});
+    EXPECT_FALSE(Interactable(kGift));
+    Tap(kGift);
+    EXPECT_FALSE(Shown(kPanel));
+
+    const auto before = Prizes(record());
+    gift().RandomReward();  // a deal bound by content, whatever the button shows
+    Tap(kBox + "1");
+    days->Deliver();
+    Step();
+    EXPECT_FALSE(Interactable(kGift));
+    Tap(kBox + "2");
+    EXPECT_EQ(Paid(before), (std::array<int, 6>{}));
+}
+
+TEST_F(GiftPanel, AnArmedGiftOpensOnceTheDayIsKnown) {
+    days->hold = true;
+    Open({{"DailyDate", 20250101}, {"isRewardCollected", 1}});
+    EXPECT_FALSE(Interactable(kGift));
+    days->Deliver();
+    Step();
+    EXPECT_TRUE(Interactable(kGift));
+}
+
 TEST_F(GiftPanel, ClosingWaitsForTheClaim) {
     OpenPanel();
     Tap("Canvas/GiftPanel/CloseButton");

@@ -224,6 +224,15 @@ INSTANTIATE_TEST_SUITE_P(
             "NotFinite",
             Entry(Cube("A", "Gold", kPosition, "<rotation><x>NaN</x><y>0</y><z>0</z><w>1</w></rotation>")),
             "savefile9.xml: CubeInfo 1/rotation/x: not a finite number: 'NaN'"},
+        BadFile{"ZeroRotation",
+                Entry(Cube("A", "Gold", kPosition, "<rotation><x>0</x><y>0</y><z>0</z><w>0</w></rotation>")),
+                "savefile9.xml: CubeInfo 1/rotation: is zero, not a rotation"},
+        BadFile{"LongRotation",
+                Entry(Cube("A", "Gold", kPosition, "<rotation><x>0</x><y>0</y><z>0</z><w>2</w></rotation>")),
+                "savefile9.xml: CubeInfo 1/rotation: has length 2, not a rotation (a quaternion of length 1)"},
+        BadFile{"PythagoreanRotation",
+                Entry(Cube("A", "Gold", kPosition, "<rotation><x>3</x><y>4</y><z>0</z><w>0</w></rotation>")),
+                "savefile9.xml: CubeInfo 1/rotation: has length 5, not a rotation (a quaternion of length 1)"},
         BadFile{"Infinite", Entry(Cube("A", "Gold", "<position><x>0</x><y>0</y><z>-INF</z></position>")),
                 "savefile9.xml: CubeInfo 1/position/z: not a finite number: '-INF'"},
         BadFile{"ControlCharacter", Entry(Cube("Red&#1;Block", "RedSquare")),
@@ -278,16 +287,15 @@ TEST(SnapshotXml, CharacterAndEntityReferencesAreReplaced) {
     EXPECT_EQ(read.info.cubeList[0].tag, "BlueSquare");
 }
 
-// A rotation of another length than one would scale the object and the children of its template.
-TEST(SnapshotXml, RotationsAreReadOfUnitLength) {
+// A rotation of another length than one would scale the object and the children of its template: the
+// rounding of a saved rotation is put right.
+TEST(SnapshotXml, NearlyUnitRotationsAreReadOfUnitLength) {
     struct Case {
         eng::Quat saved, read;
     };
-    for (const Case& c :
-         {Case{{0, 0, 0, 0}, eng::Quat::identity()}, Case{{0, 0, 2, 0}, {0, 0, 1, 0}},
-          Case{{0, 0, 3, 4}, {0, 0, 0.6f, 0.8f}}, Case{{0, 0, 1e-30f, 0}, eng::Quat::identity()},
-          Case{{0, 0, 3e38f, 3e38f}, {0, 0, 0.70710677f, 0.70710677f}},
-          Case{{0.f, 0.f, 0.38268343f, 0.9238795f}, {0.f, 0.f, 0.38268343f, 0.9238795f}}}) {
+    for (const Case& c : {Case{{0, 0, 0, 1.0004f}, eng::Quat::identity()},
+                          Case{{0, 0, 0.70735f, 0.70735f}, {0, 0, 0.70710677f, 0.70710677f}},
+                          Case{{0.f, 0.f, 0.38268343f, 0.9238795f}, {0.f, 0.f, 0.38268343f, 0.9238795f}}}) {
         BuildingInfo info;
         info.cubeList = {{"A", {}, c.saved, "Gold"}};
         SnapshotReadResult read = ReadSnapshotXml(WriteSnapshotXml(info), "w.xml");

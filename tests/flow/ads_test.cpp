@@ -84,17 +84,20 @@ struct OutcomeCase {
     const char* name;
     bool ready;
     ShowOutcome outcome;
+    const char* panelTemplate = nullptr;  // another panel template than the game's
 };
 
-TEST_F(Ads, NoFillDisplayFailureAndEarlyCloseClearTheIntentAndTellTheCaller) {
+TEST_F(Ads, NoFillDisplayFailureEarlyCloseAndAMissingPanelClearTheIntentAndPayNothing) {
     const OutcomeCase cases[] = {{"no fill", false, ShowOutcome::Watch},
                                  {"display failure", true, ShowOutcome::DisplayFail},
-                                 {"early close", true, ShowOutcome::CloseEarly}};
+                                 {"early close", true, ShowOutcome::CloseEarly},
+                                 {"panel template missing", true, ShowOutcome::Watch, "Ads/NoSuchPanel"}};
     for (const OutcomeCase& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         if (!c.ready) ads().ScriptLoads("8e2b6d4f1a3c5e70", {LoadOutcome::NoFill});
+        if (c.panelTemplate != nullptr) ads().settings().panelTemplate = c.panelTemplate;
         OpenLevel(2);
         Tap("Canvas/StartPanel/StartButton");
         StepSeconds(1.0f);

@@ -120,6 +120,20 @@ TEST_F(LevelFlow, APressSkipsALongCountUpAndACompletedRelicLightsItsButton) {
     EXPECT_TRUE(Shown("Canvas/NextLevelPanel/RelicGlow"));
 }
 
+TEST_F(LevelFlow, ARelicGrownPastItsSizeFillsTheBarButLightsNoButton) {
+    OpenLevel(5);
+    gm()->piecesCollected = 1;
+    gm()->previousPiecesCollected = 0.9f;
+    gm()->relicSliderValue = 1.25f;
+    gm()->LoadEndPanels();
+    auto* end = Find("Canvas/NextLevelPanel")->GetComponent<LevelEndPanel>();
+    ASSERT_TRUE(StepUntil([&] { return end->interstitialAskedAt() >= 0; }, 1200));
+    EXPECT_FLOAT_EQ(Find("Canvas/NextLevelPanel/RelicBar/Fill")->GetComponent<eng::ui::Image>()->fillAmount,
+                    1.f);
+    EXPECT_FALSE(Interactable("Canvas/NextLevelPanel/RelicButton"));
+    EXPECT_FALSE(Shown("Canvas/NextLevelPanel/RelicGlow"));
+}
+
 TEST_F(LevelFlow, AnExitFromPauseStillLoadsAndADoubleTapSpendsOneHeart) {
     Store({{"heartCount", 3}});
     OpenLevel(2);

@@ -1,6 +1,7 @@
 // Any level tables built from the bytes: the check and the lookups never overflow or read past a table
 // (the sanitizers stop on either), and tables the check calls sound resolve every level consistently:
 // level n + 1 starts right after the waves of level n, with at least one wave, a brick range and moves.
+// Every level that resolves to nothing has its reason.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <climits>
@@ -48,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int probe = 0; probe < 8 && in.remaining_bytes() > 0; ++probe) {
         int level = Level(in);
         std::optional<ps::LevelParameters> p = ps::ResolveLevel(level, tables);
+        // A level that cannot be opened is always explained, one that can never is.
+        if (ps::WhyNoLevel(level, tables).empty() != p.has_value()) std::abort();
         if (!sound || !p) continue;
         if (p->subLevelCount < 1 || p->firstWave < 1 || !p->moves || !p->minBlockNum) std::abort();
         if (p->tableLevel < 1 || p->tableLevel > last) std::abort();

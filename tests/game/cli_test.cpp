@@ -83,4 +83,26 @@ TEST(Cli, WavesAreReproducibleForASeedAndPassTheSnapshotCheck) {
         std::filesystem::remove_all(d);
 }
 
+// A cue file the game cannot read is named with its line, and the run fails rather than playing on
+// silently.
+TEST(Cli, ACueFileWithANumberPastADoubleFailsTheRunAndSaysWhere) {
+    const std::filesystem::path dir = TempDir("cues");
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy(PENTASHOT_SOURCE_CONTENT_DIR, std::filesystem::path(dir) / "content",
+                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path cues = std::filesystem::path(dir) / "content" / "Audio" / "cues.json";
+    std::string text = ReadAll(cues);
+    text.replace(text.find("\"version\": 1"), 12, "\"version\": 1e400");
+    std::ofstream(cues, std::ios::binary | std::ios::trunc) << text;
+    ProcessResult run =
+        RunCommand(PENTASHOT_BINARY,
+                   "--headless --frames 5 --content " + (std::filesystem::path(dir) / "content").string() +
+                       " --data-dir " + (std::filesystem::path(dir) / "data").string(),
+                   true);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("cues.json: /: not valid JSON at line 2"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("the run played without its sounds"), std::string::npos) << run.out;
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

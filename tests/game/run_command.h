@@ -14,8 +14,10 @@ struct ProcessResult {
     std::string out;
 };
 
-inline ProcessResult RunCommand(const std::string& binary, const std::string& flags) {
-    std::string command = binary + " " + flags + " 2>/dev/null";
+// `withErrors` collects the standard error too, after the output.
+inline ProcessResult RunCommand(const std::string& binary, const std::string& flags,
+                                bool withErrors = false) {
+    std::string command = binary + " " + flags + (withErrors ? " 2>&1" : " 2>/dev/null");
     ProcessResult r{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return r;

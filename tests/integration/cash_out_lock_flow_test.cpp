@@ -176,7 +176,7 @@ TEST_F(CashOutLockFlowTest, TheLimitLocksTheControlUntilTheServersDayRollsAndThe
     EXPECT_TRUE(Control().interactable) << "below the new day's limit";
 }
 
-TEST_F(CashOutLockFlowTest, AFasterFrameClockEmptiesTheRingButTheCheckOnNetworkTimeKeepsTheLock) {
+TEST_F(CashOutLockFlowTest, AFasterFrameClockMovesNeitherTheRingNorTheLock) {
     ServerAt(10);  // 12 h wait ends at 22:00, before the server's reset
     Player(200);
     UseTheServersClock();
@@ -185,22 +185,17 @@ TEST_F(CashOutLockFlowTest, AFasterFrameClockEmptiesTheRingButTheCheckOnNetworkT
     ASSERT_TRUE(CountingDown()) << Label();
     EXPECT_NEAR(Countdown(), kWait, 5) << Label();
 
-    // Ten minutes of frame time per frame: the ring runs out long before the server's clock moves.
+    // Ten minutes of frame time per frame: the clocks count real time, so nothing moves with it.
     float lowest = Ring();
     bool everOpen = false;
-    for (int frame = 0; frame < 200 && lowest > 0; ++frame) {
+    for (int frame = 0; frame < 200; ++frame) {
         world().Step(600.f);
         lowest = std::min(lowest, Ring());
         everOpen |= Control().interactable;
     }
-    EXPECT_LE(lowest, 0.0f) << "the ring follows the frame clock";
-    ASSERT_TRUE(StepUntil([&] {
-        everOpen |= Control().interactable;
-        return Countdown() > kWait - 60;
-    })) << Label();
+    EXPECT_GT(lowest, 0.99f) << "the ring follows the network clock, not the frame clock";
     EXPECT_FALSE(everOpen);
-    EXPECT_NEAR(Countdown(), kWait, 5) << "recomputed from the server's time: " << Label();
-    EXPECT_NEAR(Ring(), 1.0f, 0.002);
+    EXPECT_NEAR(Countdown(), kWait, 5) << Label();
 }
 
 TEST_F(CashOutLockFlowTest, WithNoTimeReadTheLimitLeavesTheControlClosedUntilATimeArrives) {

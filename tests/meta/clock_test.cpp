@@ -174,5 +174,82 @@ TEST_F(ClockTest, ALockSetOfflineStartsAtTheFirstReading) {
     EXPECT_EQ(LockText().substr(0, 13), "Next day in: ");
 }
 
+// The time since a reading counts only up to a bound, and a reading is read again before it: a fast
+// device clock cannot carry the network clock past what the service said.
+TEST(NetworkClockBound, TheTimeSinceAReadingIsBoundedAndAnOldReadingIsReadAgain) {
+    double device = 0, service = 0;  // monotonic seconds of the device and of the service
+    FakeTimeSource source([&service] { return service; });
+    source.SetServerTime(Day15(10, 0, 0));
+    NetworkClock clock(TimeEndpoint::TimeScript, &ParseTimeScriptReply, [&device] { return device; });
+    clock.Refresh(source, "time");
+    source.Poll();
+    ASSERT_EQ(clock.Now(), Day15(10, 0, 0));
+    struct Case {
+        double after;  // device seconds since the reading
+        UtcTime reads;
+        bool rereads;
+    };
+    for (const Case& c : {Case{100, Day15(10, 1, 40), false}, Case{150, Day15(10, 2, 30), true},
+                          Case{10000, Day15(10, 3, 0), true}}) {
+        device = c.after;
+        EXPECT_EQ(clock.Now(), c.reads) << c.after;
+        EXPECT_EQ(clock.NeedsReading(), c.rereads) << c.after;
+    }
+    // Read again at the last address: the service says only a second has passed.
+    service = 1;
+    const int sent = clock.requestsSent();
+    clock.KeepFresh(source);
+    source.Poll();
+    EXPECT_EQ(clock.requestsSent(), sent + 1);
+    EXPECT_EQ(clock.Now(), Day15(10, 0, 1));
+    EXPECT_FALSE(clock.NeedsReading());
+}
+
+TEST(NetworkClockBound, ADeviceClockAThousandTimesFastStaysWithinTheBoundOfTheService) {
+    double device = 0, service = 0;
+    FakeTimeSource source([&service] { return service; });
+    source.SetServerTime(Day15(10, 0, 0));
+    NetworkClock clock(TimeEndpoint::TimeScript, &ParseTimeScriptReply, [&device] { return device; });
+    clock.Refresh(source, "time");
+    for (int frame = 0; frame < 60 * 60; ++frame) {  // a minute of frames
+        service += 1.0 / 60;
+        device += 1000.0 / 60;
+        source.Poll();
+        clock.KeepFresh(source);
+    }
+    const auto ahead = *clock.Now() - *source.serverNow();
+    EXPECT_LE(ahead.count(), NetworkClock::kMaxAdvanceSeconds);
+    EXPECT_GE(ahead.count(), 0);
+}
+
+// The device runs a thousand times fast, the service at its own pace: a heart refill of half an hour
+// is not granted in the few seconds that pass.
+class FastDevice : public TimeSource {
+  public:
+    explicit FastDevice(std::unique_ptr<FakeTimeSource> service) : service_(std::move(service)) {}
+    std::shared_ptr<TimeReply> Get(TimeEndpoint endpoint, const std::string& url) override {
+        return service_->Get(endpoint, url);
+    }
+    void Poll() override { service_->Poll(); }
+    std::function<double()> Monotonic() const override {
+        return [] { return 1000 * NetworkTime::Monotonic(); };
+    }
+
+  private:
+    std::unique_ptr<FakeTimeSource> service_;
+};
+
+TEST_F(ClockTest, ADeviceClockAThousandTimesFastRefillsNoHeart) {
+    auto service = std::make_unique<FakeTimeSource>(&NetworkTime::Monotonic);
+    time_ = service.get();
+    time_->SetServerTime(Day15(10, 0, 0));
+    room().SetSource(std::make_unique<FastDevice>(std::move(service)));
+    Store({{"heartCount", 4}}, {{"HeartTime", ""}});
+    Open(kStoreScene);
+    Step(60 * 10);
+    EXPECT_EQ(StoredInt("heartCount"), 4);
+    EXPECT_NE(StoredString("HeartTime"), "");
+}
+
 }  // namespace
 }  // namespace ps::test

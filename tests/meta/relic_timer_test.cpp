@@ -278,16 +278,15 @@ TEST_F(RelicTimerTest, ARestartInTheMiddleResumesTheCycle) {
     EXPECT_EQ(Record("currentRelicUpgrading"), 2);
 }
 
-TEST_F(RelicTimerTest, ANewDayFinishesTheRunningCycle) {
+TEST_F(RelicTimerTest, ANewDayFinishesNoCycleEarly) {
     time().SetServerTime(Day15(11, 0, 0));
     Upgrading(1, "10:00:00");
     Open(kRelicScene);
     EXPECT_EQ(TextAt(kTimerText), "03 : 00");
     NetworkTime::Of(world()).isNewDay = true;
     Step();
-    EXPECT_EQ(Record("currentRelicUpgrading"), 0);
-    EXPECT_FALSE(NetworkTime::Of(world()).isNewDay);
-    EXPECT_EQ(TextAt(kTimerText), "Ready!");
+    EXPECT_EQ(Record("currentRelicUpgrading"), 1);
+    EXPECT_EQ(TextAt(kTimerText), "03 : 00");
 }
 
 TEST_F(RelicTimerTest, ARelicOutsideTheTableIsDroppedFromTheSlotWithoutACrash) {

@@ -95,6 +95,23 @@ TEST_F(StoreTest, PacksGrantAndAreSavedAtOnce) {
     EXPECT_EQ(TextAt("Canvas/TopPanel/CoinText"), "1750");
 }
 
+// The packs cost no coins: their limit in the price file is all that stands between a tap and a free grant.
+TEST_F(StoreTest, EachFreePackIsTakenOnlyUpToItsLimitEvenAcrossVisits) {
+    Store({{"coinCount", 0}, {"heartCount", 0}});
+    Open(kStoreScene);
+    for (int tap = 0; tap < 10; ++tap) {
+        store().GetPack1();
+        store().GetPack2();
+    }
+    EXPECT_EQ(Record("coinCount"), 1700);
+    EXPECT_EQ(Record("heartCount"), 8);
+    Open(kStoreScene);
+    store().GetPack1();
+    store().GetPack2();
+    EXPECT_EQ(Record("coinCount"), 1700);
+    EXPECT_EQ(Record("heartCount"), 8);
+}
+
 TEST_F(StoreTest, AWrongOfferIndexIsReported) {
     Store({{"coinCount", 5000}});
     Open(kStoreScene);

@@ -1,4 +1,6 @@
 // Colour bricks and the small field components, hit by real marbles.
+#include <set>
+
 #include "field/block_script.h"
 #include "field/field_parts.h"
 #include "field/velocity_grenade.h"
@@ -140,6 +142,26 @@ TEST_F(Bricks, EqualBoundsGiveEveryBrickThatNumber) {
         EXPECT_EQ(b->remainingHits, 4);
         EXPECT_EQ(b->text->text, "4");
     }
+}
+
+// Both ends of the level's range are drawn, the highest too, and nothing outside it.
+TEST_F(Bricks, EveryNumberFromTheLowestToTheHighestIsDrawn) {
+    std::vector<ps::CubeInfo> wave;
+    for (int row = 0; row < 6; ++row)
+        for (int column = 0; column < 10; ++column)
+            wave.push_back(BrickAt("RedSquare", {-2.7f + 0.6f * float(column), 1.f + 0.6f * float(row)}));
+    WriteWave(1, wave);
+    LevelSetup setup;
+    setup.minHits = 2;
+    setup.maxHits = 4;
+    OpenLevel(setup);
+    StartPlay();
+    std::set<int> drawn;
+    for (BlockScript* b : world().FindObjectsOfType<BlockScript>()) {
+        drawn.insert(b->remainingHits);
+        EXPECT_EQ(b->text->text, std::to_string(b->remainingHits));
+    }
+    EXPECT_EQ(drawn, (std::set<int>{2, 3, 4})) << "60 bricks of three numbers";
 }
 
 TEST_F(Bricks, AHurdleGoesOnlyForItsOwnTag) {

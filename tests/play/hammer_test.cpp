@@ -110,5 +110,19 @@ TEST_F(Hammer, ASmashedHurdleIsNotTakenForABrick) {
     EXPECT_FALSE(play().matchHasEnded);
 }
 
+TEST_F(Hammer, ATapOnAHurdleGroupSmashesOnlyTheHurdleItHit) {
+    Open({Cube("LineHurdleBlocks", "Hurdle", {0, 2}), BrickAt("RedSquare", {-2, 4})});
+    auto hurdles = world().FindObjectsOfType<HurdleBlockScript>();
+    ASSERT_EQ(hurdles.size(), 4u);
+    eng::GameObject* right = hurdles.front()->gameObject();
+    for (HurdleBlockScript* h : hurdles)
+        if (h->transform().position().x > right->transform().position().x) right = h->gameObject();
+    eng::Ref<eng::GameObject> tapped = right;
+    Tap(right->transform().position().xy());
+    ASSERT_TRUE(StepUntil([&] { return Landed(); }, 600));
+    EXPECT_FALSE(tapped);
+    EXPECT_EQ(world().FindObjectsOfType<HurdleBlockScript>().size(), 3u);
+}
+
 }  // namespace
 }  // namespace ps::test

@@ -121,6 +121,28 @@ TEST_F(PowerUps, CancellingAnXRayOrAHammerLeavesTheSelectedColourAlone) {
     EXPECT_FALSE(play().canHammer || play().canTapOnBlock);
 }
 
+TEST_F(PowerUps, AnXRayReleasedOnAnEmptyVolleyIsNotSpentAndTheHelmetComesOff) {
+    Open({{"xRayCount", 1}});
+    play().colorMarbleNum = 0;
+    *play().Ammunition(0) = 0;
+    aimer().XRayVisionPowerUp();
+    WaitForTitle();
+    ASSERT_EQ(stored().xRayCount, 0);
+    PressWorld(Up());
+    Step();
+    MoveWorld(Up());
+    Step();
+    Release();
+    ASSERT_TRUE(StepUntil([&] { return Played("Empty Volley") == 1; }, 10));
+    Step();
+    EXPECT_EQ(stored().xRayCount, 1);
+    EXPECT_EQ(CountShown(1), "1");
+    EXPECT_EQ(play()._xRayUsedCount, 0);
+    EXPECT_FALSE(aimer().isXRay);
+    EXPECT_TRUE(Shown("Player/Body/NormalHelmet"));
+    EXPECT_FALSE(Shown("Player/Body/XRayHelmet"));
+}
+
 TEST_F(PowerUps, CancelRefundsEveryLoadedPowerUp) {
     Open({{"xRayCount", 1}, {"rainbowCount", 1}});
     aimer().XRayVisionPowerUp();

@@ -138,6 +138,27 @@ TEST(ResolveLevel, ABandsAmmunitionRangeComesWithItsBricks) {
     EXPECT_TRUE(CheckLevelTables({bricks, waves, moves}).empty());
 }
 
+// A level that cannot be opened says which entry of the tables is at fault.
+TEST(WhyNoLevel, NamesTheWaveCountEntryAtFault) {
+    const std::vector<LevelDataBase> bricks{{1, 10, 1, 3}};
+    const MovesDB moves{{5, 5, 5, 5, 5, 5, 5, 5, 5, 5}};
+    struct Case {
+        int sublevel;
+        const char* says;
+    };
+    for (const Case& c : {Case{-1, "/subLevelCountDB/1/sublevel: levels 3 to 10 have -1 waves"},
+                          Case{0, "/subLevelCountDB/1/sublevel: levels 3 to 10 have 0 waves"},
+                          Case{INT_MAX, "/subLevelCountDB/1/sublevel: 2147483647 waves a level"}}) {
+        const std::vector<SubLevelCountDB> waves{{1, 2, 2}, {3, 10, c.sublevel}};
+        EXPECT_EQ(WhyNoLevel(4, {bricks, waves, moves}).rfind(c.says, 0), 0u)
+            << WhyNoLevel(4, {bricks, waves, moves});
+        EXPECT_EQ(WhyNoLevel(2, {bricks, waves, moves}), "") << "the levels before it still open";
+    }
+    const std::vector<SubLevelCountDB> waves{{1, 10, 2}};
+    EXPECT_EQ(WhyNoLevel(0, {bricks, waves, moves}),
+              "/subLevelCountDB: no band holds level 0 (levels start at 1)");
+}
+
 struct BadTables {
     const char* name;
     std::vector<LevelDataBase> levelDB;

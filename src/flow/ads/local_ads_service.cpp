@@ -99,33 +99,35 @@ void LocalAdsService::Show(const std::string& unitId, AdFormat format) {
     } else if (Chance(settings_.earlyCloseRate)) {
         outcome = ShowOutcome::CloseEarly;
     }
-    if (outcome == ShowOutcome::DisplayFail) {
-        it->second.state = Unit::State::Idle;
-        Emit(AdEventKind::DisplayFailed, unitId, kDisplayFailed);
-        return;
+    if (outcome != ShowOutcome::DisplayFail) {
+        it->second.state = Unit::State::Showing;
+        showing_ = unitId;
+        showingFormat_ = format;
+        if (OpenPanel(format, outcome == ShowOutcome::CloseEarly)) {
+            Emit(AdEventKind::Displayed, unitId);
+            return;
+        }
+        // An ad that cannot be put on screen (its panel template missing) failed to display: it pays nothing.
+        showing_.clear();
     }
-    it->second.state = Unit::State::Showing;
-    showing_ = unitId;
-    showingFormat_ = format;
-    OpenPanel(format, outcome == ShowOutcome::CloseEarly);
-    Emit(AdEventKind::Displayed, unitId);
+    units_[unitId].state = Unit::State::Idle;
+    Emit(AdEventKind::DisplayFailed, unitId, kDisplayFailed);
 }
 
-void LocalAdsService::OpenPanel(AdFormat format, bool closesEarly) {
+bool LocalAdsService::OpenPanel(AdFormat format, bool closesEarly) {
     eng::GameObject* panel = world_.Instantiate(settings_.panelTemplate, {}, eng::Quat::identity());
     HouseAdPanel* ad = panel ? panel->GetComponent<HouseAdPanel>() : nullptr;
     if (ad == nullptr) {
-        // Without its panel the ad cannot be seen: it counts as watched at once.
         eng::Debug::LogWarning("LocalAdsService: no house ad panel at " + settings_.panelTemplate);
         if (panel != nullptr) world_.Destroy(panel);
-        PanelClosed(true);
-        return;
+        return false;
     }
     world_.DontDestroyOnLoad(panel);
     panel_ = panel;
     float closeAfter = closesEarly ? settings_.adSeconds / 2 : -1;
     ad->Begin(settings_.adSeconds, format != AdFormat::Interstitial, closeAfter, settings_.autoClose,
               [this](bool over) { PanelClosed(over); });
+    return true;
 }
 
 void LocalAdsService::PanelClosed(bool countdownOver) {

@@ -102,7 +102,8 @@ class LocalAdsService : public AdsService {
     AdSlot* SlotFor(AdViewFormat format);
     void Emit(AdEventKind kind, const std::string& unitId, int errorCode = 0);
     bool Chance(float rate);
-    void OpenPanel(AdFormat format, bool closesEarly);
+    // False when the panel template gives no house ad panel.
+    bool OpenPanel(AdFormat format, bool closesEarly);
 
     eng::World& world_;
     LocalAdSettings settings_;

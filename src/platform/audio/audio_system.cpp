@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/content.h"
 #include "platform/core/content_error.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -161,15 +162,21 @@ void AudioSystem::EndFrame() {
 }
 
 std::vector<std::string> AudioSystem::LoadCues(const std::filesystem::path& cuesJson) {
+    try {
+        auto warnings = ReadCues(cuesJson);
+        cueFileError_.clear();
+        return warnings;
+    } catch (const ContentError& e) {
+        cueFileError_ = e.what();
+        throw;
+    }
+}
+
+std::vector<std::string> AudioSystem::ReadCues(const std::filesystem::path& cuesJson) {
     const std::string file = cuesJson.string();
     std::optional<std::string> text = Files::ReadText(cuesJson);
     if (!text) throw ContentError(file, "", "cannot read the cue file");
-    Json root;
-    try {
-        root = Json::parse(*text);
-    } catch (const Json::parse_error& e) {
-        throw ContentError(file, "", std::string("not valid JSON: ") + e.what());
-    }
+    Json root = Content::ParseJson(*text, file);
     CueTable table = CueReader(file).Read(root);
 
     std::vector<CueSettings> settings;

@@ -58,6 +58,9 @@ class AudioSystem : public EngineSystem, public SoundSource {
     // entry; on error the previous table stays. Returns the warnings (a name given again), each also
     // logged, naming the file and the entry.
     std::vector<std::string> LoadCues(const std::filesystem::path& cuesJson);
+    // Why the last cue file was refused (empty when it loaded): a game without its sounds must say so
+    // and fail its run, not play on silently.
+    const std::string& cueFileError() const { return cueFileError_; }
     // Appends one cue, for tests and tools. A name already present stays hidden behind the first.
     void AddCue(CueSettings settings, Clip clip);
 
@@ -106,6 +109,7 @@ class AudioSystem : public EngineSystem, public SoundSource {
     void EndFrame() override;
 
   private:
+    std::vector<std::string> ReadCues(const std::filesystem::path& cuesJson);
     int Find(std::string_view name) const;
     int FindOrWarn(std::string_view name) const;
     float Vary(float value, float variance);
@@ -113,6 +117,7 @@ class AudioSystem : public EngineSystem, public SoundSource {
     // Main thread only.
     std::vector<CueSettings> settings_;
     std::vector<double> seconds_;
+    std::string cueFileError_;
     std::mt19937_64 random_;
 
     // Shared with the device's callback thread; guarded by mutex_. Voice i plays cue i.

@@ -222,7 +222,7 @@ class Content::Loader : public LoadContext {
             Scope s(*this, "rotation");
             Vec3 euler;
             if (v->is_number())
-                euler.z = v->get<float>();
+                FieldIO<float>::Read(*v, euler.z, *this);
             else
                 FieldIO<Vec3>::Read(*v, euler, *this);
             o.transform_.SetLocalRotation(Quat::Euler(euler));
@@ -291,21 +291,39 @@ class Content::Loader : public LoadContext {
     std::vector<std::function<void()>> fixups_;
 };
 
+namespace {
+// The DOM builder that keeps where the parser gave up: nlohmann reports a number overflow as an
+// out_of_range exception without any position, so the position comes from the parse_error callback.
+class PlacedDomParser : public nlohmann::detail::json_sax_dom_parser<Json> {
+  public:
+    explicit PlacedDomParser(Json& into) : json_sax_dom_parser(into, false) {}
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string&, const Exception& e) {
+        position_ = position;
+        message_ = e.what();
+        return false;
+    }
+    std::size_t position_ = 0;
+    std::string message_;
+};
+}  // namespace
+
+Json Content::ParseJson(const std::string& text, const std::string& file) {
+    Json root;
+    PlacedDomParser parser(root);
+    if (Json::sax_parse(text, &parser) && parser.message_.empty()) return root;
+    const std::size_t line =
+        1 +
+        std::size_t(std::count(text.begin(), text.begin() + std::min(parser.position_, text.size()), '\n'));
+    throw ContentError(file, "", "not valid JSON at line " + std::to_string(line) + ": " + parser.message_);
+}
+
 Json Content::ReadJsonFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ContentError(Relative(path), "", "cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    try {
-        return Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        // Report the line of the byte offset the parser stopped at.
-        std::string s = text.str();
-        std::size_t line =
-            1 + std::size_t(std::count(s.begin(), s.begin() + std::min(e.byte, s.size()), '\n'));
-        throw ContentError(Relative(path), "",
-                           "not valid JSON at line " + std::to_string(line) + ": " + e.what());
-    }
+    return ParseJson(text.str(), Relative(path));
 }
 
 namespace {

@@ -73,6 +73,9 @@ class Content {
 
     // Reads and parses a JSON file; errors name the file and the line.
     static Json ReadJsonFile(const std::filesystem::path& path);
+    // Parses JSON text; a syntax error or a number no double holds (1e400) is a ContentError naming
+    // `file` and the line.
+    static Json ParseJson(const std::string& text, const std::string& file);
 
   private:
     class Loader;
