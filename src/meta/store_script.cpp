@@ -83,11 +83,11 @@ bool StoreScript::TakePack(int pack, int limit) {
 }
 
 void StoreScript::GetPack1() {
-    if (Record() != nullptr && TakePack(1, pack1Limit)) Grant(pack1Coins, pack1Hearts);
+    if (StoredProgress(world()) != nullptr && TakePack(1, pack1Limit)) Grant(pack1Coins, pack1Hearts);
 }
 
 void StoreScript::GetPack2() {
-    if (Record() != nullptr && TakePack(2, pack2Limit)) Grant(pack2Coins, pack2Hearts);
+    if (StoredProgress(world()) != nullptr && TakePack(2, pack2Limit)) Grant(pack2Coins, pack2Hearts);
 }
 
 void StoreScript::GetCoins(int coins) {
