@@ -174,7 +174,7 @@ TEST_P(OpenLevelTest, OpensOnlyWhatTheRuleAllows) {
         EXPECT_TRUE(data->isDailyChallenge);
         EXPECT_EQ(data->currentScene, CurrentScene::RelicScene);
     }
-    EXPECT_EQ(log.ContainsAt(eng::LogLevel::Warning, "is in no level table"),
+    EXPECT_EQ(log.ContainsAt(eng::LogLevel::Warning, "there is no level"),
               c.result == LevelOpening::NoSuchLevel);
 }
 
