@@ -33,6 +33,16 @@ struct ServerConfig {
     // The lucky wheel's table, the game's own content file unless another is named.
     std::string wheelTable = PENTASHOT_SOURCE_CONTENT_DIR "/Daily/LuckyWheel.json";
     long long wheelPointSpins = 3;  // wheel spins per account and UTC day that can land on points
+    // How often this server asks the provider about pending withdrawals nobody is paying.
+    long long settleIntervalMs = 2000;
+    // How often it picks up other servers' name and score changes and checks the rank index.
+    long long syncIntervalMs = 250;
+    // How long a session checked against the database is trusted without asking again (a logout on
+    // another server takes effect within it).
+    long long sessionCacheMs = 1000;
+    long long idempotencyTtlSeconds = 7 * 86400;  // how long a retry of a change still gets its first reply
+    long long runTtlSeconds = 2 * 86400;          // how long a level's run id can be paid
+    long long pruneIntervalSeconds = 600;
 };
 
 struct ParsedFlags {

@@ -110,13 +110,20 @@ void HttpServer::Routes() {
         res.set_content(json{{"success", false}, {"error", "internal"}, {"data", what}}.dump(),
                         "application/json");
     });
-    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    http.set_error_handler([this](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;
-        res.set_content(json{{"success", false},
-                             {"error", "http_" + std::to_string(res.status)},
-                             {"data", "no such route"}}
-                            .dump(),
-                        "application/json");
+        std::string what = "no such route";
+        if (res.status == 413)
+            what = "the request body is over " + std::to_string(config_.maxBodyBytes) + " bytes";
+        else if (res.status == 400)
+            what = "the request is not well-formed HTTP";
+        else if (res.status == 405)
+            what = "this route does not take that method";
+        else if (res.status == 414)
+            what = "the request line is too long";
+        res.set_content(
+            json{{"success", false}, {"error", "http_" + std::to_string(res.status)}, {"data", what}}.dump(),
+            "application/json");
     });
 
     // The two time routes, from the server's clock in UTC.
@@ -137,8 +144,15 @@ void HttpServer::Routes() {
         res.set_content(R"({"success":true})", "application/json");
     });
 
+    // Whether this server can serve: its database and rank index answer (for a load balancer).
+    http.Get("/v1/ready",
+             [this](const httplib::Request&, httplib::Response& res) { Send(res, service_.Ready()); });
+
     http.Post("/v1/login", [this](const httplib::Request& req, httplib::Response& res) {
         Send(res, service_.Login(req.body));
+    });
+    http.Post("/v1/logout", [this](const httplib::Request& req, httplib::Response& res) {
+        Send(res, service_.Logout(BearerToken(req)));
     });
 
     // Every other route needs a live session.
