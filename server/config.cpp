@@ -36,6 +36,7 @@ const T& Table() {
             {"idempotency-ttl", T::Number(&ServerConfig::idempotencyTtlSeconds, 60, 365LL * 86400)},
             {"run-ttl", T::Number(&ServerConfig::runTtlSeconds, 60, 365LL * 86400)},
             {"prune-interval", T::Number(&ServerConfig::pruneIntervalSeconds, 1, 86400)},
+            {"metrics-from-anywhere", T::Number(&ServerConfig::metricsFromAnywhere, 0, 1)},
         },
         {},
         &ServerConfig::payoutKey,
@@ -82,6 +83,7 @@ std::string HelpText() {
   --idempotency-ttl S  seconds a change's first reply is kept for retries (default 604800)
   --run-ttl S         seconds a level's run id can be paid (default 172800)
   --prune-interval S  how often expired sessions, run ids and idempotency keys are deleted (default 600)
+  --metrics-from-anywhere 1  let /metrics answer every address (default: loopback only)
   --max-score N       highest score UpdateHighScore accepts (default 1000000000)
   --read-timeout S    seconds to wait for a request (default 5)
   --clock-offset S    shift the server's clock by S seconds (tests)

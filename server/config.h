@@ -43,6 +43,7 @@ struct ServerConfig {
     long long idempotencyTtlSeconds = 7 * 86400;  // how long a retry of a change still gets its first reply
     long long runTtlSeconds = 2 * 86400;          // how long a level's run id can be paid
     long long pruneIntervalSeconds = 600;
+    int metricsFromAnywhere = 0;  // 1: /metrics answers every address, not only loopback
 };
 
 struct ParsedFlags {

@@ -3,7 +3,9 @@
 #include <httplib.h>
 
 #include <charconv>
+#include <chrono>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "server/clock.h"
 
@@ -95,7 +97,18 @@ void HttpServer::LogRequest(const std::string& method, const std::string& path, 
 
 void HttpServer::Routes() {
     auto& http = *http_;
+    // One worker thread carries a request from routing to the log line, so the start can wait there.
+    static thread_local std::optional<std::chrono::steady_clock::time_point> started;
+    http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+        started = std::chrono::steady_clock::now();
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        double seconds = 0;
+        if (started)
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - *started).count();
+        started.reset();
+        metrics_.Record(RouteLabel(req.path), res.status, seconds);
         LogRequest(req.method, req.path, res.status, res.body.size(), req.remote_addr);
     });
     http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
@@ -144,6 +157,18 @@ void HttpServer::Routes() {
         res.set_content(R"({"success":true})", "application/json");
     });
 
+    // For Prometheus, in its text format.
+    http.Get("/metrics", [this](const httplib::Request& req, httplib::Response& res) {
+        // The books' totals are the operators': only loopback asks unless they open it.
+        bool loopback = req.remote_addr == "127.0.0.1" || req.remote_addr == "::1";
+        if (!loopback && !config_.metricsFromAnywhere) {
+            Send(res,
+                 {403, json{{"success", false}, {"error", "forbidden"}, {"data", "metrics are for operators"}}
+                           .dump()});
+            return;
+        }
+        res.set_content(metrics_.Text() + service_.MetricsText(), "text/plain; version=0.0.4");
+    });
     // Whether this server can serve: its database and rank index answer (for a load balancer).
     http.Get("/v1/ready",
              [this](const httplib::Request&, httplib::Response& res) { Send(res, service_.Ready()); });

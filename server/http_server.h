@@ -8,6 +8,7 @@
 
 #include "server/config.h"
 #include "server/listen_queue.h"
+#include "server/metrics.h"
 #include "server/service.h"
 
 namespace httplib {
@@ -40,6 +41,7 @@ class HttpServer {
     bool ownLog_ = false;
     std::mutex logMutex_;
     ListenQueue listenQueue_;
+    RouteMetrics metrics_;
 };
 
 }  // namespace server

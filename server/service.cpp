@@ -6,6 +6,7 @@
 #include <map>
 
 #include "server/crypto.h"
+#include "server/metrics.h"
 #include "server/migrations.h"
 
 namespace server {
@@ -108,10 +109,15 @@ void GameService::Rebuild() {
         if (index_->shared()) index_->MarkBuilt();
     } catch (const std::exception& e) {
         // The server starts without its index; the sync fills it once it answers.
-        std::fprintf(stderr, "pentashot-server: the rank index is not reachable, rebuilt later: %s\n",
-                     e.what());
-        indexStale_ = true;
+        MarkIndexStale("is not reachable at start", e);
     }
+}
+
+void GameService::MarkIndexStale(const char* what, const std::exception& e) {
+    if (indexStale_.exchange(true)) return;
+    staleSinceMs_ = NowMs();
+    std::fprintf(stderr, "pentashot-server: the rank index %s; it is rebuilt from the database: %s\n", what,
+                 e.what());
 }
 
 long long GameService::NowMs() const {
@@ -322,6 +328,7 @@ void GameService::WriteBatch(std::vector<ChangeJob*> batch) {
                         db_->Exec("RELEASE SAVEPOINT change");
                         for (auto& step : own)
                             after.push_back(std::move(step));
+                        after.push_back([this] { ++changesWritten_; });
                         break;
                     } catch (const DatabaseError& e) {
                         db_->Exec("ROLLBACK TO SAVEPOINT change");
@@ -359,9 +366,7 @@ void GameService::ApplyToIndex(const std::vector<std::function<void()>>& steps) 
             step();
         } catch (const std::exception& e) {
             // Committed already: the index catches up from the database.
-            if (!indexStale_.exchange(true))
-                std::fprintf(stderr, "pentashot-server: the rank index missed a write, rebuilt later: %s\n",
-                             e.what());
+            MarkIndexStale("missed a write", e);
         }
     }
 }
@@ -392,7 +397,7 @@ HttpReply GameService::ApplyChange(ChangeJob& job, AfterCommit& after) {
     return fresh;
 }
 
-HttpReply GameService::Grant(long long account, const json& args, AfterCommit&) {
+HttpReply GameService::Grant(long long account, const json& args, AfterCommit& after) {
     const auto& amountField = args.contains("amount") ? args["amount"] : json();
     std::string reason = args.value("reason", "levelWin");
     std::string runId =
@@ -433,6 +438,7 @@ HttpReply GameService::Grant(long long account, const json& args, AfterCommit&) 
         "UPDATE balances SET pt = pt + ?, version = version + 1 WHERE account_id = ? RETURNING pt, version",
         {amount, account});
     long long pt = updated.at(0).Int(0);
+    after.push_back([this] { ++grants_; });
     json reply = {{"type", "addPoint"}, {"success", true}, {"data", std::to_string(pt)}};
     reply["balances"] = {{"PT", pt}, {"SR", ReadWithdrawnToday(account)}};
     reply["version"] = updated.at(0).Int(1);
@@ -574,8 +580,7 @@ HttpReply GameService::Leaderboard(const std::function<std::vector<RankedEntry>(
         return JsonReply(
             200, json{{"success", true}, {"statistic", kStatistic}, {"entries", EntriesJson(entries)}});
     } catch (const std::exception& e) {
-        if (!indexStale_.exchange(true))
-            std::fprintf(stderr, "pentashot-server: the rank index does not answer: %s\n", e.what());
+        MarkIndexStale("does not answer", e);
         return Refusal(503, "leaderboard_unavailable", "the leaderboard is unavailable for a moment");
     }
 }
@@ -644,13 +649,14 @@ void GameService::RepairIndex() {
     bool lost = false;
     try {
         lost = index_->Lost();
-    } catch (const std::exception&) {
-        indexStale_ = true;  // still away; asked again next round
+    } catch (const std::exception& e) {
+        MarkIndexStale("does not answer", e);  // still away; asked again next round
         return;
     }
     if (!lost && !indexStale_) return;
     // Cleared first: a write that misses the index while this runs marks it again.
     indexStale_ = false;
+    staleSinceMs_ = 0;
     std::vector<std::pair<long long, long long>> scores;
     {
         std::lock_guard lock(dbMutex_);
@@ -663,8 +669,8 @@ void GameService::RepairIndex() {
         index_->MarkBuilt();
         std::fprintf(stderr, "pentashot-server: the rank index was rebuilt from the database (%zu scores)\n",
                      scores.size());
-    } catch (const std::exception&) {
-        indexStale_ = true;
+    } catch (const std::exception& e) {
+        MarkIndexStale("failed during its rebuild", e);
     }
 }
 
@@ -674,6 +680,44 @@ void GameService::Prune() {
     db_->Exec("DELETE FROM sessions WHERE expires_at <= ?", {now});
     db_->Exec("DELETE FROM idempotency WHERE created_at < ?", {now - config_.idempotencyTtlSeconds});
     db_->Exec("DELETE FROM runs WHERE issued_at < ?", {now - config_.runTtlSeconds});
+}
+
+std::string GameService::MetricsText() {
+    std::map<std::string, long long> byState = {{"pending", 0}, {"paid", 0}, {"failed", 0}};
+    long long oldestPending = 0, now = clock_.NowSeconds();
+    {
+        std::lock_guard lock(dbMutex_);
+        for (const auto& row : db_->Query("SELECT status, COUNT(*) FROM withdrawals GROUP BY status"))
+            byState[row.Text(0)] = row.Int(1);
+        auto oldest = db_->Query("SELECT MIN(created_at) FROM withdrawals WHERE status = 'pending'");
+        if (!oldest.empty() && !oldest[0].IsNull(0)) oldestPending = now - oldest[0].Int(0);
+    }
+    std::size_t queued = 0;
+    {
+        std::lock_guard lock(queueMutex_);
+        queued = queue_.size();
+    }
+    long long staleSince = staleSinceMs_;
+    std::string out;
+    out += "# HELP pentashot_withdrawals Withdrawals in the database, by state.\n";
+    out += "# TYPE pentashot_withdrawals gauge\n";
+    for (const auto& [state, count] : byState)
+        out += "pentashot_withdrawals{state=\"" + state + "\"} " + std::to_string(count) + "\n";
+    out += MetricText("pentashot_withdrawal_pending_age_seconds", "gauge",
+                      "Age of the oldest pending withdrawal (0 when none is pending).",
+                      static_cast<double>(oldestPending));
+    out += MetricText("pentashot_grants_total", "counter", "Point grants this server committed.",
+                      static_cast<double>(grants_.load()));
+    out += MetricText("pentashot_changes_total", "counter", "Changes this server committed.",
+                      static_cast<double>(changesWritten_.load()));
+    out += MetricText("pentashot_write_queue_depth", "gauge", "Changes waiting for the next group commit.",
+                      static_cast<double>(queued));
+    out += MetricText("pentashot_rank_index_stale", "gauge",
+                      "1 while the rank index misses writes and waits for its rebuild.", indexStale_ ? 1 : 0);
+    out += MetricText("pentashot_rank_index_lag_seconds", "gauge",
+                      "How long the rank index has been behind the database.",
+                      indexStale_ && staleSince ? static_cast<double>(NowMs() - staleSince) / 1000 : 0);
+    return out;
 }
 
 HttpReply GameService::Ready() {

@@ -54,6 +54,8 @@ class GameService {
     HttpReply Logout(const std::string& token);
     // Whether the database and the rank index answer.
     HttpReply Ready();
+    // The service's gauges and counters in the Prometheus text format (the HTTP layer adds its own).
+    std::string MetricsText();
 
     HttpReply Account(long long account);
     HttpReply SetDisplayName(long long account, const std::string& idempotencyKey, const std::string& body);
@@ -152,6 +154,8 @@ class GameService {
     void SyncNames();
     void SyncScores();
     void RepairIndex();
+    // Marks the index stale (once per outage, with a line on standard error).
+    void MarkIndexStale(const char* what, const std::exception& e);
 
     ServerConfig config_;
     ServerClock clock_;
@@ -169,6 +173,8 @@ class GameService {
     mutable std::shared_mutex indexMutex_;  // the rank index and the names beside it
     std::unordered_map<long long, std::string> names_;
     std::atomic<bool> indexStale_{false};  // a write did not reach the index; the sync rebuilds it
+    std::atomic<long long> staleSinceMs_{0};
+    std::atomic<long long> grants_{0}, changesWritten_{0};
     long long namesSeenMs_ = 0, scoresSeenMs_ = 0;
     long long lastPruneMs_ = 0;
     struct Session {
