@@ -7,7 +7,7 @@ packages=(
   libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
   libsqlite3-dev libssl-dev openssl xvfb xauth fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpqxx-dev libhiredis-dev postgresql redis-server
+  libpqxx-dev libhiredis-dev postgresql redis-server libboost-dev
 )
 missing=()
 for p in "${packages[@]}"; do

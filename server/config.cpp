@@ -37,6 +37,10 @@ const T& Table() {
             {"run-ttl", T::Number(&ServerConfig::runTtlSeconds, 60, 365LL * 86400)},
             {"prune-interval", T::Number(&ServerConfig::pruneIntervalSeconds, 1, 86400)},
             {"metrics-from-anywhere", T::Number(&ServerConfig::metricsFromAnywhere, 0, 1)},
+            {"address-rate", T::Number(&ServerConfig::addressRate, 0, 1000000)},
+            {"address-burst", T::Number(&ServerConfig::addressBurst, 1, 1000000)},
+            {"account-rate", T::Number(&ServerConfig::accountRate, 0, 1000000)},
+            {"account-burst", T::Number(&ServerConfig::accountBurst, 1, 1000000)},
         },
         {},
         &ServerConfig::payoutKey,
@@ -84,6 +88,9 @@ std::string HelpText() {
   --run-ttl S         seconds a level's run id can be paid (default 172800)
   --prune-interval S  how often expired sessions, run ids and idempotency keys are deleted (default 600)
   --metrics-from-anywhere 1  let /metrics answer every address (default: loopback only)
+  --address-rate N    requests a second one source address may send, bursts of --address-burst
+                      (default 100) above it; 0 (default): no limit
+  --account-rate N    the same for one account's signed-in requests (burst --account-burst, default 50)
   --max-score N       highest score UpdateHighScore accepts (default 1000000000)
   --read-timeout S    seconds to wait for a request (default 5)
   --clock-offset S    shift the server's clock by S seconds (tests)

@@ -44,6 +44,10 @@ struct ServerConfig {
     long long runTtlSeconds = 2 * 86400;          // how long a level's run id can be paid
     long long pruneIntervalSeconds = 600;
     int metricsFromAnywhere = 0;  // 1: /metrics answers every address, not only loopback
+    // Requests a second (and the burst above it) one source address, and one account, may send; 0: no
+    // limit. Off by default: behind a load balancer every request comes from its address.
+    long long addressRate = 0, addressBurst = 100;
+    long long accountRate = 0, accountBurst = 50;
 };
 
 struct ParsedFlags {
