@@ -51,12 +51,14 @@ void GameService::SyncScores() {
     std::vector<SqlRow> rows;
     {
         std::lock_guard lock(dbMutex_);
-        rows = db_->Query("SELECT account_id, value FROM scores WHERE changed_ms >= ? AND statistic = ?",
-                          {scoresSeenMs_ - kOverlapMs, kStatistic});
+        // By the change time alone: with the statistic in the condition SQLite scans the score index
+        // instead, every row of it.
+        rows = db_->Query("SELECT account_id, value, statistic FROM scores WHERE changed_ms >= ?",
+                          {scoresSeenMs_ - kOverlapMs});
     }
     std::unique_lock lock(indexMutex_);
     for (const auto& row : rows)
-        index_->Raise(row.Int(0), row.Int(1));
+        if (row.Text(2) == kStatistic) index_->Raise(row.Int(0), row.Int(1));
     scoresSeenMs_ = started;
 }
 
