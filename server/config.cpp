@@ -32,6 +32,17 @@ const T& Table() {
             {"wheel-point-spins", T::Number(&ServerConfig::wheelPointSpins, 0, 1LL << 40)},
             {"admin-listen", T::Text(&ServerConfig::adminListen)},
             {"admin-password-digest", T::Text(&ServerConfig::adminPasswordDigest)},
+            {"settle-interval-ms", T::Number(&ServerConfig::settleIntervalMs, 10, 3600000)},
+            {"sync-interval-ms", T::Number(&ServerConfig::syncIntervalMs, 10, 60000)},
+            {"session-cache-ms", T::Number(&ServerConfig::sessionCacheMs, 0, 60000)},
+            {"idempotency-ttl", T::Number(&ServerConfig::idempotencyTtlSeconds, 60, 365LL * 86400)},
+            {"run-ttl", T::Number(&ServerConfig::runTtlSeconds, 60, 365LL * 86400)},
+            {"prune-interval", T::Number(&ServerConfig::pruneIntervalSeconds, 1, 86400)},
+            {"metrics-from-anywhere", T::Number(&ServerConfig::metricsFromAnywhere, 0, 1)},
+            {"address-rate", T::Number(&ServerConfig::addressRate, 0, 1000000)},
+            {"address-burst", T::Number(&ServerConfig::addressBurst, 1, 1000000)},
+            {"account-rate", T::Number(&ServerConfig::accountRate, 0, 1000000)},
+            {"account-burst", T::Number(&ServerConfig::accountBurst, 1, 1000000)},
         },
         {},
         &ServerConfig::payoutKey,
@@ -74,6 +85,18 @@ std::string HelpText() {
   --wheel-table FILE  the lucky wheel's table (default the game's content/Daily/LuckyWheel.json)
   --wheel-point-spins N  wheel spins per account and UTC day that can land on points; later spins
                       land on the other pieces (default 3)
+  --settle-interval-ms N  how often pending withdrawals nobody is paying are asked about (default 2000)
+  --sync-interval-ms N  how often other servers' name and score changes are picked up and the rank
+                      index is checked (and rebuilt when it lost its data) (default 250)
+  --session-cache-ms N  how long a checked session is trusted before the database is asked again; a
+                      logout on another server takes effect within it (default 1000)
+  --idempotency-ttl S  seconds a change's first reply is kept for retries (default 604800)
+  --run-ttl S         seconds a level's run id can be paid (default 172800)
+  --prune-interval S  how often expired sessions, run ids and idempotency keys are deleted (default 600)
+  --metrics-from-anywhere 1  let /metrics answer every address (default: loopback only)
+  --address-rate N    requests a second one source address may send, bursts of --address-burst
+                      (default 100) above it; 0 (default): no limit
+  --account-rate N    the same for one account's signed-in requests (burst --account-burst, default 50)
   --max-score N       highest score UpdateHighScore accepts (default 1000000000)
   --read-timeout S    seconds to wait for a request (default 5)
   --clock-offset S    shift the server's clock by S seconds (tests)

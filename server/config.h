@@ -37,6 +37,21 @@ struct ServerConfig {
     // digest (server/console/admin_credential.h), read only from the --config file.
     std::string adminListen;
     std::string adminPasswordDigest;
+    // How often this server asks the provider about pending withdrawals nobody is paying.
+    long long settleIntervalMs = 2000;
+    // How often it picks up other servers' name and score changes and checks the rank index.
+    long long syncIntervalMs = 250;
+    // How long a session checked against the database is trusted without asking again (a logout on
+    // another server takes effect within it).
+    long long sessionCacheMs = 1000;
+    long long idempotencyTtlSeconds = 7 * 86400;  // how long a retry of a change still gets its first reply
+    long long runTtlSeconds = 2 * 86400;          // how long a level's run id can be paid
+    long long pruneIntervalSeconds = 600;
+    int metricsFromAnywhere = 0;  // 1: /metrics answers every address, not only loopback
+    // Requests a second (and the burst above it) one source address, and one account, may send; 0: no
+    // limit. Off by default: behind a load balancer every request comes from its address.
+    long long addressRate = 0, addressBurst = 100;
+    long long accountRate = 0, accountBurst = 50;
 };
 
 struct ParsedFlags {

@@ -17,13 +17,17 @@ using SqlValue = std::variant<long long, std::string>;
 
 class DatabaseError : public std::runtime_error {
   public:
-    // `constraint` is set when a uniqueness or check constraint refused the statement.
-    DatabaseError(const std::string& what, bool constraint)
-        : std::runtime_error(what), constraint_(constraint) {}
+    // `constraint` is set when a uniqueness or check constraint refused the statement; `retryable` when
+    // the database undid the transaction to break a deadlock or a serialization conflict with another
+    // server, so running it again from the start can succeed.
+    DatabaseError(const std::string& what, bool constraint, bool retryable = false)
+        : std::runtime_error(what), constraint_(constraint), retryable_(retryable) {}
     bool constraint() const { return constraint_; }
+    bool retryable() const { return retryable_; }
 
   private:
     bool constraint_;
+    bool retryable_;
 };
 
 struct SqlRow {
@@ -32,6 +36,9 @@ struct SqlRow {
     long long Int(std::size_t i) const;
     std::string Text(std::size_t i) const;
 };
+
+// Text holding a NUL byte: PostgreSQL cannot store it and would cut it, so both databases refuse it.
+bool HasNulByte(const std::vector<SqlValue>& params);
 
 class Database {
   public:

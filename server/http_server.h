@@ -1,18 +1,20 @@
-// The routes over cpp-httplib: the game's API under /v1/, the two time routes, the access log.
+// The routes: the game's API under /v1/, the two time routes, health, readiness and metrics, the access
+// log; served by HttpListener.
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "server/config.h"
-#include "server/listen_queue.h"
+#include "server/http_listener.h"
+#include "server/metrics.h"
+#include "server/rate_limiter.h"
 #include "server/service.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace server {
 
@@ -29,17 +31,29 @@ class HttpServer {
     bool running() const;
 
   private:
+    using Handler = std::function<HttpReply(const HttpRequest&)>;
+    struct Route {
+        std::string method;
+        std::string path;  // exact, unless `pattern` is set
+        std::optional<std::regex> pattern;
+        Handler handler;
+    };
     void Routes();
+    void Add(const std::string& method, const std::string& path, Handler handler);
+    void AddPattern(const std::string& method, const std::string& pattern, Handler handler);
+    HttpReply Handle(const HttpRequest& request);
     void LogRequest(const std::string& method, const std::string& path, int status, std::size_t bytes,
                     const std::string& remote);
 
     ServerConfig config_;
     GameService& service_;
-    std::unique_ptr<httplib::Server> http_;
+    std::vector<Route> routes_;
     std::FILE* log_ = nullptr;
     bool ownLog_ = false;
     std::mutex logMutex_;
-    ListenQueue listenQueue_;
+    RouteMetrics metrics_;
+    RateLimiter addressLimit_, accountLimit_;
+    std::unique_ptr<HttpListener> listener_;
 };
 
 }  // namespace server

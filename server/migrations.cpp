@@ -105,9 +105,27 @@ const std::vector<Migration>& Migrations() {
          },
          {},
          {}},
+        // Several servers on one database. A pending withdrawal is leased (until `lease_until`, in
+        // milliseconds) by the server paying or asking about it, so only one does. Name and score changes
+        // carry the millisecond they were made, so each server picks up the others' changes. The tables
+        // that only grow are pruned by age.
+        {5,
+         {
+             "ALTER TABLE withdrawals ADD COLUMN lease_until BIGINT NOT NULL DEFAULT 0",
+             "ALTER TABLE accounts ADD COLUMN name_changed_ms BIGINT NOT NULL DEFAULT 0",
+             "CREATE INDEX accounts_name_changed ON accounts (name_changed_ms)",
+             "ALTER TABLE scores ADD COLUMN changed_ms BIGINT NOT NULL DEFAULT 0",
+             "CREATE INDEX scores_changed ON scores (changed_ms)",
+             "CREATE INDEX scores_rank ON scores (statistic, value)",
+             "CREATE INDEX idempotency_age ON idempotency (created_at)",
+             "CREATE INDEX runs_age ON runs (issued_at)",
+             "CREATE INDEX sessions_age ON sessions (expires_at)",
+         },
+         {},
+         {}},
         // The operators' console: a frozen account gets no grants and no withdrawals; every operator
         // action is kept in the audit log, rows only ever added.
-        {5,
+        {6,
          {
              "CREATE TABLE account_freezes (account_id BIGINT PRIMARY KEY REFERENCES accounts(id),"
              " reason TEXT NOT NULL, frozen_at BIGINT NOT NULL)",

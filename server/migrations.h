@@ -5,7 +5,7 @@
 
 namespace server {
 
-inline constexpr int kSchemaVersion = 5;
+inline constexpr int kSchemaVersion = 6;
 
 // Brings the schema up to kSchemaVersion. Throws DatabaseError for a database written by a newer server.
 void Migrate(Database& db);

@@ -142,6 +142,15 @@ void PayoutService::Routes() {
         json body = json::parse(req.body, nullptr, false);
         if (body.is_discarded() || !body.is_object())
             return reply(res, 400, json{{"status", "error"}, {"message", "switches are a JSON object"}});
+        // All checked before any is set: a bad switch changes nothing.
+        if (body.contains("fail") && !body["fail"].is_boolean())
+            return reply(res, 400, json{{"status", "error"}, {"message", "\"fail\" is true or false"}});
+        for (const char* name : {"slowMs", "timeoutMs"})
+            if (body.contains(name) && (!body[name].is_number_integer() || body[name].get<long long>() < 0))
+                return reply(
+                    res, 400,
+                    json{{"status", "error"},
+                         {"message", std::string("\"") + name + "\" is a whole number of milliseconds"}});
         if (body.contains("fail")) fail_ = body["fail"].get<bool>();
         if (body.contains("slowMs")) slowMs_ = body["slowMs"].get<long long>();
         if (body.contains("timeoutMs")) timeoutMs_ = body["timeoutMs"].get<long long>();

@@ -32,6 +32,7 @@ class PostgresDatabase : public Database {
     Dialect dialect() const override { return Dialect::Postgres; }
 
     std::vector<SqlRow> Query(const std::string& sql, const std::vector<SqlValue>& params) override {
+        if (HasNulByte(params)) throw DatabaseError("a text value holds a NUL byte (in: " + sql + ")", true);
         std::vector<std::string> texts;
         texts.reserve(params.size());
         for (const auto& p : params) {
@@ -64,8 +65,13 @@ class PostgresDatabase : public Database {
         } catch (const pqxx::integrity_constraint_violation& e) {
             // The transaction is dead after a failed statement; the caller's rollback discards it.
             throw DatabaseError(e.what(), true);
+        } catch (const pqxx::transaction_rollback& e) {
+            // A deadlock or serialization failure against another server's transaction.
+            throw DatabaseError(e.what(), false, true);
         } catch (const pqxx::sql_error& e) {
             throw DatabaseError(e.what(), false);
+        } catch (const pqxx::broken_connection& e) {
+            throw DatabaseError(std::string("the connection to PostgreSQL broke: ") + e.what(), false);
         }
     }
 

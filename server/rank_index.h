@@ -23,6 +23,12 @@ class RankIndex {
     virtual void Set(long long account, long long score) = 0;
     // Takes the account off the board (an operator removed its score).
     virtual void Remove(long long account) = 0;
+    // Sets the score unless the account has a higher one: writes from several servers arriving in any
+    // order leave the highest.
+    virtual void Raise(long long account, long long score) {
+        auto current = ScoreOf(account);
+        if (!current || *current < score) Set(account, score);
+    }
     virtual std::optional<long long> ScoreOf(long long account) const = 0;
     virtual long long CountAbove(long long score) const = 0;
     virtual std::optional<RankedEntry> Entry(long long account) const = 0;
@@ -31,11 +37,19 @@ class RankIndex {
     // Up to `count` entries with the account's in the middle (or as near as the board's ends allow).
     virtual std::vector<RankedEntry> Around(long long account, long long count) const = 0;
     virtual long long Size() const = 0;
-    // Replaces nothing: adds many scores at start.
+    // Raises many scores at once (at start, and when a shared index is rebuilt).
     virtual void Load(const std::vector<std::pair<long long, long long>>& accountScores) {
         for (const auto& [account, score] : accountScores)
-            Set(account, score);
+            Raise(account, score);
     }
+    // True for an index several servers share; each server keeps an unshared one itself.
+    virtual bool shared() const { return false; }
+    // Whether a shared index lost what it held (restarted empty) since MarkBuilt. Throws when it does
+    // not answer.
+    virtual bool Lost() const { return false; }
+    virtual void MarkBuilt() {}
+    // Throws when the index does not answer.
+    virtual void Ping() const {}
 };
 
 // An order-statistic tree in this process: every query is logarithmic.

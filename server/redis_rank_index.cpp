@@ -29,7 +29,7 @@ class RedisRankIndex : public RankIndex {
         host_ = colon == std::string::npos ? rest : rest.substr(0, colon);
         port_ = colon == std::string::npos ? 6379 : std::stoi(rest.substr(colon + 1));
         if (key_.empty()) key_ = "pentashot:PlayerScore";
-        Release(Connect());  // fails at start when Redis is not there
+        builtKey_ = key_ + ":built";
     }
     ~RedisRankIndex() override {
         for (redisContext* c : idle_)
@@ -44,6 +44,29 @@ class RedisRankIndex : public RankIndex {
     void Remove(long long account) override {
         Lease c(*this);
         Command(c, {"ZREM", key_, std::to_string(account)});
+    }
+
+    void Raise(long long account, long long score) override {
+        Lease c(*this);
+        Command(c, {"ZADD", key_, "GT", std::to_string(score), std::to_string(account)});
+    }
+
+    bool shared() const override { return true; }
+
+    // A marker beside the set: Redis restarted without its data when the marker is gone.
+    bool Lost() const override {
+        Lease c(*this);
+        return Command(c, {"EXISTS", builtKey_})->integer == 0;
+    }
+
+    void MarkBuilt() override {
+        Lease c(*this);
+        Command(c, {"SET", builtKey_, "1"});
+    }
+
+    void Ping() const override {
+        Lease c(*this);
+        Command(c, {"PING"});
     }
 
     void Load(const std::vector<std::pair<long long, long long>>& accountScores) override {
@@ -109,7 +132,8 @@ class RedisRankIndex : public RankIndex {
     };
 
     redisContext* Connect() const {
-        timeval timeout{2, 0};
+        // Short: a Redis that is away must not hold a request for long; the database has the truth.
+        timeval timeout{1, 0};
         redisContext* context = redisConnectWithTimeout(host_.c_str(), port_, timeout);
         if (!context || context->err) {
             std::string message = context ? context->errstr : "out of memory";
@@ -117,6 +141,7 @@ class RedisRankIndex : public RankIndex {
             throw std::runtime_error("cannot reach Redis at " + host_ + ":" + std::to_string(port_) + ": " +
                                      message);
         }
+        redisSetTimeout(context, timeout);
         return context;
     }
     redisContext* Acquire() {
@@ -198,6 +223,7 @@ class RedisRankIndex : public RankIndex {
     std::string host_;
     int port_ = 6379;
     std::string key_;
+    std::string builtKey_;
     std::mutex mutex_;  // guards the idle connections
     std::vector<redisContext*> idle_;
 };

@@ -20,6 +20,9 @@ HttpReply GameService::PutRemoteRecord(long long account, const std::string& bod
         return RecordRefusal("the record is {\"GamerTag\": text, \"Email\": text}");
     std::string tag = record["GamerTag"], email = record["Email"];
     if (tag.empty() || tag.size() > 128) return RecordRefusal("a GamerTag is 1 to 128 bytes");
+    // PostgreSQL cannot keep a NUL in text and would cut the tag there; refused on every database.
+    if (tag.find('\0') != std::string::npos) return RecordRefusal("a GamerTag cannot hold a NUL character");
+    if (email.find('\0') != std::string::npos) return RecordRefusal("the Email cannot hold a NUL character");
     if (email.size() > 254 || email.find('@') == std::string::npos)
         return RecordRefusal("the Email is not an e-mail address");
     std::lock_guard lock(dbMutex_);

@@ -65,7 +65,13 @@ GameService::GameService(const ServerConfig& config, std::unique_ptr<Database> d
       wheel_(wheel::ReadTable(config.wheelTable)) {
     Migrate(*db_);
     Rebuild();
-    SettlePending();
+    // Start-up never waits for the provider: pending withdrawals are settled in the background.
+    settler_ = std::make_unique<Periodic>("settling withdrawals",
+                                          std::chrono::milliseconds(config_.settleIntervalMs),
+                                          [this] { SettlePending(); });
+    syncer_ =
+        std::make_unique<Periodic>("syncing with the database",
+                                   std::chrono::milliseconds(config_.syncIntervalMs), [this] { SyncNow(); });
 }
 
 GameService::~GameService() = default;
@@ -91,13 +97,24 @@ std::unique_ptr<GameService> GameService::Open(const ServerConfig& config) {
 void GameService::Rebuild() {
     std::lock_guard db(dbMutex_);
     std::unique_lock lock(indexMutex_);
+    namesSeenMs_ = scoresSeenMs_ = NowMs();
+    for (const auto& row : db_->Query("SELECT id, display_name FROM accounts WHERE display_name IS NOT NULL"))
+        names_[row.Int(0)] = row.Text(1);
     std::vector<std::pair<long long, long long>> scores;
     for (const auto& row :
          db_->Query("SELECT account_id, value FROM scores WHERE statistic = ?", {kStatistic}))
         scores.emplace_back(row.Int(0), row.Int(1));
-    index_->Load(scores);
-    for (const auto& row : db_->Query("SELECT id, display_name FROM accounts WHERE display_name IS NOT NULL"))
-        names_[row.Int(0)] = row.Text(1);
+    try {
+        index_->Load(scores);
+        if (index_->shared()) index_->MarkBuilt();
+    } catch (const std::exception& e) {
+        // The server starts without its index; the sync fills it once it answers.
+        MarkIndexStale("is not reachable at start", e);
+    }
+}
+
+long long GameService::NowMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(clock_.Now().time_since_epoch()).count();
 }
 
 HttpReply GameService::Login(const std::string& body) {
@@ -152,7 +169,7 @@ HttpReply GameService::Login(const std::string& body) {
     });
     {
         std::unique_lock sessions(sessionsMutex_);
-        sessions_[digest] = {account, expires};
+        sessions_[digest] = {account, expires, NowMs()};
     }
     json reply = {{"success", true},
                   {"accountId", account},
@@ -167,22 +184,47 @@ HttpReply GameService::Login(const std::string& body) {
 std::optional<long long> GameService::Authenticate(const std::string& token) {
     if (token.empty() || token.size() > 256) return std::nullopt;
     std::string digest = Sha256Hex(token);
-    long long now = clock_.NowSeconds();
+    long long now = clock_.NowSeconds(), nowMs = NowMs();
     {
         std::shared_lock sessions(sessionsMutex_);
         auto found = sessions_.find(digest);
-        if (found != sessions_.end()) {
+        if (found != sessions_.end() && nowMs - found->second.checkedMs < config_.sessionCacheMs) {
             if (found->second.expiresAt > now) return found->second.account;
             return std::nullopt;
         }
     }
-    // Started by another server process on the same database, or before a restart.
-    std::lock_guard lock(dbMutex_);
-    auto rows = db_->Query("SELECT account_id, expires_at FROM sessions WHERE token_hash = ?", {digest});
-    if (rows.empty() || rows[0].Int(1) <= now) return std::nullopt;
+    // Started by another server process on the same database, before a restart, or not checked for a
+    // while: a logout anywhere deletes the row.
+    std::vector<SqlRow> rows;
+    {
+        std::lock_guard lock(dbMutex_);
+        rows = db_->Query("SELECT account_id, expires_at FROM sessions WHERE token_hash = ?", {digest});
+    }
     std::unique_lock sessions(sessionsMutex_);
-    sessions_[digest] = {rows[0].Int(0), rows[0].Int(1)};
+    if (rows.empty() || rows[0].Int(1) <= now) {
+        sessions_.erase(digest);
+        return std::nullopt;
+    }
+    if (sessions_.size() > 100000) sessions_.clear();  // a bound on memory; the database has them all
+    sessions_[digest] = {rows[0].Int(0), rows[0].Int(1), nowMs};
     return rows[0].Int(0);
+}
+
+HttpReply GameService::Logout(const std::string& token) {
+    if (token.empty() || token.size() > 256) return Refusal(401, "session_required", "log in first");
+    std::string digest = Sha256Hex(token);
+    {
+        std::lock_guard lock(dbMutex_);
+        db_->Exec("DELETE FROM sessions WHERE token_hash = ?", {digest});
+    }
+    std::unique_lock sessions(sessionsMutex_);
+    sessions_.erase(digest);
+    return JsonReply(200, json{{"success", true}});
+}
+
+void GameService::LockAccount(long long account) {
+    if (db_->dialect() == Dialect::Postgres)
+        db_->Exec("SELECT 1 FROM balances WHERE account_id = ? FOR UPDATE", {account});
 }
 
 GameService::Balances GameService::ReadBalances(long long account) {
@@ -243,7 +285,12 @@ HttpReply GameService::Enqueue(ChangeJob& job) {
         std::vector<ChangeJob*> batch;
         batch.swap(queue_);
         queue.unlock();
-        WriteBatch(batch);
+        try {
+            WriteBatch(batch);
+        } catch (...) {
+            for (ChangeJob* j : batch)
+                if (!j->error) j->error = std::current_exception();
+        }
         queue.lock();
         writing_ = false;
         for (ChangeJob* j : batch)
@@ -254,7 +301,11 @@ HttpReply GameService::Enqueue(ChangeJob& job) {
     return job.reply;
 }
 
-void GameService::WriteBatch(const std::vector<ChangeJob*>& batch) {
+void GameService::WriteBatch(std::vector<ChangeJob*> batch) {
+    // Changes lock their accounts in one order, so two servers' batches seldom deadlock; when they do, the
+    // database undoes one change, which runs again.
+    std::stable_sort(batch.begin(), batch.end(),
+                     [](const ChangeJob* a, const ChangeJob* b) { return a->account < b->account; });
     std::vector<std::function<void()>> after;
     {
         std::lock_guard lock(dbMutex_);
@@ -262,21 +313,28 @@ void GameService::WriteBatch(const std::vector<ChangeJob*>& batch) {
             db_->Begin();
             for (ChangeJob* job : batch) {
                 // Each change in its own savepoint: one that fails is undone alone.
-                db_->Exec("SAVEPOINT change");
-                try {
-                    AfterCommit own;
-                    job->reply = ApplyChange(*job, own);
-                    db_->Exec("RELEASE SAVEPOINT change");
-                    for (auto& step : own)
-                        after.push_back(std::move(step));
-                } catch (const DatabaseError& e) {
-                    db_->Exec("ROLLBACK TO SAVEPOINT change");
-                    db_->Exec("RELEASE SAVEPOINT change");
-                    if (e.constraint())
-                        job->reply = Refusal(409, "conflict",
-                                             "the change conflicts with another one; nothing was changed");
-                    else
-                        job->error = std::current_exception();
+                for (int attempt = 1;; ++attempt) {
+                    db_->Exec("SAVEPOINT change");
+                    try {
+                        AfterCommit own;
+                        job->reply = ApplyChange(*job, own);
+                        db_->Exec("RELEASE SAVEPOINT change");
+                        for (auto& step : own)
+                            after.push_back(std::move(step));
+                        after.push_back([this] { ++changesWritten_; });
+                        break;
+                    } catch (const DatabaseError& e) {
+                        db_->Exec("ROLLBACK TO SAVEPOINT change");
+                        db_->Exec("RELEASE SAVEPOINT change");
+                        if (e.retryable() && attempt < 5) continue;
+                        if (e.constraint())
+                            job->reply =
+                                Refusal(409, "conflict",
+                                        "the change conflicts with another one; nothing was changed");
+                        else
+                            job->error = std::current_exception();
+                        break;
+                    }
                 }
             }
             db_->Commit();
@@ -290,34 +348,49 @@ void GameService::WriteBatch(const std::vector<ChangeJob*>& batch) {
             return;
         }
     }
-    if (!after.empty()) {
-        std::unique_lock lock(indexMutex_);
-        for (auto& step : after)
+    ApplyToIndex(after);
+}
+
+void GameService::ApplyToIndex(const std::vector<std::function<void()>>& steps) {
+    if (steps.empty()) return;
+    std::unique_lock lock(indexMutex_);
+    for (const auto& step : steps) {
+        try {
             step();
+        } catch (const std::exception& e) {
+            // Committed already: the index catches up from the database.
+            MarkIndexStale("missed a write", e);
+        }
     }
 }
 
 HttpReply GameService::ApplyChange(ChangeJob& job, AfterCommit& after) {
+    if (job.account != 0) LockAccount(job.account);
     if (job.key.empty()) return (*job.change)(after);  // the server's own change, not a request's
-    auto stored =
-        db_->Query("SELECT request_hash, status, body FROM idempotency WHERE account_id = ? AND key = ?",
-                   {job.account, job.key});
-    if (!stored.empty()) {
-        if (stored[0].Text(0) != job.requestHash)
+    // The key is claimed before the change is made: the same key on another server waits for this
+    // transaction and then reads its reply, instead of making the change a second time.
+    bool claimed = !db_->Query(
+                           "INSERT INTO idempotency (account_id, key, request_hash, status, body, created_at)"
+                           " VALUES (?, ?, ?, 0, '', ?) ON CONFLICT (account_id, key) DO NOTHING"
+                           " RETURNING status",
+                           {job.account, job.key, job.requestHash, clock_.NowSeconds()})
+                        .empty();
+    if (!claimed) {
+        auto stored =
+            db_->Query("SELECT request_hash, status, body FROM idempotency WHERE account_id = ? AND key = ?",
+                       {job.account, job.key});
+        if (stored.at(0).Text(0) != job.requestHash)
             return Refusal(422, "idempotency_key_reused",
                            "this Idempotency-Key was used for another request");
         return HttpReply{static_cast<int>(stored[0].Int(1)), stored[0].Text(2)};
     }
     HttpReply fresh = (*job.change)(after);
-    db_->Exec(
-        "INSERT INTO idempotency (account_id, key, request_hash, status, body, created_at)"
-        " VALUES (?, ?, ?, ?, ?, ?)",
-        {job.account, job.key, job.requestHash, static_cast<long long>(fresh.status), fresh.body,
-         clock_.NowSeconds()});
+    db_->Exec("UPDATE idempotency SET status = ?, body = ? WHERE account_id = ? AND key = ?",
+              {static_cast<long long>(fresh.status), fresh.body, job.account, job.key});
     return fresh;
 }
 
-HttpReply GameService::Grant(long long account, const json& args, AfterCommit&) {
+HttpReply GameService::Grant(long long account, const json& args, AfterCommit& after) {
     const auto& amountField = args.contains("amount") ? args["amount"] : json();
     std::string reason = args.value("reason", "levelWin");
     std::string runId =
@@ -333,8 +406,10 @@ HttpReply GameService::Grant(long long account, const json& args, AfterCommit&) 
     if (amount != paid->second)
         return refuse(
             400, "a " + reason + " pays " + std::to_string(paid->second) + ", not " + std::to_string(amount));
-    auto run = db_->Query("SELECT account_id FROM runs WHERE id = ?", {runId});
+    auto run = db_->Query("SELECT account_id, issued_at FROM runs WHERE id = ?", {runId});
     if (runId.empty() || run.empty() || run[0].Int(0) != account) return refuse(400, "unknown run id");
+    if (run[0].Int(1) + config_.runTtlSeconds <= clock_.NowSeconds())
+        return refuse(400, "this run id has expired");
     if (!db_->Query("SELECT 1 FROM ledger WHERE kind = 'grant' AND ref <> '' AND reason = ? AND ref = ?",
                     {reason, runId})
              .empty())
@@ -357,6 +432,7 @@ HttpReply GameService::Grant(long long account, const json& args, AfterCommit&) 
         "UPDATE balances SET pt = pt + ?, version = version + 1 WHERE account_id = ? RETURNING pt, version",
         {amount, account});
     long long pt = updated.at(0).Int(0);
+    after.push_back([this] { ++grants_; });
     json reply = {{"type", "addPoint"}, {"success", true}, {"data", std::to_string(pt)}};
     reply["balances"] = {{"PT", pt}, {"SR", ReadWithdrawnToday(account)}};
     reply["version"] = updated.at(0).Int(1);
@@ -376,17 +452,25 @@ HttpReply GameService::UpdateHighScore(long long account, const json& args, Afte
         return FunctionReply(400, "UpdateHighScore", false,
                              "amount must be a score from 0 to " + std::to_string(config_.maxScore), account);
     long long score = field.get<long long>();
-    auto rows =
-        db_->Query("SELECT value FROM scores WHERE account_id = ? AND statistic = ?", {account, kStatistic});
-    long long kept = rows.empty() ? score : std::max(score, rows[0].Int(0));
-    if (rows.empty() || score > rows[0].Int(0)) {
-        db_->Exec(
-            "INSERT INTO scores (account_id, statistic, value, updated_at) VALUES (?, ?, ?, ?)"
-            " ON CONFLICT (account_id, statistic) DO UPDATE SET value = excluded.value,"
-            " updated_at = excluded.updated_at",
-            {account, kStatistic, score, clock_.NowSeconds()});
-        after.push_back([this, account, score] { index_->Set(account, score); });
-    }
+    // One statement that only ever raises the score, whatever another server does at the same moment.
+    bool raised = !db_->Query(
+                          "INSERT INTO scores (account_id, statistic, value, updated_at, changed_ms)"
+                          " VALUES (?, ?, ?, ?, ?) ON CONFLICT (account_id, statistic) DO UPDATE SET"
+                          " value = excluded.value, updated_at = excluded.updated_at,"
+                          " changed_ms = excluded.changed_ms WHERE scores.value < excluded.value"
+                          " RETURNING value",
+                          {account, kStatistic, score, clock_.NowSeconds(), NowMs()})
+                       .empty();
+    long long kept = score;
+    if (raised)
+        after.push_back([this, account, score] {
+            if (!indexStale_) index_->Raise(account, score);
+        });
+    else
+        kept = db_->Query("SELECT value FROM scores WHERE account_id = ? AND statistic = ?",
+                          {account, kStatistic})
+                   .at(0)
+                   .Int(0);
     return FunctionReply(200, "UpdateHighScore", true, std::to_string(kept), account);
 }
 
@@ -449,18 +533,22 @@ HttpReply GameService::SetDisplayName(long long account, const std::string& key,
                 409, WithBalances(
                          json{{"success", false}, {"error", "name_taken"}, {"data", "that name is taken"}},
                          account)};
-        db_->Exec("UPDATE accounts SET display_name = ?, name_key = ? WHERE id = ?",
-                  {name, nameKey, account});
+        db_->Exec("UPDATE accounts SET display_name = ?, name_key = ?, name_changed_ms = ? WHERE id = ?",
+                  {name, nameKey, NowMs(), account});
         after.push_back([this, account, name] { names_[account] = name; });
         return HttpReply{200, WithBalances(json{{"success", true}, {"displayName", name}}, account)};
     });
 }
 
 HttpReply GameService::Statistics(long long account) {
-    std::shared_lock lock(indexMutex_);
+    std::vector<SqlRow> rows;
+    {
+        std::lock_guard lock(dbMutex_);
+        rows = db_->Query("SELECT value FROM scores WHERE account_id = ? AND statistic = ?",
+                          {account, kStatistic});
+    }
     json list = json::array();
-    if (auto score = index_->ScoreOf(account))
-        list.push_back({{"StatisticName", kStatistic}, {"Value", *score}});
+    if (!rows.empty()) list.push_back({{"StatisticName", kStatistic}, {"Value", rows[0].Int(0)}});
     return JsonReply(200, json{{"success", true}, {"statistics", list}});
 }
 
@@ -479,20 +567,32 @@ json GameService::EntriesJson(const std::vector<RankedEntry>& entries) const {
     return list;
 }
 
-HttpReply GameService::TopPlayers(long long, long long start, long long count) {
+HttpReply GameService::Leaderboard(const std::function<std::vector<RankedEntry>()>& read, long long) {
     std::shared_lock lock(indexMutex_);
-    auto entries = index_->Range(std::max(0LL, start), std::clamp(count, 1LL, 100LL));
-    return JsonReply(200,
-                     json{{"success", true}, {"statistic", kStatistic}, {"entries", EntriesJson(entries)}});
+    try {
+        auto entries = read();
+        return JsonReply(
+            200, json{{"success", true}, {"statistic", kStatistic}, {"entries", EntriesJson(entries)}});
+    } catch (const std::exception& e) {
+        MarkIndexStale("does not answer", e);
+        return Refusal(503, "leaderboard_unavailable", "the leaderboard is unavailable for a moment");
+    }
+}
+
+HttpReply GameService::TopPlayers(long long account, long long start, long long count) {
+    return Leaderboard([&] { return index_->Range(std::max(0LL, start), std::clamp(count, 1LL, 100LL)); },
+                       account);
 }
 
 HttpReply GameService::AroundPlayer(long long account, long long count) {
-    std::shared_lock lock(indexMutex_);
-    auto entries = index_->Around(account, std::clamp(count, 1LL, 100LL));
-    // A player without a score stands with score 0 below everyone who has more.
-    if (entries.empty()) entries.push_back({account, 0, index_->CountAbove(0)});
-    return JsonReply(200,
-                     json{{"success", true}, {"statistic", kStatistic}, {"entries", EntriesJson(entries)}});
+    return Leaderboard(
+        [&] {
+            auto entries = index_->Around(account, std::clamp(count, 1LL, 100LL));
+            // A player without a score stands with score 0 below everyone who has more.
+            if (entries.empty()) entries.push_back({account, 0, index_->CountAbove(0)});
+            return entries;
+        },
+        account);
 }
 
 }  // namespace server

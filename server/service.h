@@ -1,8 +1,11 @@
 // The game's back end behind its HTTP routes: accounts and sessions, the point ledger, server functions,
 // high scores and leaderboards. Thread-safe: the database is used by one request at a time, leaderboard
-// reads go to the rank index only.
+// reads go to the rank index only. Several processes can share one PostgreSQL: every rule about points,
+// withdrawals and scores is kept by the database's locks and conditional statements, and what a process
+// keeps in memory (names, the in-process index, sessions) follows the database within a sync interval.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -12,6 +15,7 @@
 #include <set>
 #include <shared_mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +25,7 @@
 #include "server/config.h"
 #include "server/database.h"
 #include "server/payout_client.h"
+#include "server/periodic.h"
 #include "server/rank_index.h"
 #include "wheel_rules/draw.h"
 
@@ -48,6 +53,12 @@ class GameService {
     HttpReply Login(const std::string& body);
     // The account behind a bearer token, if the session is live.
     std::optional<long long> Authenticate(const std::string& token);
+    // Ends the session of the token at once on this server, and on the others within a session cache.
+    HttpReply Logout(const std::string& token);
+    // Whether the database and the rank index answer.
+    HttpReply Ready();
+    // The service's gauges and counters in the Prometheus text format (the HTTP layer adds its own).
+    std::string MetricsText();
 
     HttpReply Account(long long account);
     HttpReply SetDisplayName(long long account, const std::string& idempotencyKey, const std::string& body);
@@ -60,8 +71,13 @@ class GameService {
     // "withdraw": debits min(balance, limit - withdrawn today) as a pending withdrawal, pays it through the
     // payout provider and records paid, or failed with a refund. A retry with the same key never pays again.
     HttpReply Withdraw(long long account, const std::string& idempotencyKey, const std::string& body);
-    // Asks the payout provider about every pending withdrawal (never sending one again) and books the answer.
+    // Asks the payout provider about every pending withdrawal that no server holds (never sending one
+    // again) and books the answer. The background settler calls it every settle interval.
     void SettlePending();
+    // One round of the background work: other servers' changes, the rank index's repair, pruning.
+    void SyncNow();
+    // Deletes expired sessions, and idempotency keys and run ids past their time.
+    void Prune();
 
     // The remote record {GamerTag, Email} of the account, replaced whole by a PUT.
     HttpReply PutRemoteRecord(long long account, const std::string& body);
@@ -100,8 +116,11 @@ class GameService {
         bool done = false;
     };
     HttpReply Enqueue(ChangeJob& job);
-    void WriteBatch(const std::vector<ChangeJob*>& batch);
+    void WriteBatch(std::vector<ChangeJob*> batch);
     HttpReply ApplyChange(ChangeJob& job, AfterCommit& after);
+    // Holds the account's balance row until the transaction ends, so two servers change one account in
+    // turn. (SQLite's BEGIN IMMEDIATE already holds the only writer's lock.)
+    void LockAccount(long long account);
     Balances ReadBalances(long long account);
     long long ReadWithdrawnToday(long long account);
     std::string WithBalances(nlohmann::json reply, long long account);
@@ -120,14 +139,28 @@ class GameService {
     // The linked payout account; the caller holds the database.
     std::optional<long long> LinkedPayoutAccount(long long account);
     HttpReply CreateWithdrawal(long long account, std::string& created);
+    // Takes the lease of a pending withdrawal whose lease ran out; false when it is settled or held.
+    bool TakeLease(const std::string& id);
+    long long LeaseEnd() const;
+    long long NowMs() const;
     // Books the provider's answer; returns the withdrawal's reply, empty when the answer was unknown.
-    HttpReply Settle(const std::string& id, const PayoutResult& result);
+    HttpReply Settle(const std::string& id, long long account, const PayoutResult& result);
+    // Settle, and when nothing was booked, drops the lease so the next ask need not wait for it.
+    HttpReply SettleAndRelease(const std::string& id, long long account, const PayoutResult& result);
     HttpReply WithdrawalReply(const std::string& id, long long account);
     HttpReply WithdrawalReply(const std::string& id, long long account, long long amount,
                               const std::string& status, const std::string& message);
     std::string NameOf(long long account) const;
     nlohmann::json EntriesJson(const std::vector<RankedEntry>& entries) const;
+    HttpReply Leaderboard(const std::function<std::vector<RankedEntry>()>& read, long long account);
     void Rebuild();
+    // Runs index updates after a commit; a failing index is marked stale and rebuilt by the sync.
+    void ApplyToIndex(const std::vector<std::function<void()>>& steps);
+    void SyncNames();
+    void SyncScores();
+    void RepairIndex();
+    // Marks the index stale (once per outage, with a line on standard error).
+    void MarkIndexStale(const char* what, const std::exception& e);
 
     ServerConfig config_;
     ServerClock clock_;
@@ -142,16 +175,21 @@ class GameService {
     wheel::Table wheel_;
     std::mutex wheelRandomMutex_;
     wheel::Random wheelRandom_;
-    std::mutex inFlightMutex_;
-    std::set<std::string> inFlight_;        // withdrawals this process is paying right now
     mutable std::shared_mutex indexMutex_;  // the rank index and the names beside it
     std::unordered_map<long long, std::string> names_;
+    std::atomic<bool> indexStale_{false};  // a write did not reach the index; the sync rebuilds it
+    std::atomic<long long> staleSinceMs_{0};
+    std::atomic<long long> grants_{0}, changesWritten_{0};
+    long long namesSeenMs_ = 0, scoresSeenMs_ = 0;
+    long long lastPruneMs_ = 0;
     struct Session {
         long long account;
         long long expiresAt;
+        long long checkedMs;  // when the database last confirmed it
     };
     std::shared_mutex sessionsMutex_;
     std::unordered_map<std::string, Session> sessions_;  // by token digest
+    std::unique_ptr<Periodic> settler_, syncer_;         // last, so they stop before the rest goes
 };
 
 // Display-name rules: 3 to 20 characters of letters, digits, space, '_' and '-', no space at either end.

@@ -17,6 +17,13 @@ std::string SqlRow::Text(std::size_t i) const {
     return cell ? *cell : std::string();
 }
 
+bool HasNulByte(const std::vector<SqlValue>& params) {
+    for (const auto& p : params)
+        if (const auto* s = std::get_if<std::string>(&p); s && s->find('\0') != std::string::npos)
+            return true;
+    return false;
+}
+
 namespace {
 
 class SqliteDatabase : public Database {
@@ -44,6 +51,7 @@ class SqliteDatabase : public Database {
     Dialect dialect() const override { return Dialect::Sqlite; }
 
     std::vector<SqlRow> Query(const std::string& sql, const std::vector<SqlValue>& params) override {
+        if (HasNulByte(params)) throw DatabaseError("a text value holds a NUL byte (in: " + sql + ")", true);
         sqlite3_stmt* statement = Prepare(sql);
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);

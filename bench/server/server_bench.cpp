@@ -4,6 +4,9 @@
 #include <httplib.h>
 #include <stdlib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -269,6 +272,60 @@ void BM_HttpGrantsFullSync(benchmark::State& state) {
 BENCHMARK(BM_HttpGrantsFullSync)
     ->Arg(50)
     ->Arg(200)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Health reads from one keep-alive client while 1,000 other connections dribble their headers, one byte
+// each every 100 ms, and never finish them.
+void BM_HealthBesideAThousandSlowConnections(benchmark::State& state) {
+    LiveServer live(false);
+    std::vector<int> slow;
+    for (int i = 0; i < 1000; ++i) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(live.port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
+            break;
+        }
+        send(fd, "GET /v1/health HTTP/1.1\r\n", 25, MSG_NOSIGNAL);
+        slow.push_back(fd);
+    }
+    if (slow.size() < 1000) {
+        for (int fd : slow)
+            close(fd);
+        state.SkipWithError("could not open 1000 connections");
+        return;
+    }
+    std::atomic<bool> dribbling{true};
+    std::thread dribbler([&] {
+        while (dribbling) {
+            for (int fd : slow)
+                send(fd, "X", 1, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    auto client = KeepAliveClient(live.port);
+    for (auto _ : state) {
+        double seconds = 0;
+        auto latencies = Load(
+            1, 3000,
+            [&](int, int) {
+                auto r = client->Get("/v1/health");
+                return r && r->status == 200;
+            },
+            seconds);
+        Report(state, latencies, seconds);
+    }
+    dribbling = false;
+    dribbler.join();
+    for (int fd : slow)
+        close(fd);
+}
+BENCHMARK(BM_HealthBesideAThousandSlowConnections)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

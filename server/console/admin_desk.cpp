@@ -263,29 +263,30 @@ ActionResult AdminDesk::SettleWithdrawal(const std::string& id, const Operator& 
         return ActionResult{status, {{"message", message}}};
     };
     std::string status;
+    long long account = 0;
     {
         std::lock_guard lock(service_.dbMutex_);
-        auto rows = service_.db_->Query("SELECT status FROM withdrawals WHERE id = ?", {id});
-        if (rows.empty())
-            status = "";
-        else
+        auto rows = service_.db_->Query("SELECT status, account_id FROM withdrawals WHERE id = ?", {id});
+        if (!rows.empty()) {
             status = rows[0].Text(0);
+            account = rows[0].Int(1);
+        }
     }
     if (status.empty()) return refuse(404, "no such withdrawal");
     if (status != "pending")
         return refuse(409, "the withdrawal is " + status +
                                (status == "failed" ? "; its amount was refunded when it failed" : "") +
                                ", nothing to settle");
-    {
-        std::lock_guard lock(service_.inFlightMutex_);
-        if (service_.inFlight_.count(id))
-            return refuse(409, "the server is paying it right now; try again shortly");
-    }
+    // The lease every server takes before paying or asking: whoever holds it settles, once.
+    if (!service_.TakeLease(id))
+        return refuse(409, "a server is paying or asking about it right now; try again shortly");
     // Asking, never sending again: the provider may hold the payment already.
     PayoutResult answer = service_.payout_->Resolve(id);
-    if (answer.outcome == PayoutResult::Outcome::Unknown)
+    if (answer.outcome == PayoutResult::Outcome::Unknown) {
+        service_.SettleAndRelease(id, account, answer);
         return refuse(409, "the payout provider did not answer; the withdrawal stays pending");
-    HttpReply settled = service_.Settle(id, answer);
+    }
+    HttpReply settled = service_.SettleAndRelease(id, account, answer);
     json reply = json::parse(settled.body, nullptr, false);
     std::string now = reply.is_object() ? reply.value("status", "") : "";
     std::string message = reply.is_object() ? reply.value("data", "") : "";

@@ -88,6 +88,80 @@ TEST_F(ApiTest, SessionsExpire) {
     EXPECT_EQ(api_->Get("/v1/account", relogin.Json()["session"]).status, 200);
 }
 
+TEST_F(ApiTest, ALoggedOutSessionIsRefusedAndTheOthersStay) {
+    Player p = LoginNew(*api_, "phone-logout");
+    Response second = api_->Post("/v1/login", {{"device", "phone-logout"}, {"secret", p.secret}});
+    std::string other = second.Json()["session"];
+    ASSERT_EQ(api_->Post("/v1/logout", json::object(), p.session).status, 200);
+    EXPECT_EQ(api_->Get("/v1/account", p.session).status, 401);
+    EXPECT_EQ(api_->Get("/v1/account", other).status, 200);
+    EXPECT_EQ(api_->Post("/v1/logout", json::object(), "").status, 401);
+}
+
+// Each refused with a reason that names the fault, and nothing stored.
+TEST_F(ApiTest, MalformedRequestsAreRefusedWithTheirReason) {
+    Player p = LoginNew(*api_, "phone-malformed");
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string body;
+        int status;
+        std::string reason;
+    };
+    std::string nulTag = std::string(R"({"GamerTag":"ab)") + "\\u0000" + R"(cd","Email":"a@b.c"})";
+    const Case cases[] = {
+        {"oversize body", "/v1/name", std::string(config_.maxBodyBytes + 10, 'x'), 413,
+         "over " + std::to_string(config_.maxBodyBytes) + " bytes"},
+        {"NUL in a GamerTag", "/v1/remote-record", nulTag, 400, "NUL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Response r = c.path == "/v1/remote-record" ? api_->Put(c.path, json::parse(c.body), p.session)
+                                                   : api_->PostRaw(c.path, c.body, p.session, "k");
+        EXPECT_EQ(r.status, c.status) << r.body;
+        EXPECT_NE(r.Json().value("data", "").find(c.reason), std::string::npos) << r.body;
+    }
+    EXPECT_EQ(api_->Get("/v1/remote-record", p.session).status, 404);
+    EXPECT_TRUE(api_->Get("/v1/account", p.session).Json()["displayName"].is_null());
+}
+
+// Past their time, run ids and idempotency keys are deleted: an old key makes a new change, an old
+// run id is unknown. Until the pruning, both still answer as they did.
+TEST_F(ApiTest, PruningForgetsRunsAndKeysPastTheirTime) {
+    config_.sessionTtlSeconds = 30 * 86400;
+    Start(config_);
+    Player p = LoginNew(*api_, "phone-prune");
+    std::string oldRun = StartRun(*api_, p, "old-key");
+    auto& service = server_->service();
+    service.clock().SetOffset(config_.runTtlSeconds + 10);
+    EXPECT_EQ(Grant(p, oldRun, "g1").Json()["data"], "this run id has expired");
+    service.clock().SetOffset(config_.idempotencyTtlSeconds + 10);
+    EXPECT_EQ(StartRun(*api_, p, "old-key"), oldRun);
+    service.Prune();
+    EXPECT_EQ(Grant(p, oldRun, "g2").Json()["data"], "unknown run id");
+    EXPECT_NE(StartRun(*api_, p, "old-key"), oldRun) << "the pruned key still answered";
+}
+
+TEST_F(ApiTest, HealthReadinessAndMetricsAnswerOperators) {
+    Player p = LoginNew(*api_, "phone-metrics");
+    Call(p, "getPoints", json::object());
+    EXPECT_EQ(api_->Get("/v1/health").status, 200);
+    Response ready = api_->Get("/v1/ready");
+    EXPECT_EQ(ready.status, 200) << ready.body;
+    EXPECT_EQ(ready.Json()["checks"], (json{{"database", "ok"}, {"rankIndex", "ok"}}));
+    Response metrics = api_->Get("/metrics");
+    ASSERT_EQ(metrics.status, 200);
+    for (const std::string line :
+         {"pentashot_http_requests_total{route=\"/v1/login\",status=\"200\"} 1",
+          "pentashot_http_requests_total{route=\"/v1/functions/getPoints\",status=\"200\"} 1",
+          "pentashot_http_request_seconds_bucket{route=\"/v1/ready\",le=\"+Inf\"} 1",
+          "pentashot_withdrawals{state=\"pending\"} 0", "pentashot_rank_index_stale 0"})
+        EXPECT_NE(metrics.body.find(line + "\n"), std::string::npos) << line << "\n" << metrics.body;
+    // A path no route serves is counted under one label, whatever it is.
+    api_->Get("/no/such/thing");
+    EXPECT_NE(api_->Get("/metrics").body.find("route=\"other\",status=\"404\""), std::string::npos);
+}
+
 TEST_F(ApiTest, DisplayNamesAreUniqueIgnoringCaseAndFollowTheRules) {
     Player alice = LoginNew(*api_, "phone-a");
     Player bob = LoginNew(*api_, "phone-b");

@@ -356,6 +356,10 @@ RedisInstance::RedisInstance() {
     if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
     dir_ = pattern;
     port_ = FreePort();
+    Start();
+}
+
+void RedisInstance::Start() {
     if (Run("redis-server --port " + std::to_string(port_) +
             " --bind 127.0.0.1 --save '' --appendonly no --dir '" + dir_ + "' --daemonize yes --pidfile '" +
             dir_ + "/redis.pid' >/dev/null") != 0)
@@ -367,8 +371,17 @@ RedisInstance::RedisInstance() {
     throw std::runtime_error("redis-server does not answer");
 }
 
-RedisInstance::~RedisInstance() {
+void RedisInstance::Stop() {
     Run("redis-cli -p " + std::to_string(port_) + " shutdown nosave >/dev/null 2>&1");
+    // Gone once it no longer answers: a restart on the port must not meet the old one.
+    for (int i = 0; i < 100; ++i) {
+        if (Run("redis-cli -p " + std::to_string(port_) + " ping >/dev/null 2>&1") != 0) return;
+        usleep(50000);
+    }
+}
+
+RedisInstance::~RedisInstance() {
+    Stop();
     std::error_code ec;
     fs::remove_all(dir_, ec);
 }

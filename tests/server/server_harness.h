@@ -171,6 +171,9 @@ class RedisInstance {
     RedisInstance();
     ~RedisInstance();
     int port() const { return port_; }
+    // Shuts it down without saving; Start brings it back empty on the same port.
+    void Stop();
+    void Start();
 
   private:
     std::string dir_;

@@ -145,7 +145,7 @@ TEST_F(WithdrawGroupTest, AGroupThatFailsToCommitAnswersAllAsFailedAndDebitsNoth
 
 TEST_F(WithdrawGroupTest, ASettlementGroupThatFailsToCommitLeavesThePaymentPendingUntilAsked) {
     long long account = Funded("settle", 90);
-    db_->FailCommitAfter("UPDATE withdrawals SET status = 'paid'");
+    db_->FailCommitAfter("UPDATE withdrawals SET status = ?");
     server::HttpReply first = service_->CallFunction(account, "withdraw", "s1", "{}");
     EXPECT_EQ(json::parse(first.body)["status"], "pending") << first.body;
     EXPECT_EQ(Count("SELECT pt FROM balances WHERE account_id = ?", account), 0);  // the debit stands

@@ -20,10 +20,22 @@ class WithdrawKillTest : public ::testing::Test {
     std::unique_ptr<ServerProcess> StartServer() {
         return std::make_unique<ServerProcess>(std::vector<std::string>{
             "--data-dir", dir_.path().string(), "--payout",
-            "http://127.0.0.1:" + std::to_string(payout_->port()), "--payout-timeout-ms", "10000"});
+            "http://127.0.0.1:" + std::to_string(payout_->port()), "--payout-timeout-ms",
+            std::to_string(kPayoutTimeoutMs), "--settle-interval-ms", "100"});
     }
     void Switch(const json& switches) {
         ASSERT_EQ(PayoutApi(payout_->port()).Post("/v1/switches", switches).status, 200);
+    }
+    // The killed server's lease on its withdrawal runs out about this long after the debit (the payout
+    // call's time and two seconds); then the new server's settler asks the provider.
+    static constexpr long long kPayoutTimeoutMs = 2000;
+    bool PendingSettledWithin(std::chrono::milliseconds limit) {
+        auto end = std::chrono::steady_clock::now() + limit;
+        while (PendingCount() > 0) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
     }
     long long PendingCount() {
         auto db = server::OpenSqlite((dir_.path() / "pentashot-server.sqlite3").string());
@@ -54,18 +66,22 @@ TEST_F(WithdrawKillTest, KilledAfterTheDebitBeforeThePaymentIsRefundedAndNeverPa
     Player p = LoginNew(api, "kill-before");
     LinkPayout(api, p, payout_->port(), "kill-before");
     Fund(dir_.path(), p.account, 90);
-    Switch({{"slowMs", 1500}});  // the provider has not paid yet when the server dies
+    // The provider has not paid yet when the server dies, nor when the lease runs out.
+    Switch({{"slowMs", 6000}});
     KillDuringWithdrawal(server, p);
+    auto killed = std::chrono::steady_clock::now();
 
-    server = StartServer();  // settles at start: the provider never saw the id, so it is closed and refunded
-    EXPECT_EQ(PendingCount(), 0);
+    // Its settler asks once the lease is over: the provider never finished the id, so it is closed and
+    // refunded.
+    server = StartServer();
+    EXPECT_TRUE(PendingSettledWithin(std::chrono::seconds(15)));
     ApiClient again(server->port());
     Response retry = again.Post("/v1/functions/withdraw", json::object(), p.session, "the-key");
     ASSERT_EQ(retry.status, 200) << retry.body;
     EXPECT_EQ(retry.Json()["status"], "failed");
     EXPECT_EQ(retry.Json()["balances"]["PT"], 90);
     // The provider's slow handler wakes after the restart: the closed id stays unpaid.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    std::this_thread::sleep_until(killed + std::chrono::milliseconds(6500));
     PayoutTotals log = ReadPayoutLog(payout_->port());
     EXPECT_EQ(log.paid, 0);
     ExpectBooksAgree(dir_.path(), p.account, log);
@@ -82,7 +98,7 @@ TEST_F(WithdrawKillTest, KilledAfterThePaymentBeforeTheReplyIsPaidOnceAndDebited
     Switch({{"timeoutMs", 0}});
 
     server = StartServer();
-    EXPECT_EQ(PendingCount(), 0);
+    EXPECT_TRUE(PendingSettledWithin(std::chrono::seconds(15)));
     ApiClient again(server->port());
     Response retry = again.Post("/v1/functions/withdraw", json::object(), p.session, "the-key");
     ASSERT_EQ(retry.status, 200) << retry.body;
@@ -108,7 +124,7 @@ TEST_F(WithdrawKillTest, APendingWithdrawalWaitsWhileTheProviderIsAwayAndIsNever
     payout_->Wait();
 
     server = StartServer();  // nobody to ask: the withdrawal stays pending and debited
-    EXPECT_EQ(PendingCount(), 1);
+    EXPECT_FALSE(PendingSettledWithin(std::chrono::seconds(5)));
     ApiClient again(server->port());
     Response waiting = again.Post("/v1/functions/withdraw", json::object(), p.session, "the-key");
     EXPECT_EQ(waiting.Json()["status"], "pending") << waiting.body;
@@ -119,6 +135,8 @@ TEST_F(WithdrawKillTest, APendingWithdrawalWaitsWhileTheProviderIsAwayAndIsNever
         std::make_unique<ServerProcess>(std::vector<std::string>{"--data-dir", payoutDir_.path().string(),
                                                                  "--port", std::to_string(payoutPort)},
                                         PayoutExecutable());
+    // The retry, or the settler before it, asks and books the payment.
+    EXPECT_TRUE(PendingSettledWithin(std::chrono::seconds(10)));
     Response retry = again.Post("/v1/functions/withdraw", json::object(), p.session, "the-key");
     EXPECT_EQ(retry.Json()["status"], "paid") << retry.body;
     PayoutTotals log = ReadPayoutLog(payout_->port());

@@ -14,27 +14,34 @@
 
 namespace servertest {
 
-inline void Fund(const std::filesystem::path& dataDir, long long account, long long amount) {
+inline void Fund(server::Database& db, long long account, long long amount) {
     if (amount <= 0) return;
-    auto db = server::OpenSqlite((dataDir / "pentashot-server.sqlite3").string());
-    server::InTransaction(*db, [&] {
-        db->Exec(
+    server::InTransaction(db, [&] {
+        db.Exec(
             "INSERT INTO ledger (account_id, kind, amount, reason, ref, day, created_at)"
             " VALUES (?, 'grant', ?, 'fixture', '', 0, 0)",
             {account, amount});
-        db->Exec("UPDATE balances SET pt = pt + ?, version = version + 1 WHERE account_id = ?",
-                 {amount, account});
+        db.Exec("UPDATE balances SET pt = pt + ?, version = version + 1 WHERE account_id = ?",
+                {amount, account});
     });
+}
+
+inline void Fund(const std::filesystem::path& dataDir, long long account, long long amount) {
+    Fund(*server::OpenSqlite((dataDir / "pentashot-server.sqlite3").string()), account, amount);
 }
 
 // A payout link written straight into the server's database, for tests of the game's side that do not
 // play the browser login.
-inline void LinkInDatabase(const std::filesystem::path& dataDir, long long account, long long payoutAccount) {
-    auto db = server::OpenSqlite((dataDir / "pentashot-server.sqlite3").string());
-    db->Exec(
+inline void LinkInDatabase(server::Database& db, long long account, long long payoutAccount) {
+    db.Exec(
         "INSERT INTO payout_links (account_id, payout_account, handle, email, linked_at)"
         " VALUES (?, ?, 'fixture', 'fixture@payout.test', 0)",
         {account, payoutAccount});
+}
+
+inline void LinkInDatabase(const std::filesystem::path& dataDir, long long account, long long payoutAccount) {
+    LinkInDatabase(*server::OpenSqlite((dataDir / "pentashot-server.sqlite3").string()), account,
+                   payoutAccount);
 }
 
 struct PayoutTotals {
@@ -63,9 +70,8 @@ inline PayoutTotals ReadPayoutLog(int payoutPort) {
 
 // The server's books against the provider's: every paid withdrawal was paid once, nothing else was
 // paid, the ledger sums to the balance and no withdrawal is left unsettled.
-inline void ExpectBooksAgree(const std::filesystem::path& dataDir, long long account,
-                             const PayoutTotals& payout) {
-    auto db = server::OpenSqlite((dataDir / "pentashot-server.sqlite3").string());
+inline void ExpectBooksAgree(server::Database& database, long long account, const PayoutTotals& payout) {
+    server::Database* db = &database;
     long long ledgerSum =
         db->Query(
               "SELECT COALESCE(SUM(CASE kind WHEN 'withdraw' THEN -amount ELSE amount END), 0) FROM ledger"
@@ -101,6 +107,11 @@ inline void ExpectBooksAgree(const std::filesystem::path& dataDir, long long acc
     ASSERT_EQ(payee.size(), 1u) << "account " << account << " has no payout link";
     auto there = payout.paidByAccount.find(payee[0].Int(0));
     EXPECT_EQ(paidHere, there == payout.paidByAccount.end() ? 0 : there->second);
+}
+
+inline void ExpectBooksAgree(const std::filesystem::path& dataDir, long long account,
+                             const PayoutTotals& payout) {
+    ExpectBooksAgree(*server::OpenSqlite((dataDir / "pentashot-server.sqlite3").string()), account, payout);
 }
 
 }  // namespace servertest

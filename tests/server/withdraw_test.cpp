@@ -134,6 +134,35 @@ TEST_F(WithdrawTest, ATimedOutPaymentShowsPendingAndTheRetryWithTheSameKeyIsNotP
     ExpectBooksAgree(dir_.path(), p.account, log);
 }
 
+// While today's limit is taken by payments not yet answered, a new tap is told so, not that the day's
+// limit is reached: if they fail, the sats come back today.
+TEST_F(WithdrawTest, ALimitHeldByPendingPaymentsIsNotReportedAsReached) {
+    Player p = Funded("pending-limit", 500);
+    Switch({{"timeoutMs", 1500}});
+    ASSERT_EQ(Withdraw(*api_, p, "first").Json()["status"], "pending");
+    std::string data = Withdraw(*api_, p, "second").Json()["data"];
+    EXPECT_NE(data.find("200 sats of today's limit are in payments still pending"), std::string::npos)
+        << data;
+    Switch({{"timeoutMs", 0}});
+    ASSERT_EQ(Withdraw(*api_, p, "first").Json()["status"], "paid");
+    EXPECT_NE(Withdraw(*api_, p, "third")
+                  .Json()["data"]
+                  .get<std::string>()
+                  .find("daily limit of 200 sats is reached"),
+              std::string::npos);
+}
+
+TEST_F(WithdrawTest, BadPayoutSwitchesAreRefusedAndChangeNothing) {
+    ApiClient payout = PayoutApi(payoutPort_);
+    for (const json& bad : {json{{"fail", "yes"}}, json{{"fail", 1}}, json{{"slowMs", -5}},
+                            json{{"timeoutMs", "x"}}, json{{"fail", true}, {"slowMs", "soon"}}}) {
+        SCOPED_TRACE(bad.dump());
+        EXPECT_EQ(payout.Post("/v1/switches", bad).status, 400);
+    }
+    Response now = payout.Post("/v1/switches", json::object());
+    EXPECT_EQ(now.Json(), (json{{"fail", false}, {"slowMs", 0}, {"timeoutMs", 0}}));
+}
+
 // Fifty requests at once on one account: with one key (a client retrying hard), with a key each (fifty
 // taps), split over two devices logged in to the same account, and a double tap.
 TEST_F(WithdrawTest, ManyRequestsAtOncePayAtMostTheBalanceUpToTheLimit) {
