@@ -18,7 +18,6 @@ namespace animtest {
 class AnimTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        eng::Time::Reset();
         eng::AnimationLibrary::Shared().SetDirectory(ANIM_TEST_CONTENT_DIR "/Animations");
         eng::AnimationLibrary::Shared().Clear();
         RegisterTestComponents(registry);
@@ -30,7 +29,6 @@ class AnimTest : public ::testing::Test {
     }
     void TearDown() override {
         world.reset();
-        eng::Time::Reset();
         eng::AnimationLibrary::Shared().SetDirectory({});
     }
     void Frames(int n, float dt = 0.1f) {

@@ -21,7 +21,6 @@ void MetaTest::SetUp() {
            ("pentashot-meta-" + std::string(info->test_suite_name()) + "-" + info->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    eng::Debug::SetPrintLevel(eng::LogLevel::Error);
     log_ = std::make_unique<eng::LogCapture>();
     Boot();
 }
@@ -44,6 +43,7 @@ void MetaTest::Boot() {
     options.seed = 3;
     options.dataDir = dir_ / "data";
     engine_ = BuildGameEngine(options);
+    eng::Debug::SetPrintLevel(eng::LogLevel::Error);
     auto fake = std::make_unique<FakeTimeSource>(&NetworkTime::Monotonic);
     time_ = fake.get();
     if (serverTime_) time_->SetServerTime(*serverTime_);

@@ -5,14 +5,22 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/core/world.h"
+
 namespace eng {
 namespace {
+struct PathsRoom {
+    Paths::Folders folders{PENTASHOT_SOURCE_CONTENT_DIR, PENTASHOT_BUILD_STREAMING_DIR,
+                           Paths::DefaultPersistentData()};
+};
 Paths::Folders& folders() {
-    static Paths::Folders f{PENTASHOT_SOURCE_CONTENT_DIR, PENTASHOT_BUILD_STREAMING_DIR,
-                            Paths::DefaultPersistentData()};
-    return f;
+    return Paths::Of(World::Current());
 }
 }  // namespace
+
+Paths::Folders& Paths::Of(World& world) {
+    return world.Room<PathsRoom>().folders;
+}
 
 void Paths::Configure(Folders f) {
     folders() = std::move(f);

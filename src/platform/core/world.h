@@ -10,7 +10,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/current_world.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/core/random.h"
 #include "platform/core/scheduler.h"
 #include "platform/core/system.h"
 #include "platform/core/time.h"
@@ -27,9 +31,28 @@ class World {
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world that static helpers (PlayerPrefs, GameManager statics) act on: the last one made.
-    static World* active();
+    // The world that static helpers (Time, Input, Random, PlayerPrefs, Debug's print level) act on: the one
+    // this thread is stepping, loading or running a component of; between frames, the last one made on
+    // this thread. Null when this thread has none; Current() throws then.
+    static World* current() { return CurrentWorld::Get(); }
+    static World& Current();
     Content& content() const;
+
+    // --- the world's own clock, input, random source, screen and log level
+    Time::Clock& clock() { return clock_; }
+    InputState& input() { return input_; }
+    RandomSource& random() { return random_; }
+    ScreenSize& screen() { return screen_; }
+    LogLevel printLevel() const { return printLevel_; }
+    void SetPrintLevel(LogLevel level) { printLevel_ = level; }
+    // State that a library of the engine keeps for this world (a store, a seed counter): made on first use,
+    // removed with the world after its objects.
+    template <class T>
+    T& Room() {
+        std::shared_ptr<void>& room = rooms_[typeid(T)];
+        if (!room) room = std::make_shared<T>();
+        return *static_cast<T*>(room.get());
+    }
 
     // --- objects
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
@@ -203,6 +226,12 @@ class World {
                                                         bool rename);
 
     Content* content_;
+    Time::Clock clock_;
+    InputState input_;
+    RandomSource random_;
+    ScreenSize screen_;
+    LogLevel printLevel_ = LogLevel::Log;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> rooms_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::unordered_map<std::type_index, std::vector<Component*>> buckets_;

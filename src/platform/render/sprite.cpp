@@ -5,6 +5,7 @@
 #include "platform/core/content.h"
 #include "platform/core/content_error.h"
 #include "platform/core/files.h"
+#include "platform/core/world.h"
 #include "platform/render/picture.h"
 
 namespace eng {
@@ -15,8 +16,10 @@ const std::string kNoName;
 // first time a name is looked up.
 SpriteLibrary& SharedWithContent() {
     SpriteLibrary& library = SpriteLibrary::Shared();
-    std::filesystem::path dir = Paths::content() / "Sprites";
-    if (!library.HasLoaded(dir) && std::filesystem::is_directory(dir)) library.LoadDirectory(dir);
+    if (World* world = World::current()) {
+        std::filesystem::path dir = Paths::Of(*world).content / "Sprites";
+        if (!library.HasLoaded(dir) && std::filesystem::is_directory(dir)) library.LoadDirectory(dir);
+    }
     return library;
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/core/guard.h"
 #include "platform/core/input.h"
 #include "platform/core/time.h"
+#include "platform/core/world.h"
 #include "platform/render/canvas.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/controls.h"
@@ -14,12 +15,10 @@
 namespace eng::ui {
 namespace {
 
-UiSystem* g_current = nullptr;
-
-std::string& PendingText() {
-    static std::string text;
-    return text;
-}
+// The user interface of a world, for DebugGui.
+struct CurrentUi {
+    UiSystem* ui = nullptr;
+};
 
 constexpr int kDebugSortingOrder = 1 << 20;
 
@@ -48,21 +47,22 @@ bool Execute(GameObject* object, PointerCallback callback, PointerEventData& dat
 }
 
 UiSystem::UiSystem(World& world) : world_(world) {
-    g_current = this;
+    world_.Room<CurrentUi>().ui = this;
     HookRenderer();
 }
 
 UiSystem::~UiSystem() {
     if (alive_) *alive_ = nullptr;
-    if (g_current == this) g_current = nullptr;
+    if (UiSystem*& current = world_.Room<CurrentUi>().ui; current == this) current = nullptr;
 }
 
 UiSystem* UiSystem::current() {
-    return g_current;
+    World* world = World::current();
+    return world != nullptr ? world->Room<CurrentUi>().ui : nullptr;
 }
 
 void UiSystem::FeedText(std::string text) {
-    PendingText() += text;
+    pendingText_ += text;
 }
 
 void UiSystem::HookRenderer() {
@@ -171,8 +171,8 @@ void UiSystem::SetSelected(GameObject* object) {
 }
 
 void UiSystem::HandleText() {
-    std::string text = std::move(PendingText());
-    PendingText().clear();
+    std::string text = std::move(pendingText_);
+    pendingText_.clear();
     if (text.empty()) return;
     if (GameObject* s = selected_.get())
         if (auto* field = s->GetComponent<InputField>()) field->Type(text);
