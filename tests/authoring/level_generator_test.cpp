@@ -50,8 +50,8 @@ class LevelGeneratorTest : public ::testing::Test {
         std::filesystem::create_directories(dir / "content/Levels/CoinText");
         RegisterAllComponents(registry);
         content = std::make_unique<eng::Content>(registry, dir / "content");
-        eng::SpriteLibrary::Shared().LoadDirectory(dir / "content/Sprites");
         world = std::make_unique<eng::World>(content.get());
+        eng::SpriteLibrary::Of(*world).LoadDirectory(dir / "content/Sprites");
         eng::Paths::Of(*world) = {dir / "content", dir / "out", dir};
         world->SetPrintLevel(eng::LogLevel::Warning);
         saver = world->CreateObject("GameManager")->AddComponent<SaveLoadSystem>();

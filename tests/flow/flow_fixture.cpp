@@ -61,7 +61,6 @@ void FlowTest::TearDown() {
     SetCueListener({});
     engine_.reset();
     log_.reset();
-    eng::Time::SetTimeScale(1);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
 }

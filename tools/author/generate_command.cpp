@@ -52,8 +52,8 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err) {
     RegisterAllComponents(registry);
     registry.Add<RandomLevelGenerator>();
     eng::Content content(registry, o.contentDir);
-    eng::SpriteLibrary::Shared().LoadDirectory(o.contentDir / "Sprites");
     eng::World world(&content);
+    eng::SpriteLibrary::Of(world).LoadDirectory(o.contentDir / "Sprites");
     eng::Paths::Of(world) = {o.contentDir, o.outDir, std::filesystem::temp_directory_path()};
     world.SetPrintLevel(eng::LogLevel::Warning);
 

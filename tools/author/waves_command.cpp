@@ -75,8 +75,8 @@ int BuildWaves(const std::filesystem::path& contentDir, const std::filesystem::p
     eng::ComponentRegistry registry;
     RegisterAllComponents(registry);
     eng::Content content(registry, contentDir);
-    eng::SpriteLibrary::Shared().LoadDirectory(contentDir / "Sprites");
     eng::World world(&content);
+    eng::SpriteLibrary::Of(world).LoadDirectory(contentDir / "Sprites");
     eng::Paths::Of(world) = {contentDir, outDir, std::filesystem::temp_directory_path()};
     world.SetPrintLevel(eng::LogLevel::Warning);
 

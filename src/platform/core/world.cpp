@@ -42,6 +42,10 @@ World& World::Current() {
     throw std::logic_error("no world runs on this thread: make one (or an engine) first");
 }
 
+std::shared_ptr<void>& World::ContentRoomSlot(std::type_index type) {
+    return content_ != nullptr ? content_->RoomSlot(type) : rooms_[type];
+}
+
 Content& World::content() const {
     if (content_ == nullptr) throw std::logic_error("this world was made without content");
     return *content_;

@@ -37,6 +37,7 @@ class World {
     static World* current() { return CurrentWorld::Get(); }
     static World& Current();
     Content& content() const;
+    bool hasContent() const { return content_ != nullptr; }
 
     // --- the world's own clock, input, random source, screen and log level
     Time::Clock& clock() { return clock_; }
@@ -49,9 +50,14 @@ class World {
     // removed with the world after its objects.
     template <class T>
     T& Room() {
-        std::shared_ptr<void>& room = rooms_[typeid(T)];
-        if (!room) room = std::make_shared<T>();
-        return *static_cast<T*>(room.get());
+        return MakeIn<T>(rooms_[typeid(T)]);
+    }
+    // State that everything made from this world's content shares (the pictures and animations its
+    // templates name): kept by the content, so it outlives the templates; a world without content
+    // keeps its own.
+    template <class T>
+    T& ContentRoom() {
+        return MakeIn<T>(ContentRoomSlot(typeid(T)));
     }
 
     // --- objects
@@ -160,6 +166,13 @@ class World {
     void OnComponentEnabledChanged(Component& component);
 
   private:
+    template <class T>
+    static T& MakeIn(std::shared_ptr<void>& slot) {
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+    std::shared_ptr<void>& ContentRoomSlot(std::type_index type);
+
     // A query by type walks the buckets of the component types that are T, in the order of `buckets_`.
     // Which buckets those are is kept per queried type and found again only when a new component type
     // first enters the world; comparing type names on every query was a frame's largest cost.

@@ -15,9 +15,11 @@
 namespace eng::ui {
 namespace {
 
-// The user interface of a world, for DebugGui.
+// The user interface of a world, for DebugGui. The room may outlive the world's rooms or be gone before
+// them (engines remove their rooms after the world), so it holds the system's own token, which the
+// system clears when it goes.
 struct CurrentUi {
-    UiSystem* ui = nullptr;
+    std::shared_ptr<UiSystem*> ui;
 };
 
 constexpr int kDebugSortingOrder = 1 << 20;
@@ -47,18 +49,20 @@ bool Execute(GameObject* object, PointerCallback callback, PointerEventData& dat
 }
 
 UiSystem::UiSystem(World& world) : world_(world) {
-    world_.Room<CurrentUi>().ui = this;
+    world_.Room<CurrentUi>().ui = self_;
     HookRenderer();
 }
 
 UiSystem::~UiSystem() {
     if (alive_) *alive_ = nullptr;
-    if (UiSystem*& current = world_.Room<CurrentUi>().ui; current == this) current = nullptr;
+    *self_ = nullptr;
 }
 
 UiSystem* UiSystem::current() {
     World* world = World::current();
-    return world != nullptr ? world->Room<CurrentUi>().ui : nullptr;
+    if (world == nullptr) return nullptr;
+    const std::shared_ptr<UiSystem*>& ui = world->Room<CurrentUi>().ui;
+    return ui ? *ui : nullptr;
 }
 
 void UiSystem::FeedText(std::string text) {

@@ -111,6 +111,7 @@ class UiSystem : public EngineSystem {
 
     // Shared with the renderer's draw source, cleared when this room goes.
     std::shared_ptr<UiSystem*> alive_;
+    std::shared_ptr<UiSystem*> self_ = std::make_shared<UiSystem*>(this);  // cleared when this goes
 };
 
 // Finds, from `object` upwards, the first object with an enabled component handling `callback`.
