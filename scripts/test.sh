@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless: in build/, with the check that no state
-# lives outside a world (scripts/check_state.sh); then the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-asan/; the two-worlds test and the core tests under
-# ThreadSanitizer in build-tsan/; then a short run of every fuzz target (scripts/fuzz.sh, build-fuzz/).
-# PENTASHOT_QUICK=1 stops after build/; PENTASHOT_JOBS limits the parallel jobs of the extra builds.
+# Installs what is missing, builds, and runs every test headless: in build/, then the whole suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/, the two-worlds test and the core
+# tests under ThreadSanitizer in build-tsan/, a short run of every fuzz target (scripts/fuzz.sh,
+# build-fuzz/), and last the check that no state lives outside a world (scripts/check_state.sh over the
+# objects of build/). PENTASHOT_QUICK=1 runs only build/ and the check; PENTASHOT_JOBS limits the parallel
+# jobs of the extra builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir build --output-on-failure -j"$(nproc)"
-bash scripts/check_state.sh build
-[ "${PENTASHOT_QUICK:-0}" = 1 ] && exit 0
+[ "${PENTASHOT_QUICK:-0}" = 1 ] && exec bash scripts/check_state.sh build
 
 # The dummy video driver keeps LeakSanitizer quiet about the system libraries (offscreen and X leak).
 jobs="${PENTASHOT_JOBS:-$(nproc)}"
@@ -30,3 +30,5 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 PENTASHOT_WAVES_DIR="$PWD/b
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/core/core_tests
 
 PENTASHOT_JOBS="$jobs" bash scripts/fuzz.sh
+
+bash scripts/check_state.sh build
