@@ -41,13 +41,13 @@ struct Scene {
 
     Scene() {
         std::filesystem::create_directories(folder);
-        eng::Debug::SetPrintLevel(eng::LogLevel::Error);
         eng::EngineOptions options;
         options.headless = true;
         options.dataDir = folder / "data";
         options.streamingDir = folder;
         app = std::make_unique<ps::GameApp>(options);
         world = &app->engine().world();
+        world->SetPrintLevel(eng::LogLevel::Error);
         container = world->CreateObject("Cube Container");
         loader = world->CreateObject("Level Loader")->AddComponent<ps::LevelLoader>();
         eng::Files::WriteText(folder / "savefile1.xml", ps::WriteSnapshotXml(Wave60()));

@@ -18,7 +18,6 @@ namespace ps {
 namespace {
 
 void BM_MenuToLevelLoad(benchmark::State& state) {
-    eng::Debug::SetPrintLevel(eng::LogLevel::Error);
     auto dir = std::filesystem::temp_directory_path() / "pentashot-flow-bench";
     std::filesystem::remove_all(dir);
     eng::EngineOptions options;
@@ -26,6 +25,7 @@ void BM_MenuToLevelLoad(benchmark::State& state) {
     options.seed = 3;
     options.dataDir = dir;
     auto engine = BuildGameEngine(options);
+    engine->world().SetPrintLevel(eng::LogLevel::Error);
     eng::World& world = engine->world();
     int level = int(state.range(0));
     for (auto _ : state) {
@@ -49,7 +49,6 @@ BENCHMARK(BM_MenuToLevelLoad)->Arg(1)->Arg(120)->Unit(benchmark::kMillisecond);
 
 // The first change of a run: the level scene's file is read and parsed as part of the load.
 void BM_MenuToLevelLoadFirstTime(benchmark::State& state) {
-    eng::Debug::SetPrintLevel(eng::LogLevel::Error);
     auto dir = std::filesystem::temp_directory_path() / "pentashot-flow-bench-cold";
     for (auto _ : state) {
         state.PauseTiming();
@@ -59,6 +58,8 @@ void BM_MenuToLevelLoadFirstTime(benchmark::State& state) {
         options.seed = 3;
         options.dataDir = dir;
         auto engine = BuildGameEngine(options);
+        engine->world().SetPrintLevel(eng::LogLevel::Error);
+        engine->world().SetPrintLevel(eng::LogLevel::Error);
         eng::World& world = engine->world();
         world.LoadScene(kMenuScene);
         engine->StepFrames(2);

@@ -27,6 +27,7 @@ inline std::unique_ptr<GameApp> OpenBusyLevel(const std::filesystem::path& dir, 
     options.dataDir = dir / "data";
     options.streamingDir = dir / "streaming";
     auto app = std::make_unique<GameApp>(options);
+    app->engine().world().SetPrintLevel(eng::LogLevel::Error);
     eng::World& world = app->engine().world();
     world.Instantiate("Services/Services", {}, {});
     LevelData& data = *LevelData::Instance(world);

@@ -32,7 +32,6 @@ struct BusyFieldWave {
     // `shot` is the shot size the pickups serve: 3 as at a level's start, or so many that they never
     // run out and every marble is boosted, over and over (the worst case).
     explicit BusyFieldWave(int shot) {
-        eng::Debug::SetPrintLevel(eng::LogLevel::Error);
         BuildingInfo wave;
         const char* tags[] = {"RedSquare", "BlueSquare", "YellowSquare", "GreenSquare"};
         const char* names[] = {"RedBlock", "BlueBlock", "YellowBlock", "GreenBlock"};

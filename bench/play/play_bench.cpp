@@ -41,7 +41,6 @@ struct BusyWave {
     eng::Renderer* renderer = nullptr;
 
     BusyWave() {
-        eng::Debug::SetPrintLevel(eng::LogLevel::Error);
         BuildingInfo wave;
         const char* tags[] = {"RedSquare", "BlueSquare", "YellowSquare", "GreenSquare"};
         const char* names[] = {"RedBlock", "BlueBlock", "YellowBlock", "GreenBlock"};
@@ -109,7 +108,6 @@ BENCHMARK(BM_BusyFrame_Whole)->Arg(0)->Arg(1)->ArgName("drawn")->Unit(benchmark:
 
 // Simulated frames per second for the game's level 1, played to its end by the autoplayer, not drawn.
 void BM_AutoplayLevel(benchmark::State& state) {
-    eng::Debug::SetPrintLevel(eng::LogLevel::Error);
     long long frames = 0;
     double seconds = 0;
     for (auto _ : state) {
@@ -120,6 +118,7 @@ void BM_AutoplayLevel(benchmark::State& state) {
         options.level = 1;
         options.dataDir = dir / "data";
         GameApp app(options);
+        app.engine().world().SetPrintLevel(eng::LogLevel::Error);
         app.OpenLevel(1);
         auto* player = app.engine().world().CreateObject("Autoplayer")->AddComponent<Autoplayer>();
         player->Drive(app.engine());

@@ -51,26 +51,41 @@ bool GameApp::OpenLevelIn(eng::World& world, int levelNumber) {
     return true;
 }
 
-int GameApp::Run() {
+bool GameApp::Open() {
     const auto& options = engine_->options();
     try {
         PlaceSaveWarning();
-        if (options.level) {
-            if (!OpenLevel(*options.level)) return 1;
-        } else {
-            engine_->world().LoadScene(options.startScene);
-        }
+        if (options.level) return OpenLevel(*options.level);
+        engine_->world().LoadScene(options.startScene);
     } catch (const eng::ContentError& e) {
         eng::Debug::LogError(e.what());
-        return 1;
+        return false;
     }
-    if (options.autoplay) return RunAutoplay();
+    return true;
+}
+
+int GameApp::Run() {
+    const auto& options = engine_->options();
+    if (options.autoplay) {
+        AutoplayOutcome outcome = Autoplay();
+        if (!outcome.line.empty()) {
+            std::printf("%s\n", outcome.line.c_str());
+            std::fflush(stdout);
+        }
+        return outcome.status;
+    }
+    if (!Open()) return 1;
     int status = engine_->Run();
     if (!options.screenshot.empty() && !renderer_->SaveScreenshot(options.screenshot)) status = 1;
     if (!ProgressSaved()) status = 1;
     if (!SoundsLoaded()) status = 1;
     if (GameManager* gm = LevelController(); gm != nullptr && !gm->waveError().empty()) status = 1;
     return status;
+}
+
+GameApp::AutoplayOutcome GameApp::Autoplay() {
+    if (!Open()) return {"", 1};
+    return PlayOpenedLevel();
 }
 
 void GameApp::PlaceSaveWarning() {
@@ -101,11 +116,11 @@ GameManager* GameApp::LevelController() const {
     return engine_->world().FindObjectOfType<GameManager>();
 }
 
-int GameApp::RunAutoplay() {
+GameApp::AutoplayOutcome GameApp::PlayOpenedLevel() {
     const auto& options = engine_->options();
     if (!options.level) {
         eng::Debug::LogError("pentashot: --autoplay needs --level N");
-        return 2;
+        return {"", 2};
     }
     auto* player = engine_->world().CreateObject("Autoplayer")->AddComponent<Autoplayer>();
     player->Drive(*engine_);
@@ -131,12 +146,10 @@ int GameApp::RunAutoplay() {
         line = ref->result()->Json();
     } else {
         eng::Debug::LogError("pentashot: the autoplay run stopped before the level ended");
-        return 1;
+        return {"", 1};
     }
     line.insert(line.size() - 1, std::string(",\"saved\":") + (saved ? "true" : "false"));
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-    return shot && saved && sounds && !stoppedOnWave ? 0 : 1;
+    return {line, shot && saved && sounds && !stoppedOnWave ? 0 : 1};
 }
 
 }  // namespace ps

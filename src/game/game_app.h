@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/app/engine.h"
 
@@ -25,6 +26,14 @@ class GameApp {
     ~GameApp();
     eng::Engine& engine() { return *engine_; }
     int Run();
+
+    // How an autoplay run ends: its one JSON line (empty when it ended without one) and its exit status.
+    struct AutoplayOutcome {
+        std::string line;
+        int status = 0;
+    };
+    // What Run does with --level N --autoplay, without printing the line.
+    AutoplayOutcome Autoplay();
     // Opens a level as the level map does but without the heart a player needs (`--level N`: designers and
     // tests open any level), then the level scene at once.
     bool OpenLevel(int levelNumber);
@@ -32,8 +41,10 @@ class GameApp {
     static bool OpenLevelIn(eng::World& world, int levelNumber);
 
   private:
-    // Plays the level through the pointer to its end and prints the result as one JSON line.
-    int RunAutoplay();
+    // The save warning, then the chosen level or the start scene; false when it cannot be loaded.
+    bool Open();
+    // Plays the level through the pointer to its end; the result is one JSON line.
+    AutoplayOutcome PlayOpenedLevel();
     // The banner that tells the player progress is not being saved, over every scene.
     void PlaceSaveWarning();
     // Whether every write of the run reached the file; logs the loss when not.

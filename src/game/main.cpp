@@ -13,8 +13,7 @@
 namespace {
 
 // What a store that cannot be opened means for the player, and what to do about it.
-std::string StoreAdvice(const eng::StoreError& e) {
-    std::filesystem::path folder = eng::Paths::persistentData();
+std::string StoreAdvice(const eng::StoreError& e, const std::filesystem::path& folder) {
     switch (e.reason()) {
         case eng::StoreError::Reason::NewerFormat:
             return "it was written by a newer version of the game; run that version, or choose another "
@@ -69,8 +68,10 @@ int main(int argc, char** argv) {
         ps::GameApp app(*options);
         return app.Run();
     } catch (const eng::StoreError& e) {
-        std::fprintf(stderr, "pentashot: cannot start: the player's progress cannot be opened: %s; %s\n",
-                     e.what(), StoreAdvice(e).c_str());
+        std::fprintf(
+            stderr, "pentashot: cannot start: the player's progress cannot be opened: %s; %s\n", e.what(),
+            StoreAdvice(e, options->dataDir.empty() ? eng::Paths::DefaultPersistentData() : options->dataDir)
+                .c_str());
         return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pentashot: %s\n", e.what());

@@ -18,21 +18,15 @@ namespace animtest {
 class AnimTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        eng::Time::Reset();
-        eng::AnimationLibrary::Shared().SetDirectory(ANIM_TEST_CONTENT_DIR "/Animations");
-        eng::AnimationLibrary::Shared().Clear();
         RegisterTestComponents(registry);
         content = std::make_unique<eng::Content>(registry, ANIM_TEST_CONTENT_DIR);
         world = std::make_unique<eng::World>(content.get());
+        eng::AnimationLibrary::Shared().SetDirectory(ANIM_TEST_CONTENT_DIR "/Animations");
         system = std::make_unique<eng::AnimatorSystem>(*world);
         world->AddSystem(system.get());
         Calls().clear();
     }
-    void TearDown() override {
-        world.reset();
-        eng::Time::Reset();
-        eng::AnimationLibrary::Shared().SetDirectory({});
-    }
+    void TearDown() override { world.reset(); }
     void Frames(int n, float dt = 0.1f) {
         for (int i = 0; i < n; ++i)
             world->Step(dt);

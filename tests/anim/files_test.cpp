@@ -93,13 +93,11 @@ class BadFileTest : public ::testing::TestWithParam<BadFile> {
         std::filesystem::create_directories(dir);
         ASSERT_TRUE(eng::Files::WriteText(dir / "Good.clip.json", R"({"format": 1, "length": 1})"));
         ASSERT_TRUE(eng::Files::WriteText(dir / GetParam().file, GetParam().text));
-        AnimationLibrary::Shared().SetDirectory(dir);
+        library.SetDirectory(dir);
     }
-    void TearDown() override {
-        AnimationLibrary::Shared().SetDirectory({});
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
     std::filesystem::path dir;
+    AnimationLibrary library;
 };
 
 TEST_P(BadFileTest, ErrorNamesTheFileAndThePlace) {
@@ -109,9 +107,9 @@ TEST_P(BadFileTest, ErrorNamesTheFileAndThePlace) {
     std::string name = file.substr(0, file.find('.'));
     try {
         if (isClip)
-            AnimationLibrary::Shared().Clip(name);
+            library.Clip(name);
         else
-            AnimationLibrary::Shared().Controller(name);
+            library.Controller(name);
         FAIL() << "no error for " << c.file;
     } catch (const ContentError& e) {
         EXPECT_EQ(e.file(), (dir / c.file).lexically_normal().string());
@@ -119,7 +117,7 @@ TEST_P(BadFileTest, ErrorNamesTheFileAndThePlace) {
         EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
     // The content check over the whole folder stops at the same file.
-    EXPECT_THROW(AnimationLibrary::Shared().LoadAll(), ContentError);
+    EXPECT_THROW(library.LoadAll(), ContentError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, ::testing::ValuesIn(kBadFiles),
@@ -203,11 +201,11 @@ TEST_F(AnimTest, TemplatesReferToControllersByName) {
 
 // Every clip and controller the game ships reads without error.
 TEST(GameAnimationFiles, AllLoad) {
-    AnimationLibrary::Shared().SetDirectory(PENTASHOT_SOURCE_CONTENT_DIR "/Animations");
+    AnimationLibrary library;
+    library.SetDirectory(PENTASHOT_SOURCE_CONTENT_DIR "/Animations");
     std::vector<std::string> names;
-    EXPECT_NO_THROW(names = AnimationLibrary::Shared().LoadAll());
+    EXPECT_NO_THROW(names = library.LoadAll());
     EXPECT_FALSE(names.empty());
-    AnimationLibrary::Shared().SetDirectory({});
 }
 
 }  // namespace

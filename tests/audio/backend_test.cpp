@@ -10,6 +10,7 @@
 #include "audio_test_support.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/core/world.h"
 
 namespace {
 
@@ -59,9 +60,9 @@ TEST(Backend, ForcedSilenceLogsNothing) {
 TEST(Backend, SilentVoicesMoveOnWithTheFrames) {
     AudioSystem audio;
     audio.LoadCues(kCues);
-    eng::Time::Reset();
-    eng::Time::clock().unscaledDeltaTime = 1.f / 60;
-    eng::Time::clock().timeScale = 0;  // a paused game still lets its sounds finish
+    eng::World world;
+    eng::Time::Of(world).unscaledDeltaTime = 1.f / 60;
+    eng::Time::Of(world).timeScale = 0;  // a paused game still lets its sounds finish
 
     audio.Play("Jet Pack");
     audio.Play("Shoot");
@@ -77,7 +78,6 @@ TEST(Backend, SilentVoicesMoveOnWithTheFrames) {
     for (int i = 0; i < 300; ++i)
         audio.EndFrame();
     EXPECT_TRUE(audio.IsPlaying("Jet Pack"));
-    eng::Time::Reset();
 }
 
 TEST(Backend, DiskDriverPlaysThroughTheDeviceCallback) {

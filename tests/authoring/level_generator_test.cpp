@@ -48,12 +48,12 @@ class LevelGeneratorTest : public ::testing::Test {
             if (e.path().filename() != "Levels")
                 std::filesystem::create_directory_symlink(e.path(), dir / "content" / e.path().filename());
         std::filesystem::create_directories(dir / "content/Levels/CoinText");
-        eng::Paths::Configure({dir / "content", dir / "out", dir});
-        eng::Debug::SetPrintLevel(eng::LogLevel::Warning);
         RegisterAllComponents(registry);
         content = std::make_unique<eng::Content>(registry, dir / "content");
-        eng::SpriteLibrary::Shared().LoadDirectory(dir / "content/Sprites");
         world = std::make_unique<eng::World>(content.get());
+        eng::SpriteLibrary::Of(*world).LoadDirectory(dir / "content/Sprites");
+        eng::Paths::Of(*world) = {dir / "content", dir / "out", dir};
+        world->SetPrintLevel(eng::LogLevel::Warning);
         saver = world->CreateObject("GameManager")->AddComponent<SaveLoadSystem>();
         gridObject = world->CreateObject("GridManager");
         gridObject->SetActive(false);

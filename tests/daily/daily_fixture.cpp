@@ -54,7 +54,6 @@ void DailyTest::SetUp() {
     ads = ownAds_.get();
     server = ownServer_.get();
     days->reply = "2025-01-02/10:00:00";
-    eng::Debug::SetPrintLevel(eng::LogLevel::Warning);
     log_ = std::make_unique<eng::LogCapture>();
     Build();
 }
@@ -65,6 +64,7 @@ void DailyTest::Build() {
     options.seed = 7;
     options.dataDir = dir_ / "data";
     engine_ = BuildGameEngine(options);
+    eng::Debug::SetPrintLevel(eng::LogLevel::Warning);
     DailyServices& services = DailyServices::Of(world());
     services.days = std::make_unique<DaysForward>(days);
     services.ads = std::make_unique<AdsForward>(ads);

@@ -51,17 +51,16 @@ class FieldTest : public ::testing::Test {
                                                          "-" + info->test_suite_name() + "-" + info->name());
         std::filesystem::remove_all(temp);
         std::filesystem::create_directories(temp / "StreamingAssets");
-        eng::Paths::Configure({FIELD_TEST_CONTENT_DIR, temp / "StreamingAssets", temp});
         store = eng::KeyValueStore::InMemory();
-        eng::PlayerPrefs::Install(store.get());
         world = std::make_unique<eng::World>(content.get());
+        eng::Paths::Of(*world) = {FIELD_TEST_CONTENT_DIR, temp / "StreamingAssets", temp};
+        eng::PlayerPrefs::Install(*world, store.get());
         world->AddSystem(&play);
         container = world->CreateObject("Cube Container");
         loader = world->CreateObject("Level Loader")->AddComponent<LevelLoader>();
     }
     void TearDown() override {
         world.reset();
-        eng::PlayerPrefs::Install(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(temp, ec);
     }

@@ -37,7 +37,6 @@ TEST(FieldTemplates, EachIsBuiltInertByTheAuthoringToolAndPassesTheWaveCheck) {
     auto dir = std::filesystem::temp_directory_path() / "pentashot-field-templates";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    eng::Paths::Configure({kContent, dir, dir});
     eng::ComponentRegistry registry;
     RegisterAllComponents(registry);
     eng::Content content(registry, kContent);
@@ -47,6 +46,7 @@ TEST(FieldTemplates, EachIsBuiltInertByTheAuthoringToolAndPassesTheWaveCheck) {
     {
         eng::World world(&content);
         world.AddSystem(&listener);
+        eng::Paths::Of(world) = {kContent, dir, dir};
         auto* saver = world.CreateObject("SaveLoadSystem")->AddComponent<SaveLoadSystem>();
         eng::GameObject* grid = world.CreateObject("GridManager");
         float x = -3;

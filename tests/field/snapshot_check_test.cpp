@@ -128,12 +128,12 @@ TEST(AuthorTool, SnapshotCheckPrintsProblemsAndFailsOnlyWhenThereAreSome) {
 
 // The game's own templates load with the game's registry, and a wave of them builds.
 TEST(GameContent, TheBrickAndCoinTemplatesLoadAndBuildAWave) {
-    eng::Paths::Configure({PENTASHOT_SOURCE_CONTENT_DIR, PENTASHOT_BUILD_STREAMING_DIR,
-                           std::filesystem::temp_directory_path()});
     eng::ComponentRegistry registry;
     RegisterAllComponents(registry);
     eng::Content content(registry, PENTASHOT_SOURCE_CONTENT_DIR);
     eng::World world(&content);
+    eng::Paths::Of(world) = {PENTASHOT_SOURCE_CONTENT_DIR, PENTASHOT_BUILD_STREAMING_DIR,
+                             std::filesystem::temp_directory_path()};
     eng::GameObject* root = world.CreateObject("Wave");
     BuildingInfo info;
     info.cubeList = {{"RedBlock", {0, 0, 0}, {}, "RedSquare"},

@@ -64,7 +64,6 @@ void FlowTest::SetUp() {
 void FlowTest::TearDown() {
     engine_.reset();
     log_.reset();
-    eng::Time::SetTimeScale(1);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
 }

@@ -36,12 +36,12 @@ TEST_F(GameContent, EveryPictureNamedByContentIsDescribed) {
                 entry.path().lexically_relative(kContent / "Resources").replace_extension().string());
     for (const auto& scene : content->scenes())
         content->SceneObjects(scene.buildIndex);
-    eng::SpriteLibrary::Shared().LoadDirectory(kContent / "Sprites");
-    EXPECT_EQ(eng::SpriteLibrary::Shared().Undefined(), std::vector<std::string>{});
+    eng::SpriteLibrary::Of(*content).LoadDirectory(kContent / "Sprites");
+    EXPECT_EQ(eng::SpriteLibrary::Of(*content).Undefined(), std::vector<std::string>{});
 }
 
 TEST_F(GameContent, AnimationsLoadAndAnimateDeclaredFields) {
-    auto& library = eng::AnimationLibrary::Shared();
+    auto& library = eng::AnimationLibrary::Of(*content);
     std::vector<std::string> names;
     ASSERT_NO_THROW(names = library.LoadAll());
     EXPECT_FALSE(names.empty());

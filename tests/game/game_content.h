@@ -19,8 +19,6 @@ class GameContent : public ::testing::Test {
     void SetUp() override {
         RegisterAllComponents(registry);
         content = std::make_unique<eng::Content>(registry, kContent);
-        eng::Paths::Configure(
-            {kContent, PENTASHOT_BUILD_STREAMING_DIR, std::filesystem::temp_directory_path()});
     }
     eng::ComponentRegistry registry;
     std::unique_ptr<eng::Content> content;

@@ -22,10 +22,13 @@ class RoundTrip : public GameContent {
         const eng::TypeInfo* info = registry.Find(type);
         if (info == nullptr || info->create == nullptr) return false;
         struct Lenient : eng::LoadContext {
+            explicit Lenient(eng::Content& c) : content_(c) {}
+            eng::Content* content() override { return &content_; }
+            eng::Content& content_;
             void Defer(std::function<void()> f) override { f(); }
             eng::GameObject* FindByPath(const std::string&) override { return nullptr; }
             eng::GameObject* Template(const std::string&) override { return nullptr; }
-        } loader;
+        } loader(*content);
         auto x = info->create(), y = info->create();
         try {
             info->load(*x, eng::Json{{key, a}}, loader);

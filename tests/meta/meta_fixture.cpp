@@ -23,7 +23,6 @@ void MetaTest::SetUp() {
                                                      info->test_suite_name() + "-" + info->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    eng::Debug::SetPrintLevel(eng::LogLevel::Error);
     log_ = std::make_unique<eng::LogCapture>();
     Boot();
 }
@@ -46,6 +45,7 @@ void MetaTest::Boot() {
     options.seed = 3;
     options.dataDir = dir_ / "data";
     engine_ = BuildGameEngine(options);
+    eng::Debug::SetPrintLevel(eng::LogLevel::Error);
     auto fake = std::make_unique<FakeTimeSource>(&NetworkTime::Monotonic);
     time_ = fake.get();
     if (serverTime_) time_->SetServerTime(*serverTime_);

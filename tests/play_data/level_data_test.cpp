@@ -14,8 +14,8 @@ namespace {
 class LevelDataTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        eng::Paths::Configure({PENTASHOT_SOURCE_CONTENT_DIR, PLAY_DATA_TEST_DIR, PLAY_DATA_TEST_DIR});
         world = std::make_unique<eng::World>();
+        eng::Paths::Of(*world) = {PENTASHOT_SOURCE_CONTENT_DIR, PLAY_DATA_TEST_DIR, PLAY_DATA_TEST_DIR};
     }
     void TearDown() override { world.reset(); }
 

@@ -16,19 +16,16 @@ namespace ps {
 class ProgressTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        eng::Paths::Configure(
-            {PENTASHOT_SOURCE_CONTENT_DIR, PENTASHOT_SOURCE_CONTENT_DIR, PENTASHOT_SOURCE_CONTENT_DIR});
         store = eng::KeyValueStore::InMemory();
-        eng::PlayerPrefs::Install(store.get());
         Restart();
     }
-    void TearDown() override {
-        world.reset();
-        eng::PlayerPrefs::Install(nullptr);
-    }
+    void TearDown() override { world.reset(); }
     void Restart() {
         world.reset();
         world = std::make_unique<eng::World>();
+        eng::Paths::Of(*world) = {PENTASHOT_SOURCE_CONTENT_DIR, PENTASHOT_SOURCE_CONTENT_DIR,
+                                  PENTASHOT_SOURCE_CONTENT_DIR};
+        eng::PlayerPrefs::Install(*world, store.get());
     }
 
     // A progress object with the given starting contents; it wakes at once and starts at the next frame.

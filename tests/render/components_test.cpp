@@ -138,7 +138,6 @@ TEST_F(ParticleTest, PlaysForItsDurationThenStopsWhenTheLastParticleIsGone) {
     Frames(60, 0.02f);
     EXPECT_TRUE(p->isPlaying());
     EXPECT_EQ(p->particleCount(), 12);
-    eng::Time::SetTimeScale(1);
 }
 
 TEST_F(ParticleTest, StopEndsEmissionAndLoopingKeepsPlaying) {

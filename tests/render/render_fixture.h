@@ -23,8 +23,6 @@ inline eng::RendererOptions Offscreen() {
 class RenderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        eng::Time::Reset();
-        eng::Input::Reset();
         eng::RegisterRenderComponents(registry);
         world = std::make_unique<eng::World>();
     }

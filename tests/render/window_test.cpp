@@ -11,6 +11,7 @@
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/records.h"
+#include "platform/core/world.h"
 #include "platform/render/video.h"
 #include "platform/render/window_placement.h"
 #include "support/sdl_events.h"
@@ -35,11 +36,9 @@ class WindowTest : public ::testing::Test {
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        eng::Input::Reset();
     }
     void TearDown() override {
         video.reset();
-        eng::Input::Reset();
         std::filesystem::remove_all(dir);
     }
     void Open() {
@@ -63,6 +62,7 @@ class WindowTest : public ::testing::Test {
     void WriteFile(const std::string& text) { std::ofstream(dir / eng::kWindowPlacementFile) << text; }
 
     std::filesystem::path dir;
+    eng::World world;  // the window's events feed this world's input
     std::unique_ptr<eng::Video> video;
 };
 

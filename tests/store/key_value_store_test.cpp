@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "store_test_support.h"
 
 namespace eng {
@@ -325,6 +326,7 @@ TEST(KeyValueStoreFile, ARetryKeepsEveryRowItDidNotChange) {
 }
 
 TEST(PlayerPrefs, ForwardsToTheInstalledStoreAndSaveCommits) {
+    World world;
     TempDir dir;
     auto path = dir / "store.sqlite3";
     auto store = KeyValueStore::Open(path);
@@ -353,13 +355,32 @@ TEST(PlayerPrefs, ForwardsToTheInstalledStoreAndSaveCommits) {
     EXPECT_EQ(nullptr, PlayerPrefs::Installed());
 }
 
-TEST(PlayerPrefs, WithoutAStoreKeepsKeysInMemoryAndWarnsOnce) {
-    PlayerPrefs::Install(nullptr);
+TEST(PlayerPrefs, WithoutAStoreEachWorldKeepsItsKeysInMemoryAndWarnsOnce) {
     LogCapture log;
-    PlayerPrefs::SetInt("x", 4);
-    EXPECT_EQ(4, PlayerPrefs::GetInt("x"));
-    PlayerPrefs::Save();
-    EXPECT_EQ(1, log.Count("no store installed"));
+    {
+        World world;
+        PlayerPrefs::SetInt("x", 4);
+        EXPECT_EQ(4, PlayerPrefs::GetInt("x"));
+        PlayerPrefs::Save();
+        EXPECT_EQ(1, log.Count("no store installed"));
+    }
+    World next;
+    EXPECT_EQ(0, PlayerPrefs::GetInt("x")) << "a key of the world before";
+    EXPECT_EQ(2, log.Count("no store installed"));
+}
+
+TEST(PlayerPrefs, EachWorldReadsTheStoreItsEngineInstalled) {
+    auto mine = KeyValueStore::InMemory(), theirs = KeyValueStore::InMemory();
+    World first, second;
+    PlayerPrefs::Install(first, mine.get());
+    PlayerPrefs::Install(second, theirs.get());
+    PlayerPrefs::Of(first).SetInt("ReachedLevel", 3);
+    EXPECT_EQ(3, mine->GetInt("ReachedLevel"));
+    EXPECT_FALSE(theirs->HasKey("ReachedLevel"));
+    // The statics act on the world made last on this thread.
+    PlayerPrefs::SetInt("ReachedLevel", 9);
+    EXPECT_EQ(9, theirs->GetInt("ReachedLevel"));
+    EXPECT_EQ(3, mine->GetInt("ReachedLevel"));
 }
 
 }  // namespace

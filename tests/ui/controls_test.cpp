@@ -198,14 +198,14 @@ class InputTest : public UiTest {
 };
 
 TEST_F(InputTest, TypedTextReachesTheFocusedFieldUntilReturn) {
-    eng::ui::UiSystem::FeedText("lost");  // nothing is focused
+    ui->FeedText("lost");  // nothing is focused
     Click({150, 120});
     EXPECT_TRUE(input->isFocused());
-    eng::ui::UiSystem::FeedText("Ann");
-    eng::ui::UiSystem::FeedText("a\b");
+    ui->FeedText("Ann");
+    ui->FeedText("a\b");
     Frame();
     EXPECT_EQ(input->text, "Ann");
-    eng::ui::UiSystem::FeedText("e\n");
+    ui->FeedText("e\n");
     Frame();
     EXPECT_EQ(input->text, "Anne");
     EXPECT_FALSE(input->isFocused());
@@ -214,7 +214,7 @@ TEST_F(InputTest, TypedTextReachesTheFocusedFieldUntilReturn) {
 
 TEST_F(InputTest, PressElsewhereEndsTheEdit) {
     Click({150, 120});
-    eng::ui::UiSystem::FeedText("Bo");
+    ui->FeedText("Bo");
     Click({150, 320});
     EXPECT_EQ(Journal::lines(), (std::vector<std::string>{"end Bo", "Ok.click"}));
     EXPECT_EQ(ui->currentSelected()->name, "Ok");

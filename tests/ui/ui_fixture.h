@@ -54,8 +54,6 @@ class PlayField : public eng::Component {
 class UiTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        eng::Input::Reset();
-        eng::Screen::SetSize(540, 960);
         eng::RegisterRenderComponents(registry);
         eng::RegisterUiComponents(registry);
         registry.Add<Recorder>("Recorder");
@@ -72,8 +70,6 @@ class UiTest : public ::testing::Test {
     void TearDown() override {
         world.reset();
         ui.reset();
-        eng::Input::Reset();
-        eng::Screen::SetSize(540, 960);
     }
 
     // A control rectangle with point anchors at `anchor` (pivot there too).

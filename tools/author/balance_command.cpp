@@ -118,13 +118,13 @@ bool ParseLevels(const std::string& v, std::vector<int>& levels) {
 
 int Balance(const Options& o, std::ostream& out, std::ostream& err) {
     // The tables give each level's moves and waves; the generator's bands give the targets.
-    eng::Paths::Configure({o.content, o.waves, std::filesystem::temp_directory_path()});
-    eng::Debug::SetPrintLevel(eng::LogLevel::Warning);
     eng::ComponentRegistry registry;
     RegisterAllComponents(registry);
     registry.Add<RandomLevelGenerator>();
     eng::Content content(registry, o.content);
     eng::World world(&content);
+    eng::Paths::Of(world) = {o.content, o.waves, std::filesystem::temp_directory_path()};
+    world.SetPrintLevel(eng::LogLevel::Warning);
     auto* tables = world.CreateObject("LevelData")->AddComponent<LevelData>();
     auto* generator = world.CreateObject("RandomLevelGenerator")->AddComponent<RandomLevelGenerator>();
     if (auto error = LoadFieldsFile(*generator, o.content / "Levels/LevelGenerator.json")) {

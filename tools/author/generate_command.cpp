@@ -48,14 +48,14 @@ void RemoveOldWaves(const std::filesystem::path& folder) {
 }
 
 int Generate(const Options& o, std::ostream& out, std::ostream& err) {
-    eng::Paths::Configure({o.contentDir, o.outDir, std::filesystem::temp_directory_path()});
-    eng::Debug::SetPrintLevel(eng::LogLevel::Warning);
     eng::ComponentRegistry registry;
     RegisterAllComponents(registry);
     registry.Add<RandomLevelGenerator>();
     eng::Content content(registry, o.contentDir);
-    eng::SpriteLibrary::Shared().LoadDirectory(o.contentDir / "Sprites");
     eng::World world(&content);
+    eng::SpriteLibrary::Of(world).LoadDirectory(o.contentDir / "Sprites");
+    eng::Paths::Of(world) = {o.contentDir, o.outDir, std::filesystem::temp_directory_path()};
+    world.SetPrintLevel(eng::LogLevel::Warning);
 
     auto* tables = world.CreateObject("LevelData")->AddComponent<LevelData>();
     auto* saver = world.CreateObject("GameManager")->AddComponent<SaveLoadSystem>();

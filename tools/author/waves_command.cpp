@@ -73,13 +73,13 @@ int RunWaves(std::span<const std::string> args, std::ostream& out, std::ostream&
 namespace {
 int BuildWaves(const std::filesystem::path& contentDir, const std::filesystem::path& outDir,
                std::uint64_t seed, std::ostream& out, std::ostream& err) {
-    eng::Paths::Configure({contentDir, outDir, std::filesystem::temp_directory_path()});
-    eng::Debug::SetPrintLevel(eng::LogLevel::Warning);
     eng::ComponentRegistry registry;
     RegisterAllComponents(registry);
     eng::Content content(registry, contentDir);
-    eng::SpriteLibrary::Shared().LoadDirectory(contentDir / "Sprites");
     eng::World world(&content);
+    eng::SpriteLibrary::Of(world).LoadDirectory(contentDir / "Sprites");
+    eng::Paths::Of(world) = {contentDir, outDir, std::filesystem::temp_directory_path()};
+    world.SetPrintLevel(eng::LogLevel::Warning);
 
     auto* tablesObject = world.CreateObject("LevelData");
     auto* tables = tablesObject->AddComponent<LevelData>();

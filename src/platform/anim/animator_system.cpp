@@ -9,7 +9,7 @@
 namespace eng {
 
 void AnimatorSystem::AfterUpdate(float dt) {
-    const Time::Clock& clock = Time::clock();
+    const Time::Clock& clock = Time::Of(world_);
     float unscaled = std::min(clock.unscaledDeltaTime, clock.maximumDeltaTime);
     // Events may place or remove objects; removals wait for the end of the frame, so these stay valid.
     for (Animator* a : world_.FindObjectsOfType<Animator>())

@@ -4,6 +4,7 @@
 
 #include "platform/core/content.h"
 #include "platform/core/files.h"
+#include "platform/core/world.h"
 
 namespace eng {
 
@@ -12,9 +13,28 @@ constexpr std::string_view kClipSuffix = ".clip.json";
 constexpr std::string_view kControllerSuffix = ".controller.json";
 }  // namespace
 
-AnimationLibrary& AnimationLibrary::Shared() {
-    static AnimationLibrary library;
+AnimationLibrary& AnimationLibrary::Of(World& world) {
+    if (world.hasContent()) return Of(world.content());
+    AnimationLibrary& library = world.Room<AnimationLibrary>();
+    if (library.defaultDir_.empty()) library.defaultDir_ = Paths::Of(world).content / "Animations";
     return library;
+}
+
+AnimationLibrary& AnimationLibrary::Of(Content& content) {
+    AnimationLibrary& library = content.Room<AnimationLibrary>();
+    if (library.defaultDir_.empty()) library.defaultDir_ = content.directory() / "Animations";
+    return library;
+}
+
+namespace {
+AnimationLibrary& LibraryOf(LoadContext& ctx) {
+    Content* content = ctx.content();
+    return content != nullptr ? AnimationLibrary::Of(*content) : AnimationLibrary::Shared();
+}
+}  // namespace
+
+AnimationLibrary& AnimationLibrary::Shared() {
+    return Of(World::Current());
 }
 
 void AnimationLibrary::SetDirectory(std::filesystem::path dir) {
@@ -23,7 +43,7 @@ void AnimationLibrary::SetDirectory(std::filesystem::path dir) {
 }
 
 std::filesystem::path AnimationLibrary::directory() const {
-    return explicitDir_.empty() ? Paths::content() / "Animations" : explicitDir_;
+    return explicitDir_.empty() ? defaultDir_ : explicitDir_;
 }
 
 std::filesystem::path AnimationLibrary::ClipPath(std::string_view name) const {
@@ -133,7 +153,7 @@ void FieldIO<AnimatorControllerRef>::Read(const Json& j, AnimatorControllerRef& 
     }
     if (!j.is_string()) ctx.Fail("expected the name of an animator controller");
     std::string name = j.get<std::string>();
-    AnimationLibrary& library = AnimationLibrary::Shared();
+    AnimationLibrary& library = LibraryOf(ctx);
     if (!library.HasController(name))
         ctx.Fail("no animator controller '" + name + "' (" + library.ControllerPath(name).string() + ")");
     out = library.Controller(name);
@@ -150,7 +170,7 @@ void FieldIO<AnimationClipRef>::Read(const Json& j, AnimationClipRef& out, LoadC
     }
     if (!j.is_string()) ctx.Fail("expected the name of an animation clip");
     std::string name = j.get<std::string>();
-    AnimationLibrary& library = AnimationLibrary::Shared();
+    AnimationLibrary& library = LibraryOf(ctx);
     if (!library.HasClip(name))
         ctx.Fail("no animation clip '" + name + "' (" + library.ClipPath(name).string() + ")");
     out = library.Clip(name);

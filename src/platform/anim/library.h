@@ -14,12 +14,18 @@
 
 namespace eng {
 
+class Content;
+class World;
+
 class AnimationLibrary {
   public:
-    // The library that content files and components use.
+    // The clips and controllers of a world's content (or of the world, made without content).
+    static AnimationLibrary& Of(World& world);
+    static AnimationLibrary& Of(Content& content);
+    // Those of the world running on this thread: what content files and components use.
     static AnimationLibrary& Shared();
 
-    // An empty folder follows the content folder (Paths::content() / "Animations"). Changing the folder
+    // An empty folder follows the content folder ("Animations" in it). Changing the folder
     // forgets everything read or defined so far; animators keep what they already hold.
     void SetDirectory(std::filesystem::path dir);
     std::filesystem::path directory() const;
@@ -48,6 +54,7 @@ class AnimationLibrary {
   private:
     void Sync();
     std::filesystem::path explicitDir_;
+    std::filesystem::path defaultDir_;  // of the content (or world) that keeps this library
     std::filesystem::path syncedDir_;
     std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> clips_;
     std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;

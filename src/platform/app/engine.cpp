@@ -25,20 +25,19 @@ Engine::Engine(EngineOptions options, const RegisterTypes& registerTypes) : opti
         options_.contentDir.empty() ? Paths::DefaultContent() : options_.contentDir,
         options_.streamingDir.empty() ? Paths::DefaultStreamingAssets() : options_.streamingDir,
         options_.dataDir.empty() ? Paths::DefaultPersistentData() : options_.dataDir};
-    Paths::Configure(folders);
-    if (options_.seed) Random::InitState(*options_.seed);
     if (registerTypes) registerTypes(registry_);
     content_ = std::make_unique<Content>(registry_, folders.content);
 
     std::error_code ec;
     std::filesystem::create_directories(folders.persistentData, ec);
     store_ = KeyValueStore::OpenOrRecover(folders.persistentData / "store.sqlite3");
-    PlayerPrefs::Install(store_.get());
 
     clock_ = options_.clockService() == ClockService::Fixed ? MakeFixedClock(options_.frameTime)
                                                             : MakeRealClock(options_.frameTime);
-    Input::Reset();
     world_ = std::make_unique<World>(content_.get());
+    Paths::Of(*world_) = folders;
+    PlayerPrefs::Install(*world_, store_.get());
+    if (options_.seed) Random::Of(*world_).InitState(*options_.seed);
     AddSystem(std::make_unique<StoreCommit>(*store_));
 }
 
@@ -47,14 +46,13 @@ Engine::~Engine() {
     world_.reset();
     systems_.clear();
     if (store_) store_->Commit();
-    PlayerPrefs::Install(nullptr);
 }
 
 std::unique_ptr<Video> Engine::MakeVideo(const RendererOptions& renderer) const {
     switch (options_.videoService()) {
         case VideoService::Window: {
             WindowSettings window;
-            window.placementFile = Paths::persistentData() / kWindowPlacementFile;
+            window.placementFile = Paths::Of(*world_).persistentData / kWindowPlacementFile;
             return MakeWindowVideo(renderer.logicalWidth, renderer.logicalHeight, window);
         }
         case VideoService::Offscreen:
@@ -90,23 +88,25 @@ void Engine::Release() {
 }
 
 void Engine::ApplyScript() {
-    long long frame = Time::frameCount() + 1;
+    InputState& input = Input::Of(*world_);
+    long long frame = Time::Of(*world_).frameCount + 1;
     while (scriptAt_ < script_.size() && script_[scriptAt_].frame <= frame) {
         const PointerStep& s = script_[scriptAt_++];
-        Input::SetPointer(s.screen);
-        Input::SetPointerDown(s.down);
+        input.SetPointer(s.screen);
+        input.SetPointerDown(s.down);
     }
     for (const PendingPointer& p : pendingPointer_) {
-        if (p.action != 2) Input::SetPointer(p.screen);
-        if (p.action == 1) Input::SetPointerDown(true);
-        if (p.action == 2) Input::SetPointerDown(false);
+        if (p.action != 2) input.SetPointer(p.screen);
+        if (p.action == 1) input.SetPointerDown(true);
+        if (p.action == 2) input.SetPointerDown(false);
     }
     pendingPointer_.clear();
 }
 
 void Engine::Step() {
     float dt = clock_->NextFrame();
-    Input::BeginFrame();
+    CurrentWorld running(world_.get());
+    Input::Of(*world_).BeginFrame();
     ApplyScript();
     world_->Step(dt);
 }

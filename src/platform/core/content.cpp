@@ -12,8 +12,8 @@ namespace eng {
 namespace {
 const std::map<std::string, int, std::less<>> kBuiltinLayers = {
     {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5}};
-const char* kBuiltinTags[] = {"Untagged",   "Respawn", "Finish",        "EditorOnly",
-                              "MainCamera", "Player",  "GameController"};
+const char* const kBuiltinTags[] = {"Untagged",   "Respawn", "Finish",        "EditorOnly",
+                                    "MainCamera", "Player",  "GameController"};
 
 std::string Relative(const std::filesystem::path& p) {
     return p.lexically_normal().string();
@@ -100,6 +100,7 @@ void ReadObjectReference(const Json& j, LoadContext& ctx, std::function<void(Gam
 class Content::Loader : public LoadContext {
   public:
     Loader(Content& content, std::string file) : content_(content) { file_ = std::move(file); }
+    Content* content() override { return &content_; }
 
     void Defer(std::function<void()> fixup) override { fixups_.push_back(std::move(fixup)); }
 

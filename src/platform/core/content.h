@@ -19,6 +19,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/fields.h"
@@ -45,6 +47,15 @@ class Content {
 
     const ComponentRegistry& registry() const { return registry_; }
     const std::filesystem::path& directory() const { return dir_; }
+    // What the engine's libraries keep for everything made from this content (pictures, animations):
+    // one slot per type, emptied after the templates.
+    std::shared_ptr<void>& RoomSlot(std::type_index type) { return rooms_[type]; }
+    template <class T>
+    T& Room() {
+        std::shared_ptr<void>& slot = rooms_[typeid(T)];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
     std::filesystem::path resourcesDirectory() const { return dir_ / "Resources"; }
 
     const std::vector<SceneEntry>& scenes() const { return scenes_; }
@@ -79,6 +90,7 @@ class Content {
 
   private:
     class Loader;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> rooms_;
     const ComponentRegistry& registry_;
     std::filesystem::path dir_;
     std::vector<SceneEntry> scenes_;

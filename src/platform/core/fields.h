@@ -80,6 +80,8 @@ constexpr bool NamesAreUnique(const Table& table) {
 }  // namespace detail
 
 // Resolves references while a content file is read.
+class Content;
+
 class LoadContext {
   public:
     virtual ~LoadContext() = default;
@@ -94,6 +96,9 @@ class LoadContext {
     virtual void Defer(std::function<void()> fixup) = 0;
     virtual GameObject* FindByPath(const std::string& path) = 0;
     virtual GameObject* Template(const std::string& resourcePath) = 0;
+    // The content being read, whose libraries (pictures, animations) the names in it refer to; null for
+    // plain records.
+    virtual Content* content() { return nullptr; }
 
     struct Scope {
         Scope(LoadContext& c, const std::string& part) : ctx(c), saved(c.where_) { c.where_ += "/" + part; }

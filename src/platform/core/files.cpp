@@ -5,12 +5,16 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/core/world.h"
+
 namespace eng {
 namespace {
+struct PathsRoom {
+    Paths::Folders folders{Paths::DefaultContent(), Paths::DefaultStreamingAssets(),
+                           Paths::DefaultPersistentData()};
+};
 Paths::Folders& folders() {
-    static Paths::Folders f{Paths::DefaultContent(), Paths::DefaultStreamingAssets(),
-                            Paths::DefaultPersistentData()};
-    return f;
+    return Paths::Of(World::Current());
 }
 
 // PREFIX/share/pentashot beside the running program's PREFIX/bin, when there is one.
@@ -31,6 +35,10 @@ std::filesystem::path Paths::DefaultContent() {
 std::filesystem::path Paths::DefaultStreamingAssets() {
     if (auto share = InstalledShare()) return *share / "waves";
     return PENTASHOT_BUILD_STREAMING_DIR;
+}
+
+Paths::Folders& Paths::Of(World& world) {
+    return world.Room<PathsRoom>().folders;
 }
 
 void Paths::Configure(Folders f) {

@@ -7,6 +7,10 @@
 
 namespace eng {
 
+class World;
+
+// The folders of a world (its engine configures them); the statics read those of the world running on
+// this thread. A world nobody configured uses the source tree's content and the build's waves.
 class Paths {
   public:
     struct Folders {
@@ -14,6 +18,7 @@ class Paths {
         std::filesystem::path streamingAssets;  // wave snapshot files
         std::filesystem::path persistentData;   // the key-value store and other player files
     };
+    static Folders& Of(World& world);
     static void Configure(Folders folders);
     static const std::filesystem::path& content();
     static std::filesystem::path resources() { return content() / "Resources"; }

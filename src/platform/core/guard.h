@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/current_world.h"
 #include "platform/core/object.h"
 
 namespace eng {
@@ -17,9 +18,12 @@ std::string ObjectPath(const GameObject& object);
 // Logs the failure and switches the component off.
 void ComponentFailed(Component& component, std::string_view step, std::string_view what);
 
-// Runs `f` (one step of `component`); false when it threw.
+// Runs `f` (one step of `component`, with the component's world current); false when it threw.
 template <class F>
 bool RunGuarded(Component& component, std::string_view step, F&& f) {
+    const GameObject* owner = component.gameObject();
+    CurrentWorld running(owner != nullptr && owner->world() != nullptr ? owner->world()
+                                                                       : CurrentWorld::Get());
     try {
         f();
         return true;

@@ -19,55 +19,133 @@ struct PointerButtonEvent {
     bool taken = false;  // a press the user interface took
 };
 
+class World;
+
+// The pointer, the keys, the text, the wheel and the focus of one world, as its window or a script fed
+// them this frame. The play field sees a press, and its release, only if the user interface did not take
+// that press; each press of the frame is judged on its own, so a tap on a button and a press on the
+// field can share a frame.
+class InputState {
+  public:
+    bool GetMouseButtonDown(int button) const { return button == 0 && FieldPressed(); }
+    bool GetMouseButton(int button) const { return button == 0 && primary_.held && !pointerConsumed(); }
+    bool GetMouseButtonUp(int button) const { return button == 0 && FieldReleased(); }
+    Vec3 mousePosition() const { return {pointer_.x, pointer_.y, 0}; }
+    bool GetKey(KeyCode k) const { return keys_[std::size_t(k)].held; }
+    bool GetKeyDown(KeyCode k) const { return keys_[std::size_t(k)].pressed; }
+    bool GetKeyUp(KeyCode k) const { return keys_[std::size_t(k)].released; }
+    const std::string& inputString() const { return text_; }
+    Vec2 mouseScrollDelta() const { return scrollTaken_ ? Vec2{} : scroll_; }
+    bool windowFocused() const { return focused_; }
+    bool windowFocusLost() const { return focusLost_; }
+
+    void BeginFrame();
+    void SetPointer(Vec2 screenPosition) { pointer_ = screenPosition; }
+    void SetPointerDown(bool down);
+    void SetKey(KeyCode k, bool down) { keys_[std::size_t(k)].Set(down); }
+    void AddText(std::string_view text) { text_ += text; }
+    void AddScroll(Vec2 notches) { scroll_ += notches; }
+    void SetWindowFocused(bool focused);
+    Vec2 rawScrollDelta() const { return scroll_; }
+    void ConsumeScroll() { scrollTaken_ = true; }
+    void ConsumePointer();
+    void ConsumePress(std::size_t eventIndex);
+    bool pointerConsumed() const { return PressTaken(events_.size()); }
+    bool rawPointerPressed() const { return primary_.pressed; }
+    bool rawPointerHeld() const { return primary_.held; }
+    bool rawPointerReleased() const { return primary_.released; }
+    const std::vector<PointerButtonEvent>& pointerEvents() const { return events_; }
+
+  private:
+    struct ButtonState {
+        bool held = false, pressed = false, released = false;
+        void Set(bool down) {
+            if (down && !held) pressed = true;
+            if (!down && held) released = true;
+            held = down;
+        }
+        void NewFrame() { pressed = released = false; }
+    };
+    // Whether the press that a release at `index` ends (or the current press, for events.size()) was taken.
+    bool PressTaken(std::size_t index) const;
+    bool FieldPressed() const;
+    bool FieldReleased() const;
+
+    Vec2 pointer_{};
+    ButtonState primary_;
+    std::vector<PointerButtonEvent> events_;  // this frame's, in order
+    bool heldTaken_ = false;                  // the press held when the frame began was taken
+    std::array<ButtonState, std::size_t(KeyCode::Count)> keys_{};
+    std::string text_;
+    Vec2 scroll_{};
+    bool scrollTaken_ = false;
+    bool focused_ = true;  // outlives frames: only the window's focus events change it
+    bool focusLost_ = false;
+};
+
+// The input of the world running on this thread (World::current()), for components; platform code
+// with a world at hand says Input::Of(world).
 class Input {
   public:
+    static InputState& Of(World& world);
+
     // Button 0 is the primary pointer (mouse button or touch).
-    static bool GetMouseButtonDown(int button);
-    static bool GetMouseButton(int button);
-    static bool GetMouseButtonUp(int button);
+    static bool GetMouseButtonDown(int button) { return Current().GetMouseButtonDown(button); }
+    static bool GetMouseButton(int button) { return Current().GetMouseButton(button); }
+    static bool GetMouseButtonUp(int button) { return Current().GetMouseButtonUp(button); }
     // Screen pixels, origin at the bottom left as the camera expects.
-    static Vec3 mousePosition();
-    static bool GetKey(KeyCode key);
-    static bool GetKeyDown(KeyCode key);
-    static bool GetKeyUp(KeyCode key);
+    static Vec3 mousePosition() { return Current().mousePosition(); }
+    static bool GetKey(KeyCode key) { return Current().GetKey(key); }
+    static bool GetKeyDown(KeyCode key) { return Current().GetKeyDown(key); }
+    static bool GetKeyUp(KeyCode key) { return Current().GetKeyUp(key); }
     // Text typed this frame (UTF-8); '\b' stands for a backspace and '\n' for Return.
-    static const std::string& inputString();
+    static const std::string& inputString() { return Current().inputString(); }
     // The wheel this frame, in notches (x to the right, y away from the player; a trackpad gives
     // fractions), unless the user interface scrolled a view with it: then zero.
-    static Vec2 mouseScrollDelta();
+    static Vec2 mouseScrollDelta() { return Current().mouseScrollDelta(); }
     // Whether the window has the keyboard focus (it is not minimised); and whether it lost it this frame.
-    static bool windowFocused();
-    static bool windowFocusLost();
+    static bool windowFocused() { return Current().windowFocused(); }
+    static bool windowFocusLost() { return Current().windowFocusLost(); }
 
     // --- feeding (window, scripts)
-    static void BeginFrame();
-    static void SetPointer(Vec2 screenPosition);
-    static void SetPointerDown(bool down);
-    static void SetKey(KeyCode key, bool down);
-    static void AddText(std::string_view text);
-    static void AddScroll(Vec2 notches);
-    static void SetWindowFocused(bool focused);
+    static void BeginFrame() { Current().BeginFrame(); }
+    static void SetPointer(Vec2 screenPosition) { Current().SetPointer(screenPosition); }
+    static void SetPointerDown(bool down) { Current().SetPointerDown(down); }
+    static void SetKey(KeyCode key, bool down) { Current().SetKey(key, down); }
+    static void AddText(std::string_view text) { Current().AddText(text); }
+    static void AddScroll(Vec2 notches) { Current().AddScroll(notches); }
+    static void SetWindowFocused(bool focused) { Current().SetWindowFocused(focused); }
     // The wheel as it came, used or not: for the user interface that scrolls with it.
-    static Vec2 rawScrollDelta();
+    static Vec2 rawScrollDelta() { return Current().rawScrollDelta(); }
     // A scroll view took this frame's wheel.
-    static void ConsumeScroll();
+    static void ConsumeScroll() { Current().ConsumeScroll(); }
     // The user interface took the current press: the play field sees neither it nor its release.
-    static void ConsumePointer();
+    static void ConsumePointer() { Current().ConsumePointer(); }
     // The same for one press of this frame's pointerEvents(), as the user interface goes through them.
-    static void ConsumePress(std::size_t eventIndex);
-    static bool pointerConsumed();
+    static void ConsumePress(std::size_t eventIndex) { Current().ConsumePress(eventIndex); }
+    static bool pointerConsumed() { return Current().pointerConsumed(); }
     // The primary pointer as it is, taken or not: for the user interface that takes it.
-    static bool rawPointerPressed();
-    static bool rawPointerHeld();
-    static bool rawPointerReleased();
+    static bool rawPointerPressed() { return Current().rawPointerPressed(); }
+    static bool rawPointerHeld() { return Current().rawPointerHeld(); }
+    static bool rawPointerReleased() { return Current().rawPointerReleased(); }
     // This frame's presses and releases in the order they came: a quick tap brings both in one frame.
-    static const std::vector<PointerButtonEvent>& pointerEvents();
-    static void Reset();
+    static const std::vector<PointerButtonEvent>& pointerEvents() { return Current().pointerEvents(); }
+    // Forgets every press, key and focus change of the current world.
+    static void Reset() { Current() = InputState{}; }
+
+  private:
+    static InputState& Current();
 };
 
 // The logical screen, in pixels.
+struct ScreenSize {
+    int width = 540, height = 960;
+};
+
+// The logical screen of the world running on this thread.
 class Screen {
   public:
+    static ScreenSize& Of(World& world);
     static int width();
     static int height();
     static void SetSize(int width, int height);

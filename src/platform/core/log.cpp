@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
+#include "platform/core/world.h"
+
 namespace eng {
 namespace {
-LogCapture* g_capture = nullptr;
-LogLevel g_printLevel = LogLevel::Log;
+// The innermost capture listening on this thread: a binding to a capture on this thread's stack, set and
+// restored by the capture's own scope, so a test on one thread never sees another thread's lines.
+thread_local LogCapture* t_capture = nullptr;
 
 const char* Prefix(LogLevel level) {
     switch (level) {
@@ -21,20 +24,22 @@ const char* Prefix(LogLevel level) {
 }  // namespace
 
 void Debug::Write(LogLevel level, std::string_view text) {
-    for (LogCapture* c = g_capture; c != nullptr; c = c->outer_)
+    for (LogCapture* c = t_capture; c != nullptr; c = c->outer_)
         c->lines_.push_back({level, std::string(text)});
-    if (level >= g_printLevel) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
+    World* world = World::current();
+    if (world == nullptr || level >= world->printLevel())
+        std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
 }
 
 void Debug::SetPrintLevel(LogLevel level) {
-    g_printLevel = level;
+    World::Current().SetPrintLevel(level);
 }
 
-LogCapture::LogCapture() : outer_(g_capture) {
-    g_capture = this;
+LogCapture::LogCapture() : outer_(t_capture) {
+    t_capture = this;
 }
 LogCapture::~LogCapture() {
-    g_capture = outer_;
+    t_capture = outer_;
 }
 
 bool LogCapture::Contains(std::string_view text) const {

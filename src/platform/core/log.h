@@ -22,11 +22,12 @@ class Debug {
     static void LogError(std::string_view text) { Write(LogLevel::Error, text); }
     static void Write(LogLevel level, std::string_view text);
 
-    // Lines below this level are not printed to stderr (they still reach captures).
+    // Lines of the world running on this thread below this level are not printed to stderr (they still
+    // reach captures). Lines written with no world running print at every level.
     static void SetPrintLevel(LogLevel level);
 };
 
-// Collects every line written while it lives; captures nest.
+// Collects every line written on its thread while it lives; captures nest.
 class LogCapture {
   public:
     LogCapture();

@@ -221,7 +221,7 @@ void Component::Invoke(std::string_view operation, float delay) {
         Debug::LogError("Invoke: " + type_->name + " has no operation '" + std::string(operation) + "'");
         return;
     }
-    world().scheduler().Invoke(*this, std::string(operation), Time::time() + delay);
+    world().scheduler().Invoke(*this, std::string(operation), world().clock().time + delay);
 }
 
 void Component::CancelInvoke() {

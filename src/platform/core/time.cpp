@@ -4,17 +4,26 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 
 namespace eng {
 
-void Time::SetTimeScale(float scale) {
+void Time::Clock::SetTimeScale(float scale) {
     // A NaN or negative scale would stop game time for good: nothing could ever run a wait to its end.
     if (!std::isfinite(scale) || scale < 0) {
         Debug::LogError("Time.timeScale: " + std::to_string(scale) + " refused, the scale stays " +
-                        std::to_string(clock().timeScale));
+                        std::to_string(timeScale));
         return;
     }
-    clock().timeScale = scale;
+    timeScale = scale;
+}
+
+Time::Clock& Time::Of(World& world) {
+    return world.clock();
+}
+
+Time::Clock& Time::clock() {
+    return World::Current().clock();
 }
 
 }  // namespace eng

@@ -1,21 +1,12 @@
-// Frame time, the global time scale and frame counting.
+// Frame time, the time scale and frame counting: each world keeps its own clock.
 #pragma once
 
 namespace eng {
 
+class World;
+
 class Time {
   public:
-    // Scaled seconds of the current frame (the physics step's length inside physics steps).
-    static float deltaTime() { return clock().inFixedStep ? clock().fixedDeltaTime : clock().deltaTime; }
-    static float unscaledDeltaTime() { return clock().unscaledDeltaTime; }
-    static float fixedDeltaTime() { return clock().fixedDeltaTime; }
-    static double time() { return clock().time; }
-    static double unscaledTime() { return clock().unscaledTime; }
-    static float timeScale() { return clock().timeScale; }
-    // A scale that is not a finite number of at least 0 is refused (logged; the scale stays as it was).
-    static void SetTimeScale(float scale);
-    static long long frameCount() { return clock().frameCount; }
-
     struct Clock {
         float deltaTime = 0;
         float unscaledDeltaTime = 0;
@@ -27,12 +18,24 @@ class Time {
         float timeScale = 1;
         long long frameCount = 0;
         bool inFixedStep = false;
+
+        // Scaled seconds of the current frame (the physics step's length inside physics steps).
+        float frameDelta() const { return inFixedStep ? fixedDeltaTime : deltaTime; }
+        // A scale that is not a finite number of at least 0 is refused (logged; the scale stays as it was).
+        void SetTimeScale(float scale);
     };
-    static Clock& clock() {
-        static Clock c;
-        return c;
-    }
-    static void Reset() { clock() = Clock{}; }
+    static Clock& Of(World& world);
+    // The clock of the world running on this thread (World::current()).
+    static Clock& clock();
+
+    static float deltaTime() { return clock().frameDelta(); }
+    static float unscaledDeltaTime() { return clock().unscaledDeltaTime; }
+    static float fixedDeltaTime() { return clock().fixedDeltaTime; }
+    static double time() { return clock().time; }
+    static double unscaledTime() { return clock().unscaledTime; }
+    static float timeScale() { return clock().timeScale; }
+    static void SetTimeScale(float scale) { clock().SetTimeScale(scale); }
+    static long long frameCount() { return clock().frameCount; }
 };
 
 }  // namespace eng

@@ -221,8 +221,10 @@ class ComponentRegistry {
         }
         if (const TypeInfo* other = Find(name); other != nullptr && other != &info)
             throw std::logic_error("two component types are registered as '" + name + "'");
-        info.name = name;
-        info.executionOrder = order.value_or(0);
+        // The description is the type's, shared by every registry of the process: registries made at the
+        // same time on two threads give it the same name and order, so only a change is written.
+        if (info.name != name) info.name = name;
+        if (info.executionOrder != order.value_or(0)) info.executionOrder = order.value_or(0);
         byName_[std::move(name)] = &info;
     }
     const TypeInfo* Find(std::string_view name) const {

@@ -9,8 +9,6 @@
 
 namespace eng {
 namespace {
-World* g_active = nullptr;
-
 // Loads asked for by the scenes being loaded, run one after the other; past this many in a row the
 // rest waits for the end of the next frame, so that two scenes asking for each other cannot hang a frame.
 constexpr int kChainedSceneLoads = 8;
@@ -23,11 +21,12 @@ void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
 }  // namespace
 
 World::World(Content* content) : content_(content) {
-    g_active = this;
-    Time::Reset();
+    CurrentWorld::Exchange(this);
 }
 
 World::~World() {
+    // Components' OnDestroy still act on this world, whichever was current.
+    World* outer = CurrentWorld::Exchange(this);
     tearingDown_ = true;
     scheduler_.Clear();
     MarkForRemoval(roots_);
@@ -35,11 +34,16 @@ World::~World() {
     while (!roots_.empty())
         RemoveNow(*roots_.back());
     objects_.clear();
-    if (g_active == this) g_active = nullptr;
+    CurrentWorld::Exchange(outer == this ? nullptr : outer);
 }
 
-World* World::active() {
-    return g_active;
+World& World::Current() {
+    if (World* world = current()) return *world;
+    throw std::logic_error("no world runs on this thread: make one (or an engine) first");
+}
+
+std::shared_ptr<void>& World::ContentRoomSlot(std::type_index type) {
+    return content_ != nullptr ? content_->RoomSlot(type) : rooms_[type];
 }
 
 Content& World::content() const {
@@ -230,7 +234,7 @@ void World::Destroy(GameObject* object) {
 void World::Destroy(GameObject* object, float delaySeconds) {
     if (object == nullptr) return;
     if (delaySeconds <= 0) return Destroy(object);
-    delayedRemovals_.push_back({object, Time::time() + delaySeconds});
+    delayedRemovals_.push_back({object, clock_.time + delaySeconds});
 }
 
 void World::Destroy(Component* component) {
@@ -417,9 +421,9 @@ void World::RunStep(std::vector<Component*>& list, void (Component::*step)(), co
 }
 
 void World::Step(float unscaledDeltaTime) {
-    g_active = this;
+    CurrentWorld running(this);
     inFrame_ = true;
-    Time::Clock& clock = Time::clock();
+    Time::Clock& clock = clock_;
     clock.frameCount += 1;
     clock.unscaledDeltaTime = unscaledDeltaTime;
     clock.unscaledTime += unscaledDeltaTime;

@@ -10,7 +10,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/current_world.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/core/random.h"
 #include "platform/core/scheduler.h"
 #include "platform/core/system.h"
 #include "platform/core/time.h"
@@ -27,9 +31,34 @@ class World {
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world that static helpers (PlayerPrefs, GameManager statics) act on: the last one made.
-    static World* active();
+    // The world that static helpers (Time, Input, Random, PlayerPrefs, Debug's print level) act on: the one
+    // this thread is stepping, loading or running a component of; between frames, the last one made on
+    // this thread. Null when this thread has none; Current() throws then.
+    static World* current() { return CurrentWorld::Get(); }
+    static World& Current();
     Content& content() const;
+    bool hasContent() const { return content_ != nullptr; }
+
+    // --- the world's own clock, input, random source, screen and log level
+    Time::Clock& clock() { return clock_; }
+    InputState& input() { return input_; }
+    RandomSource& random() { return random_; }
+    ScreenSize& screen() { return screen_; }
+    LogLevel printLevel() const { return printLevel_; }
+    void SetPrintLevel(LogLevel level) { printLevel_ = level; }
+    // State that a library of the engine keeps for this world (a store, a seed counter): made on first use,
+    // removed with the world after its objects.
+    template <class T>
+    T& Room() {
+        return MakeIn<T>(rooms_[typeid(T)]);
+    }
+    // State that everything made from this world's content shares (the pictures and animations its
+    // templates name): kept by the content, so it outlives the templates; a world without content
+    // keeps its own.
+    template <class T>
+    T& ContentRoom() {
+        return MakeIn<T>(ContentRoomSlot(typeid(T)));
+    }
 
     // --- objects
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
@@ -137,6 +166,13 @@ class World {
     void OnComponentEnabledChanged(Component& component);
 
   private:
+    template <class T>
+    static T& MakeIn(std::shared_ptr<void>& slot) {
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+    std::shared_ptr<void>& ContentRoomSlot(std::type_index type);
+
     // A query by type walks the buckets of the component types that are T, in the order of `buckets_`.
     // Which buckets those are is kept per queried type and found again only when a new component type
     // first enters the world; comparing type names on every query was a frame's largest cost.
@@ -203,6 +239,12 @@ class World {
                                                         bool rename);
 
     Content* content_;
+    Time::Clock clock_;
+    InputState input_;
+    RandomSource random_;
+    ScreenSize screen_;
+    LogLevel printLevel_ = LogLevel::Log;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> rooms_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::unordered_map<std::type_index, std::vector<Component*>> buckets_;

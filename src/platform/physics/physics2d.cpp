@@ -115,7 +115,7 @@ Physics2D::~Physics2D() {
 }
 
 Physics2D* Physics2D::active() {
-    World* w = World::active();
+    World* w = World::current();
     return w ? w->GetSystem<Physics2D>() : nullptr;
 }
 

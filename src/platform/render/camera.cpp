@@ -6,7 +6,7 @@
 namespace eng {
 
 Camera* Camera::main() {
-    World* world = World::active();
+    World* world = World::current();
     if (world == nullptr) return nullptr;
     Camera* first = nullptr;
     for (Camera* c : world->FindObjectsOfType<Camera>()) {

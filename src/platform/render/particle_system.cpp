@@ -4,20 +4,25 @@
 #include <cmath>
 
 #include "platform/core/time.h"
+#include "platform/core/world.h"
 
 namespace eng {
 namespace {
 constexpr float kGravity = -9.81f;
 constexpr int kMaxParticles = 2000;
-// Effects draw their own random numbers so that showing them never shifts the game's random sequence.
-std::uint64_t g_nextSeed = 0x9e3779b97f4a7c15ull;
+// Effects draw their own random numbers so that showing them never shifts the game's random sequence;
+// each effect of a world starts from the next seed of that world.
+struct ParticleSeeds {
+    std::uint64_t next = 0x9e3779b97f4a7c15ull;
+};
 }  // namespace
 
 float ParticleSystem::Next01() {
     std::uint64_t& s = state_->seed;
     if (s == 0) {
-        g_nextSeed += 0x9e3779b97f4a7c15ull;
-        s = g_nextSeed | 1;
+        std::uint64_t& next = world().Room<ParticleSeeds>().next;
+        next += 0x9e3779b97f4a7c15ull;
+        s = next | 1;
     }
     s ^= s << 13;
     s ^= s >> 7;

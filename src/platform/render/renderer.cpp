@@ -15,7 +15,7 @@ namespace eng {
 Renderer::Renderer(World& world, std::unique_ptr<Video> video, RendererOptions options)
     : world_(world), options_(std::move(options)), video_(std::move(video)) {
     if (!video_) video_ = MakeNullVideo(options_.logicalWidth, options_.logicalHeight);
-    Screen::SetSize(options_.logicalWidth, options_.logicalHeight);
+    Screen::Of(world_) = {options_.logicalWidth, options_.logicalHeight};
     std::filesystem::path dir = options_.spritesDirectory;
     if (dir.empty()) dir = Paths::content() / "Sprites";
     SpriteLibrary& library = SpriteLibrary::Shared();
@@ -61,7 +61,7 @@ void Renderer::Collect() {
 
 void Renderer::DrawFrame() {
     ++frames_;
-    Screen::SetSize(options_.logicalWidth, options_.logicalHeight);
+    Screen::Of(world_) = {options_.logicalWidth, options_.logicalHeight};
     Collect();
     FrameView view;
     Camera* camera = Camera::main();

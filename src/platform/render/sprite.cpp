@@ -5,6 +5,7 @@
 #include "platform/core/content.h"
 #include "platform/core/content_error.h"
 #include "platform/core/files.h"
+#include "platform/core/world.h"
 #include "platform/render/picture.h"
 
 namespace eng {
@@ -13,11 +14,14 @@ const std::string kNoName;
 
 // Picture sizes matter without any renderer too (tile sizes, bounds), so the game's pictures are made the
 // first time a name is looked up.
-SpriteLibrary& SharedWithContent() {
-    SpriteLibrary& library = SpriteLibrary::Shared();
-    std::filesystem::path dir = Paths::content() / "Sprites";
+SpriteLibrary& WithPictures(SpriteLibrary& library, const std::filesystem::path& contentDir) {
+    std::filesystem::path dir = contentDir / "Sprites";
     if (!library.HasLoaded(dir) && std::filesystem::is_directory(dir)) library.LoadDirectory(dir);
     return library;
+}
+SpriteLibrary& SharedWithContent() {
+    World& world = World::Current();
+    return WithPictures(SpriteLibrary::Of(world), Paths::Of(world).content);
 }
 }  // namespace
 
@@ -48,9 +52,16 @@ SpriteLibrary::SpriteLibrary() {
 }
 SpriteLibrary::~SpriteLibrary() = default;
 
+SpriteLibrary& SpriteLibrary::Of(World& world) {
+    return world.ContentRoom<SpriteLibrary>();
+}
+
+SpriteLibrary& SpriteLibrary::Of(Content& content) {
+    return content.Room<SpriteLibrary>();
+}
+
 SpriteLibrary& SpriteLibrary::Shared() {
-    static SpriteLibrary library;
-    return library;
+    return Of(World::Current());
 }
 
 SpriteAsset& SpriteLibrary::Entry(std::string_view name) {
@@ -140,7 +151,11 @@ void FieldIO<Sprite>::Read(const Json& j, Sprite& out, LoadContext& ctx) {
         return;
     }
     if (!j.is_string() || j.get_ref<const std::string&>().empty()) ctx.Fail("expected a sprite name or null");
-    out = SharedWithContent().Get(j.get<std::string>());
+    Content* content = ctx.content();
+    SpriteLibrary& library = content != nullptr
+                                 ? WithPictures(SpriteLibrary::Of(*content), content->directory())
+                                 : SharedWithContent();
+    out = library.Get(j.get<std::string>());
 }
 
 Json FieldIO<Sprite>::Write(const Sprite& v, SaveContext&) {

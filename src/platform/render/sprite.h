@@ -16,6 +16,9 @@
 
 namespace eng {
 
+class Content;
+class World;
+
 // Straight (not premultiplied) RGBA, 8 bits a channel, rows from the top.
 struct Image {
     int width = 0, height = 0;
@@ -74,7 +77,10 @@ class SpriteLibrary {
     SpriteLibrary(const SpriteLibrary&) = delete;
     SpriteLibrary& operator=(const SpriteLibrary&) = delete;
 
-    // The library that content files and components use.
+    // The pictures of a world's content (or of the world, made without content).
+    static SpriteLibrary& Of(World& world);
+    static SpriteLibrary& Of(Content& content);
+    // Those of the world running on this thread: what content files and components use.
     static SpriteLibrary& Shared();
 
     // Describes every picture of every *.json file in `dir`, in file name order. Throws ContentError

@@ -2,24 +2,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "platform/render/font_cache.h"
 
 namespace eng {
 namespace {
-const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr int kMinSize = 1, kMaxSize = 400;
+
+// SDL_ttf opens every font in the one FreeType library of the process, which must not start, stop, open
+// or close faces on two threads at once; the faces themselves belong to one world each.
+std::mutex g_freeTypeLock;
 }  // namespace
 
+FontCache& FontCache::Of(World& world) {
+    return world.Room<FontCache>();
+}
+
 FontCache& FontCache::Shared() {
-    static FontCache cache;
-    return cache;
+    return Of(World::Current());
 }
 
 FontCache::~FontCache() {
+    std::lock_guard lock(g_freeTypeLock);
     for (auto& [key, font] : fonts_)
         TTF_CloseFont(font);
     if (initialised_) TTF_Quit();
@@ -28,6 +38,7 @@ FontCache::~FontCache() {
 bool FontCache::Init() {
     if (initialised_) return true;
     if (failed_) return false;
+    std::lock_guard lock(g_freeTypeLock);
     if (TTF_Init() != 0) {
         failed_ = true;
         Debug::LogError(std::string("Fonts: cannot start SDL_ttf: ") + TTF_GetError());
@@ -45,7 +56,11 @@ TTF_Font* FontCache::Get(int pixelSize, bool bold) {
     if (!Init()) return nullptr;
     auto key = std::make_pair(pixelSize, bold);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(bold ? kBold : kRegular, pixelSize);
+    TTF_Font* font = nullptr;
+    {
+        std::lock_guard lock(g_freeTypeLock);
+        font = TTF_OpenFont(bold ? kBold : kRegular, pixelSize);
+    }
     if (font == nullptr) {
         if (!failed_)
             Debug::LogError(std::string("Fonts: cannot open ") + (bold ? kBold : kRegular) + ": " +

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 
 namespace eng {
 namespace {
@@ -423,24 +424,41 @@ void KeyValueStore::Rewrite() {
 }
 
 namespace {
-KeyValueStore* g_installed = nullptr;
+// A world's player store: the one its engine installed, else keys in memory for the world's life.
+struct PlayerPrefsRoom {
+    KeyValueStore* installed = nullptr;
+    std::unique_ptr<KeyValueStore> fallback;
+};
+}  // namespace
+
+void PlayerPrefs::Install(World& world, KeyValueStore* store) {
+    world.Room<PlayerPrefsRoom>().installed = store;
+}
+
+KeyValueStore* PlayerPrefs::Installed(World& world) {
+    return world.Room<PlayerPrefsRoom>().installed;
+}
+
+KeyValueStore& PlayerPrefs::Of(World& world) {
+    PlayerPrefsRoom& room = world.Room<PlayerPrefsRoom>();
+    if (room.installed) return *room.installed;
+    if (!room.fallback) {
+        Debug::LogWarning("PlayerPrefs: no store installed; keys are kept in memory only");
+        room.fallback = KeyValueStore::InMemory();
+    }
+    return *room.fallback;
 }
 
 void PlayerPrefs::Install(KeyValueStore* store) {
-    g_installed = store;
+    Install(World::Current(), store);
 }
 
 KeyValueStore* PlayerPrefs::Installed() {
-    return g_installed;
+    return Installed(World::Current());
 }
 
 KeyValueStore& PlayerPrefs::Store() {
-    if (g_installed) return *g_installed;
-    static std::unique_ptr<KeyValueStore> fallback = [] {
-        Debug::LogWarning("PlayerPrefs: no store installed; keys are kept in memory only");
-        return KeyValueStore::InMemory();
-    }();
-    return *fallback;
+    return Of(World::Current());
 }
 
 }  // namespace eng

@@ -15,6 +15,8 @@ struct sqlite3_stmt;
 
 namespace eng {
 
+class World;
+
 class StoreError : public std::runtime_error {
   public:
     enum class Reason {
@@ -108,8 +110,13 @@ class KeyValueStore {
 
 // The static face the game code uses. Forwards to the store the engine installed; with none installed it
 // keeps keys in memory only (and warns once), so code run outside the engine still behaves.
+// The player's store of a world: the one its engine installed, or, with none, keys kept in memory for
+// that world's life (with a warning). The statics act on the world running on this thread.
 class PlayerPrefs {
   public:
+    static void Install(World& world, KeyValueStore* store);
+    static KeyValueStore* Installed(World& world);
+    static KeyValueStore& Of(World& world);
     static void Install(KeyValueStore* store);
     static KeyValueStore* Installed();
 

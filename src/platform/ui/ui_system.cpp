@@ -6,6 +6,7 @@
 #include "platform/core/guard.h"
 #include "platform/core/input.h"
 #include "platform/core/time.h"
+#include "platform/core/world.h"
 #include "platform/render/canvas.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/controls.h"
@@ -14,12 +15,12 @@
 namespace eng::ui {
 namespace {
 
-UiSystem* g_current = nullptr;
-
-std::string& PendingText() {
-    static std::string text;
-    return text;
-}
+// The user interface of a world, for DebugGui. The room may outlive the world's rooms or be gone before
+// them (engines remove their rooms after the world), so it holds the system's own token, which the
+// system clears when it goes.
+struct CurrentUi {
+    std::shared_ptr<UiSystem*> ui;
+};
 
 constexpr int kDebugSortingOrder = 1 << 20;
 
@@ -48,21 +49,24 @@ bool Execute(GameObject* object, PointerCallback callback, PointerEventData& dat
 }
 
 UiSystem::UiSystem(World& world) : world_(world) {
-    g_current = this;
+    world_.Room<CurrentUi>().ui = self_;
     HookRenderer();
 }
 
 UiSystem::~UiSystem() {
     if (alive_) *alive_ = nullptr;
-    if (g_current == this) g_current = nullptr;
+    *self_ = nullptr;
 }
 
 UiSystem* UiSystem::current() {
-    return g_current;
+    World* world = World::current();
+    if (world == nullptr) return nullptr;
+    const std::shared_ptr<UiSystem*>& ui = world->Room<CurrentUi>().ui;
+    return ui ? *ui : nullptr;
 }
 
 void UiSystem::FeedText(std::string text) {
-    PendingText() += text;
+    pendingText_ += text;
 }
 
 void UiSystem::HookRenderer() {
@@ -171,8 +175,8 @@ void UiSystem::SetSelected(GameObject* object) {
 }
 
 void UiSystem::HandleText() {
-    std::string text = std::move(PendingText());
-    PendingText().clear();
+    std::string text = std::move(pendingText_);
+    pendingText_.clear();
     if (text.empty()) return;
     if (GameObject* s = selected_.get())
         if (auto* field = s->GetComponent<InputField>()) field->Type(text);

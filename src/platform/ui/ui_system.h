@@ -42,11 +42,12 @@ class UiSystem : public EngineSystem {
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 
-    // The latest room made that still exists (what DebugGui draws into).
+    // The latest room made for the world running on this thread that still exists (what DebugGui draws
+    // into).
     static UiSystem* current();
     // Text typed on the keyboard, delivered to the focused input at the next frame's start.
     // '\b' is a backspace, '\n' the Return key.
-    static void FeedText(std::string text);
+    void FeedText(std::string text);
 
     void BeginFrame() override;
     void AfterUpdate(float dt) override;
@@ -69,6 +70,7 @@ class UiSystem : public EngineSystem {
     float dragThreshold = 10;
 
   private:
+    std::string pendingText_;
     friend class DebugGui;
     struct Target {
         const Graphic* graphic;
@@ -109,6 +111,7 @@ class UiSystem : public EngineSystem {
 
     // Shared with the renderer's draw source, cleared when this room goes.
     std::shared_ptr<UiSystem*> alive_;
+    std::shared_ptr<UiSystem*> self_ = std::make_shared<UiSystem*>(this);  // cleared when this goes
 };
 
 // Finds, from `object` upwards, the first object with an enabled component handling `callback`.
