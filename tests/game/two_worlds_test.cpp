@@ -63,7 +63,7 @@ TEST(TwoWorlds, ALevelPlayedAgainAfterAnotherEndsTheSame) {
 
 // Disabled while the game's own rooms still keep records in statics (the chosen level, the progress
 // record, the online client): two live worlds share those and play each other's level.
-TEST(TwoWorlds, DISABLED_TwoLevelsOnTwoThreadsEndExactlyAsEachDoesAlone) {
+TEST(TwoWorlds, TwoLevelsOnTwoThreadsEndExactlyAsEachDoesAlone) {
     const LevelRun first = kFirst, second = kSecond;
     const std::string firstAlone = Play(first, "first-alone");
     const std::string secondAlone = Play(second, "second-alone");
