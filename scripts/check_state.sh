@@ -43,7 +43,13 @@ allowed_names() {
 check() {
     local build="$1" under="$2"
     local objects=()
-    mapfile -t objects < <(find "$build/$under" -name '*.o' -path '*CMakeFiles*' | sort)
+    # The objects the build makes now, not those a removed source left behind.
+    if [ -f "$build/build.ninja" ]; then
+        mapfile -t objects < <(ninja -C "$build" -t targets all 2>/dev/null | sed -n 's/^\([^:]*\.o\): .*/\1/p' |
+            grep "^$under/" | grep CMakeFiles | sed "s|^|$build/|" | sort)
+    else
+        mapfile -t objects < <(find "$build/$under" -name '*.o' -path '*CMakeFiles*' | sort)
+    fi
     if [ "${#objects[@]}" -eq 0 ]; then
         echo "check_state: no object files under $build/$under (build first)" >&2
         return 2

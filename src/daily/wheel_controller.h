@@ -22,7 +22,7 @@ namespace ps::FortuneWheel {
 class GameController : public eng::Behaviour {
   public:
     std::vector<PieceFeatures> PiecesOfWheel;
-    std::vector<float> sectorsAngles = kDefaultSectorAngles;
+    std::vector<float> sectorsAngles{kDefaultSectorAngles.begin(), kDefaultSectorAngles.end()};
     eng::Ref<eng::GameObject> wheelParent;
     eng::Ref<eng::GameObject> piecePrefab;
     std::vector<std::string> CustomBackgrounds;

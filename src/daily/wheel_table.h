@@ -43,7 +43,8 @@ struct CategoryIcons {
 };
 
 inline constexpr int kWheelPieces = wheel::kPieceCount;
-inline const std::vector<float> kDefaultSectorAngles{-90, -135, -180, -225, -270, -315, -360, -45};
+inline constexpr std::array<float, kWheelPieces> kDefaultSectorAngles{-90,  -135, -180, -225,
+                                                                      -270, -315, -360, -45};
 
 // The rules part of the pieces shown, for the shared draw.
 wheel::Table RulesTable(const std::vector<PieceFeatures>& pieces, bool controlled);
