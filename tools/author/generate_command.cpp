@@ -58,6 +58,12 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err) {
     eng::World world(&content);
 
     auto* tables = world.CreateObject("LevelData")->AddComponent<LevelData>();
+    auto* generator = world.CreateObject("RandomLevelGenerator")->AddComponent<RandomLevelGenerator>();
+    if (auto error = LoadFieldsFile(*generator, o.contentDir / kGeneratorFile)) {
+        err << "generate: " << *error << "\n";
+        return 1;
+    }
+
     auto* saver = world.CreateObject("GameManager")->AddComponent<SaveLoadSystem>();
     eng::GameObject* gridObject = world.CreateObject("GridManager");
     gridObject->transform().SetPosition({0, 3.2f, 0});
@@ -65,13 +71,12 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err) {
     auto* grid = gridObject->AddComponent<GridManager>();
     grid->buildOnCreate = false;
     grid->block = &content.Template("Prefabs/RedBlock");
-    for (const char* kind : {"GoldBlock", "BombBlock", "CoinMultiBlock"}) {
-        std::string path = std::string("Prefabs/") + kind;
-        if (!content.TemplateExists(path)) continue;
-        eng::Ref<eng::GameObject>& slot = std::string(kind) == "GoldBlock"   ? grid->goldBlockGO
-                                          : std::string(kind) == "BombBlock" ? grid->bombBlockGO
-                                                                             : grid->coinMultiBlockGO;
-        slot = &content.Template(path);
+    // A special brick without its template is left out (and, with --check, reported as a problem).
+    for (auto [name, slot] : {std::pair{&generator->goldBlockPrefab, &grid->goldBlockGO},
+                              std::pair{&generator->bombBlockPrefab, &grid->bombBlockGO},
+                              std::pair{&generator->coinMultiBlockPrefab, &grid->coinMultiBlockGO}}) {
+        std::string path = RandomLevelGenerator::Resource(*name);
+        if (content.TemplateExists(path)) *slot = &content.Template(path);
     }
     for (int n = 0;; ++n) {
         auto layout = std::filesystem::path("Layouts") / ("layout" + std::to_string(n) + ".txt");
@@ -80,16 +85,15 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err) {
     }
     gridObject->SetActive(true);
 
-    auto* generator = world.CreateObject("RandomLevelGenerator")->AddComponent<RandomLevelGenerator>();
-    if (auto error = LoadFieldsFile(*generator, o.contentDir / kGeneratorFile)) {
-        err << "generate: " << *error << "\n";
-        return 1;
-    }
-
     std::vector<std::string> problems =
         CheckBands(*generator, tables->tables(), int(grid->textFilePath.size()));
     std::vector<std::string> coinProblems = CheckCoinPatterns(*generator);
     problems.insert(problems.end(), coinProblems.begin(), coinProblems.end());
+    if (o.check) {
+        std::vector<std::string> missing = CheckBandTemplates(
+            *generator, [&](const std::string& path) { return content.TemplateExists(path); });
+        problems.insert(problems.end(), missing.begin(), missing.end());
+    }
     for (const std::string& p : problems)
         out << p << "\n";
     if (!problems.empty()) {
