@@ -83,4 +83,33 @@ TEST(Cli, WavesAreReproducibleForASeedAndPassTheSnapshotCheck) {
         std::filesystem::remove_all(d);
 }
 
+TEST(AuthorCli, EveryCommandAnswersHelpOnStandardOutputAndExitsZero) {
+    for (const char* command : {"generate", "balance", "layouts", "snapshot", "waves"}) {
+        ProcessResult help = Author(std::string(command) + " --help");
+        EXPECT_EQ(help.status, 0) << command;
+        EXPECT_EQ(help.out.rfind(std::string("usage: pentashot-author ") + command, 0), 0u) << help.out;
+    }
+    EXPECT_EQ(Author("--help").status, 0);
+}
+
+// A tool writes waves only where it is told: no folder given is a usage error, not the build's folder.
+TEST(AuthorCli, WaveWritersNeedAFolder) {
+    for (const char* command : {"generate", "waves --seed 2", "generate --check"}) {
+        ProcessResult run = Author(command);
+        EXPECT_EQ(run.status, 2) << command;
+        EXPECT_NE(run.err.find("--out DIR, or --shipped"), std::string::npos) << run.err;
+    }
+}
+
+TEST(AuthorCli, LayoutSizesAreCheckedBeforeTheyAreMultiplied) {
+    for (const char* rect : {"46341x46341", "-6x10", "6x-10", "0x5", "6x11", "61x1", "6x10x", "x10", "6"}) {
+        ProcessResult run = Author(std::string("layouts --count --rect ") + rect);
+        EXPECT_EQ(run.status, 2) << rect;
+        EXPECT_NE(run.err.find(std::string("--rect ") + rect + ": "), std::string::npos) << run.err;
+    }
+    ProcessResult small = Author("layouts --count --rect 20x3");
+    EXPECT_EQ(small.status, 0);
+    EXPECT_EQ(small.out, "8 tilings\n");  // 2 up to the rectangle's symmetries
+}
+
 }  // namespace

@@ -28,13 +28,6 @@ extern char** environ;
 namespace ps::author {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: pentashot-author balance [--levels A-B,C,...] [--plays N] [--jobs J] [--waves DIR] [--out DIR]\n"
-    "                                [--content DIR] [--game PATH] [--seed S] [--judge level|band]\n"
-    "  plays every level N times (seeds S to S+N-1) on J processes; writes balance.json, balance.csv and\n"
-    "  balance.png into DIR; fails when a level's win rate (with --judge band: a band's, over the levels\n"
-    "  played) is under its band's minWinRate\n";
-
 struct Options {
     std::vector<int> levels;
     int plays = 10;
@@ -256,7 +249,7 @@ int RunBalance(std::span<const std::string> args, std::ostream& out, std::ostrea
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (i + 1 >= args.size()) {
-            err << kUsage;
+            PrintUsage("balance", err);
             return 2;
         }
         const std::string& v = args[++i];
@@ -287,7 +280,8 @@ int RunBalance(std::span<const std::string> args, std::ostream& out, std::ostrea
         } else
             ok = false;
         if (!ok) {
-            err << "balance: bad argument " << a << " " << v << "\n" << kUsage;
+            err << "balance: bad argument " << a << " " << v << "\n";
+            PrintUsage("balance", err);
             return 2;
         }
     }

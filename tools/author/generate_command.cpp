@@ -20,22 +20,16 @@
 namespace ps::author {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: pentashot-author generate [--out DIR] [--seed N] [--content DIR] [--level N] [--check]\n"
-    "                                 [--clean]\n"
-    "  builds the waves of every band of content/Levels/LevelGenerator.json (or of one level) and writes\n"
-    "  savefile<N>.xml into DIR; --check validates the tables first and the written waves after;\n"
-    "  --clean first removes every savefile*.xml of DIR\n";
-
 constexpr const char* kGeneratorFile = "Levels/LevelGenerator.json";
 
 struct Options {
-    std::filesystem::path outDir = PENTASHOT_BUILD_STREAMING_DIR;
+    std::filesystem::path outDir;  // required: --out DIR or --shipped
     std::filesystem::path contentDir = PENTASHOT_SOURCE_CONTENT_DIR;
     std::uint64_t seed = 1;
     int level = 0;
     bool check = false;
     bool clean = false;
+    std::filesystem::path depfile;
 };
 
 // Wave files left from an earlier run with more waves would be checked, and played, as if they were new.
@@ -103,6 +97,7 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err) {
 
     std::error_code ec;
     std::filesystem::create_directories(o.outDir, ec);
+    ForgetShippedWavesIfWritten(o.outDir);
     if (o.clean) RemoveOldWaves(o.outDir);
     generator->Bind(*grid, *saver, content, tables->tables(), o.seed);
     std::vector<std::filesystem::path> written;
@@ -120,6 +115,10 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err) {
     for (const auto& [kind, count] : generator->skippedKinds())
         out << "generate: left out " << count << " x " << kind << ": no template\n";
 
+    if (!o.depfile.empty() && !WriteWaveDepfile(o.depfile, o.outDir / "waves.stamp", o.contentDir)) {
+        err << "generate: " << o.depfile.string() << ": cannot be written\n";
+        return 1;
+    }
     if (!o.check) return 0;
     int bad = 0;
     float tile = grid->TileSize();
@@ -157,8 +156,12 @@ int RunGenerate(std::span<const std::string> args, std::ostream& out, std::ostre
             (a == "--check" ? o.check : o.clean) = true;
             continue;
         }
+        if (a == "--shipped") {
+            o.outDir = ShippedWavesFolder();
+            continue;
+        }
         if (i + 1 >= args.size()) {
-            err << kUsage;
+            PrintUsage("generate", err);
             return 2;
         }
         const std::string& v = args[++i];
@@ -171,6 +174,8 @@ int RunGenerate(std::span<const std::string> args, std::ostream& out, std::ostre
             o.outDir = v;
         else if (a == "--content")
             o.contentDir = v;
+        else if (a == "--depfile")
+            o.depfile = v;
         else if (a == "--seed")
             ok = number(o.seed);
         else if (a == "--level")
@@ -178,9 +183,15 @@ int RunGenerate(std::span<const std::string> args, std::ostream& out, std::ostre
         else
             ok = false;
         if (!ok) {
-            err << "generate: bad argument " << a << " " << v << "\n" << kUsage;
+            err << "generate: bad argument " << a << " " << v << "\n";
+            PrintUsage("generate", err);
             return 2;
         }
+    }
+    if (o.outDir.empty()) {
+        err << "generate: say where the waves go: --out DIR, or --shipped for the build's own folder\n";
+        PrintUsage("generate", err);
+        return 2;
     }
     try {
         return Generate(o, out, err);
