@@ -83,6 +83,21 @@ TEST(Cli, WavesAreReproducibleForASeedAndPassTheSnapshotCheck) {
         std::filesystem::remove_all(d);
 }
 
+TEST(Cli, TheAutoplayerPlaysByTheProfileItIsGiven) {
+    std::string a = TempDir("bot-a"), b = TempDir("bot-b");
+    ProcessResult casual =
+        Pentashot("--headless --level 12 --autoplay --bot casual --seed 3 --data-dir " + a);
+    ProcessResult expert =
+        Pentashot("--headless --level 12 --autoplay --bot expert --seed 3 --data-dir " + b);
+    EXPECT_EQ(casual.out.rfind("{\"level\":12,\"result\":\"", 0), 0u) << casual.out;
+    EXPECT_NE(casual.out, expert.out) << "a player who sees less and aims worse plays differently";
+    ProcessResult unknown = Pentashot("--headless --level 1 --autoplay --bot wizard --data-dir " + a);
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("/profiles/wizard: no such profile"), std::string::npos) << unknown.err;
+    std::filesystem::remove_all(a);
+    std::filesystem::remove_all(b);
+}
+
 TEST(AuthorCli, EveryCommandAnswersHelpOnStandardOutputAndExitsZero) {
     for (const char* command : {"generate", "balance", "layouts", "snapshot", "waves"}) {
         ProcessResult help = Author(std::string(command) + " --help");

@@ -13,6 +13,7 @@
 #include <ostream>
 
 #include "balance_report.h"
+#include "bot/bot_profile.h"
 #include "commands.h"
 #include "game/register_all.h"
 #include "platform/core/content.h"
@@ -22,6 +23,7 @@
 #include "random_level_generator.h"
 #include "rules/level_data.h"
 #include "rules/level_tables_file.h"
+#include "win_rate_curve.h"
 
 extern char** environ;
 
@@ -38,8 +40,10 @@ struct Options {
         std::filesystem::path(PENTASHOT_BUILD_STREAMING_DIR).parent_path() / "balance";
     std::filesystem::path content = PENTASHOT_SOURCE_CONTENT_DIR;
     std::filesystem::path game;
-    // Judge each level against its band's minWinRate, or (for a few plays of a sample, where one level's
-    // count is too coarse) each band's win rate over the levels played.
+    std::filesystem::path curve;  // default: the content's Levels/WinRateCurve.json
+    std::string profile;          // the autoplayer's skill profile; default: the one the curve is for
+    // Judge each level against the curve, or (the old sampled gate, with a few plays a level) each band's
+    // win rate over the levels played against the band's minWinRate.
     bool byBand = false;
 };
 
@@ -55,7 +59,7 @@ std::filesystem::path DefaultGame() {
     return ec ? std::filesystem::path("pentashot") : self.parent_path() / "pentashot";
 }
 
-pid_t Launch(const Options& o, const Job& job) {
+pid_t Launch(const Options& o, const std::string& profile, const Job& job) {
     std::filesystem::create_directories(job.dataDir);
     std::vector<std::string> args = {o.game.string(),
                                      "--headless",
@@ -69,7 +73,9 @@ pid_t Launch(const Options& o, const Job& job) {
                                      "--waves",
                                      o.waves.string(),
                                      "--content",
-                                     o.content.string()};
+                                     o.content.string(),
+                                     "--bot",
+                                     profile};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -125,6 +131,14 @@ int Balance(const Options& o, std::ostream& out, std::ostream& err) {
         return 2;
     }
 
+    std::filesystem::path curvePath = o.curve.empty() ? o.content / "Levels/WinRateCurve.json" : o.curve;
+    WinRateCurve curve = LoadWinRateCurve(curvePath);
+    const std::string profile = o.profile.empty() ? curve.profile : o.profile;
+    // A misspelt profile would otherwise make every play fail the same way.
+    LoadBotProfile(o.content / "Levels/BotProfiles.json", profile);
+    out << "balance: the " << profile << " profile, targets of " << curvePath.filename().string() << " (for "
+        << curve.profile << ")\n";
+
     std::vector<LevelRow> rows;
     std::vector<Job> jobs;
     auto scratch =
@@ -138,7 +152,12 @@ int Balance(const Options& o, std::ostream& out, std::ostream& err) {
             row.levelMoves = p->moves.value_or(0);
             row.waves = p->subLevelCount;
         }
-        if (const auto* band = generator->BandOf(level)) row.target = band->minWinRate;
+        if (std::optional<float> target = curve.Target(level)) {
+            row.target = *target;
+        } else {
+            err << "balance: " << curvePath.string() << ": no target for level " << level << "\n";
+            return 2;
+        }
         rows.push_back(row);
         for (int n = 0; n < o.plays; ++n) {
             Job job{level, o.seed + std::uint64_t(n)};
@@ -155,7 +174,7 @@ int Balance(const Options& o, std::ostream& out, std::ostream& err) {
     std::size_t next = 0, done = 0, failed = 0;
     while (done < jobs.size()) {
         while (running.size() < std::size_t(std::max(1, o.jobs)) && next < jobs.size()) {
-            pid_t pid = Launch(o, jobs[next]);
+            pid_t pid = Launch(o, profile, jobs[next]);
             if (pid < 0) {
                 err << "\nbalance: cannot start " << o.game.string() << "\n";
                 return 2;
@@ -210,32 +229,42 @@ int Balance(const Options& o, std::ostream& out, std::ostream& err) {
     std::ofstream(o.out / "balance.csv") << ReportCsv(rows);
     if (!WriteWinRatePicture(rows, o.out / "balance.png")) err << "balance: cannot write balance.png\n";
 
-    char line[200];
-    out << "levels      plays  win rate  lowest  target  under target\n";
-    int under = 0, bandsUnder = 0;
+    char line[240];
+    out << "levels     plays  win rate  lowest  targets      off target\n";
     for (const BandRow& b : summary) {
-        bool bandMeets = b.plays == 0 || float(b.wins) / float(b.plays) + 1e-6f >= b.target;
-        if (!bandMeets) {
+        std::snprintf(line, sizeof line, "%4d-%-4d %6d   %5.1f%%  %5.1f%%  %3.0f%%-%3.0f%%   %d\n",
+                      b.minLevel, b.maxLevel, b.plays, b.plays ? 100.f * float(b.wins) / float(b.plays) : 0.f,
+                      100.f * b.lowestWinRate, 100.f * b.lowestTarget, 100.f * b.highestTarget,
+                      b.levelsOffTarget);
+        out << line;
+    }
+    int bandsUnder = 0;
+    if (o.byBand)
+        for (const BandRow& b : summary) {
+            const auto* band = generator->BandOf(b.minLevel);
+            float least = band ? band->minWinRate : 0.f;
+            if (b.plays == 0 || float(b.wins) / float(b.plays) + 1e-6f >= least) continue;
             ++bandsUnder;
             std::snprintf(line, sizeof line, "levels %d-%d: won %d of %d, the band asks for %.0f%%\n",
-                          b.minLevel, b.maxLevel, b.wins, b.plays, 100.f * b.target);
-            if (o.byBand) err << line;
+                          b.minLevel, b.maxLevel, b.wins, b.plays, 100.f * least);
+            err << line;
         }
-        std::snprintf(line, sizeof line, "%4d-%-4d  %6d   %5.1f%%  %5.1f%%  %5.0f%%  %d\n", b.minLevel,
-                      b.maxLevel, b.plays, b.plays ? 100.f * float(b.wins) / float(b.plays) : 0.f,
-                      100.f * b.lowestWinRate, 100.f * b.target, b.levelsUnderTarget);
+    int off = 0;
+    for (const LevelRow& r : rows) {
+        Verdict v = r.verdict();
+        if (v == Verdict::ok) continue;
+        ++off;
+        Interval i = r.interval();
+        std::snprintf(
+            line, sizeof line,
+            "level %d: %s: won %d of %zu (%.0f%%, 95%% interval %.0f%%-%.0f%%), target %.0f%% +- %.0f\n",
+            r.level, VerdictName(v), r.wins(), r.plays.size(), 100.f * r.winRate(), 100.f * i.low,
+            100.f * i.high, 100.f * r.target, 100.f * kTargetTolerance);
         out << line;
-        under += b.levelsUnderTarget;
     }
-    for (const LevelRow& r : rows)
-        if (!r.meetsTarget()) {
-            std::snprintf(line, sizeof line, "level %d: won %d of %zu (%.0f%%), its band asks for %.0f%%\n",
-                          r.level, r.wins(), r.plays.size(), 100.f * r.winRate(), 100.f * r.target);
-            out << line;
-        }
     if (failed > 0) out << failed << " plays ended without a result (counted as lost)\n";
     out << "report: " << (o.out / "balance.json").string() << ", balance.csv, balance.png\n";
-    bool meets = o.byBand ? bandsUnder == 0 : under == 0;
+    bool meets = o.byBand ? bandsUnder == 0 : off == 0;
     return meets && failed == 0 ? 0 : 1;
 }
 
@@ -274,6 +303,10 @@ int RunBalance(std::span<const std::string> args, std::ostream& out, std::ostrea
             o.content = v;
         else if (a == "--game")
             o.game = v;
+        else if (a == "--curve")
+            o.curve = v;
+        else if (a == "--profile")
+            o.profile = v;
         else if (a == "--judge") {
             ok = v == "level" || v == "band";
             o.byBand = v == "band";

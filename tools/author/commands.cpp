@@ -34,14 +34,16 @@ std::span<const Command> Commands() {
             "  --clean: first remove every savefile*.xml of the folder;\n"
             "  --depfile FILE: also write the build's list of the files the waves are made from\n",
             &RunGenerate},
-        Command{"balance",
-                "[--levels A-B,C] [--plays N] [--jobs J] [--waves DIR] [--out DIR] [--content DIR] "
-                "[--game PATH] [--seed S] [--judge level|band]",
-                "play every level N times with the autoplayer (seeds S to S+N-1, each play its own process) "
-                "and write the win rates into DIR: balance.json, balance.csv, balance.png",
-                "  fails when a level's win rate (with --judge band: a band's, over the levels played) is\n"
-                "  under its band's minWinRate\n",
-                &RunBalance},
+        Command{
+            "balance",
+            "[--levels A-B,C] [--plays N] [--jobs J] [--waves DIR] [--out DIR] [--content DIR] "
+            "[--game PATH] [--seed S] [--curve FILE] [--profile NAME] [--judge level|band]",
+            "play every level N times with the autoplayer (seeds S to S+N-1, each play its own process) "
+            "and write the win rates into DIR: balance.json, balance.csv, balance.png",
+            "  each level's target comes from the curve (default content/Levels/WinRateCurve.json);\n"
+            "  exit 1 when a level wins none of its plays, or when the 95% interval of its win rate lies\n"
+            "  wholly outside its target +- 15 points (or a play ends without a result); 2 on bad usage\n",
+            &RunBalance},
         Command{"layouts", "(--rect WxH | --shape FILE) [--variants N] [--seed S] [--out FILE] [--count]",
                 "fill an outline with distinct pentominoes by exact cover and write the tilings as a layout "
                 "file, or count them",

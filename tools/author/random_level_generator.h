@@ -54,7 +54,7 @@ class RandomLevelGenerator : public eng::Component {
         bool _useMovingBlocker = false, _useSquareColorBlocks = false, _useLineBlocks = false,
              _useAntagonist = false, _useFallingSpike = false, _useBombDoubler = false, _useCannon = false,
              _useBreakableRocks = false;
-        // The balance report's target for every level of the band: the share of plays the bot must win.
+        // The least share of plays the expert must win on every level of the band (balance --judge band).
         float minWinRate = 0;
         static constexpr auto fields =
             std::tuple{eng::Field{"minLevel", &LevelLoader::minLevel},
