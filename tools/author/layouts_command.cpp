@@ -25,6 +25,7 @@ int RunLayouts(std::span<const std::string> args, std::ostream& out, std::ostrea
     Outline outline;
     bool haveOutline = false, count = false;
     int variants = 4;
+    int threads = 0;
     long long limit = 1000000;
     std::uint64_t seed = 1;
     std::filesystem::path outFile;
@@ -56,6 +57,8 @@ int RunLayouts(std::span<const std::string> args, std::ostream& out, std::ostrea
                 haveOutline = true;
             } else if (a == "--variants") {
                 ok = Number(v, variants) && variants > 0;
+            } else if (a == "--threads") {
+                ok = Number(v, threads) && threads >= 0;
             } else if (a == "--limit") {
                 ok = Number(v, limit) && limit > 0;
             } else if (a == "--seed") {
@@ -83,7 +86,7 @@ int RunLayouts(std::span<const std::string> args, std::ostream& out, std::ostrea
         return 1;
     }
     if (count) {
-        long long n = TileOutline(outline, 0, limit, [](const auto&) { return true; });
+        long long n = CountTilings(outline, limit, threads);
         out << n << (n >= limit ? "+" : "") << " tilings\n";
         return 0;
     }
