@@ -293,7 +293,7 @@ std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
     int contacts = kMaxBounces;
     float length = kMaxPathLength;
     if (!profile.seesWholePath) {
-        contacts = aimer->isXRay ? kMaxBounces : 1;
+        contacts = aimer->isXRay ? kMaxBounces : 1 + profile.guessedBounces;
         if (aimer->isXRay) length = float(aimer->numOfTrajectoryPoints) * 0.02f * kMarbleSpeed;
     }
 

@@ -54,6 +54,12 @@ BotProfile LoadBotProfile(const std::filesystem::path& file, std::string_view na
             fail("/aimErrorDegrees", "degrees from 0 to 45");
         profile.aimErrorDegrees = p["aimErrorDegrees"].get<float>();
     }
+    if (p.contains("guessedBounces")) {
+        if (!p["guessedBounces"].is_number_integer() || p["guessedBounces"].get<int>() < 0 ||
+            p["guessedBounces"].get<int>() > 10)
+            fail("/guessedBounces", "a whole number from 0 to 10");
+        profile.guessedBounces = p["guessedBounces"].get<int>();
+    }
     if (p.contains("angleStepDegrees")) {
         if (!p["angleStepDegrees"].is_number_integer() || p["angleStepDegrees"].get<int>() < 1 ||
             p["angleStepDegrees"].get<int>() > 30)

@@ -3,6 +3,8 @@
 // - sees: "whole path" follows every reflection of the marble's path to the floor, on every shot (more than
 //   any player is shown); "preview" sees what the game draws for that shot: the aim line to the first thing
 //   it meets, and the x-ray's bounces, as far as its dots reach, only while an x-ray is loaded.
+// - guessedBounces: with "preview", how many reflections past the aim line's end the player pictures
+//   (a person who has played a while expects the first bounce off a wall or a brick).
 // - aimErrorDegrees: the spread (one standard deviation of a normal draw) of the angle a shot leaves at,
 //   around the angle it chose.
 // - angleStepDegrees: how finely it tries angles between 12 and 168 degrees.
@@ -22,6 +24,7 @@ namespace ps {
 struct BotProfile {
     std::string name = "expert";
     bool seesWholePath = true;
+    int guessedBounces = 0;
     float aimErrorDegrees = 0;
     int angleStepDegrees = 1;
     bool turnsWheelForBest = true;

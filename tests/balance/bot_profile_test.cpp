@@ -42,6 +42,7 @@ TEST(BotProfiles, ABadProfileNamesFileAndPlace) {
              Case{R"({"profiles": {"a": {"angleStepDegrees": 0.5}}})", "a",
                   ": /profiles/a/angleStepDegrees: "},
              Case{R"({"profiles": {"a": {"powerUps": true}}})", "a", ": /profiles/a/powerUps: "},
+             Case{R"({"profiles": {"a": {"guessedBounces": -1}}})", "a", ": /profiles/a/guessedBounces: "},
              Case{R"([])", "a", ": /profiles: "},
          }) {
         std::ofstream(file) << c.body;

@@ -1,10 +1,5 @@
 // pentashot-author balance: plays levels with the game's own autoplayer, each play in its own process with
 // its own seed and its own player store, and writes the balance report.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -20,12 +15,11 @@
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "play_runner.h"
 #include "random_level_generator.h"
 #include "rules/level_data.h"
 #include "rules/level_tables_file.h"
 #include "win_rate_curve.h"
-
-extern char** environ;
 
 namespace ps::author {
 namespace {
@@ -46,74 +40,6 @@ struct Options {
     // win rate over the levels played against the band's minWinRate.
     bool byBand = false;
 };
-
-struct Job {
-    int level = 0;
-    std::uint64_t seed = 0;
-    std::filesystem::path dataDir, output;
-};
-
-std::filesystem::path DefaultGame() {
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path("pentashot") : self.parent_path() / "pentashot";
-}
-
-pid_t Launch(const Options& o, const std::string& profile, const Job& job) {
-    std::filesystem::create_directories(job.dataDir);
-    std::vector<std::string> args = {o.game.string(),
-                                     "--headless",
-                                     "--autoplay",
-                                     "--level",
-                                     std::to_string(job.level),
-                                     "--seed",
-                                     std::to_string(job.seed),
-                                     "--data-dir",
-                                     job.dataDir.string(),
-                                     "--waves",
-                                     o.waves.string(),
-                                     "--content",
-                                     o.content.string(),
-                                     "--bot",
-                                     profile};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, job.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, o.game.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// "A-B", "N" or a comma list of both: "1-10,20,145".
-bool ParseLevels(const std::string& v, std::vector<int>& levels) {
-    levels.clear();
-    auto num = [](const std::string& s, int& into) {
-        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), into);
-        return ec == std::errc() && end == s.data() + s.size();
-    };
-    std::size_t from = 0;
-    for (;;) {
-        std::size_t comma = v.find(',', from);
-        std::string part = v.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-        auto dash = part.find('-');
-        std::string a = part.substr(0, dash), b = dash == std::string::npos ? a : part.substr(dash + 1);
-        int lo = 0, hi = 0;
-        if (!num(a, lo) || !num(b, hi) || lo < 1 || hi < lo || hi - lo > 100000) return false;
-        for (int l = lo; l <= hi; ++l)
-            levels.push_back(l);
-        if (comma == std::string::npos) break;
-        from = comma + 1;
-    }
-    std::sort(levels.begin(), levels.end());
-    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-    return !levels.empty();
-}
 
 int Balance(const Options& o, std::ostream& out, std::ostream& err) {
     // The tables give each level's moves and waves; the generator's bands give the targets.
@@ -140,9 +66,7 @@ int Balance(const Options& o, std::ostream& out, std::ostream& err) {
         << curve.profile << ")\n";
 
     std::vector<LevelRow> rows;
-    std::vector<Job> jobs;
-    auto scratch =
-        std::filesystem::temp_directory_path() / ("pentashot-balance-" + std::to_string(::getpid()));
+    std::vector<PlaySpec> specs;
     std::map<int, std::size_t> rowOf;
     for (int level : o.levels) {
         rowOf[level] = rows.size();
@@ -159,65 +83,24 @@ int Balance(const Options& o, std::ostream& out, std::ostream& err) {
             return 2;
         }
         rows.push_back(row);
-        for (int n = 0; n < o.plays; ++n) {
-            Job job{level, o.seed + std::uint64_t(n)};
-            std::string name = std::to_string(level) + "-" + std::to_string(job.seed);
-            job.dataDir = scratch / name;
-            job.output = scratch / (name + ".json");
-            jobs.push_back(job);
-        }
+        for (int n = 0; n < o.plays; ++n)
+            specs.push_back({level, o.seed + std::uint64_t(n)});
     }
-    std::filesystem::create_directories(scratch);
-
-    const bool terminal = ::isatty(2) != 0;
-    std::map<pid_t, std::size_t> running;
-    std::size_t next = 0, done = 0, failed = 0;
-    while (done < jobs.size()) {
-        while (running.size() < std::size_t(std::max(1, o.jobs)) && next < jobs.size()) {
-            pid_t pid = Launch(o, profile, jobs[next]);
-            if (pid < 0) {
-                err << "\nbalance: cannot start " << o.game.string() << "\n";
-                return 2;
-            }
-            running[pid] = next++;
-        }
-        int status = 0;
-        pid_t pid = ::waitpid(-1, &status, 0);
-        if (pid < 0) break;
-        auto it = running.find(pid);
-        if (it == running.end()) continue;
-        const Job& job = jobs[it->second];
-        running.erase(it);
-        ++done;
-        std::string line;
-        std::ifstream in(job.output);
-        std::string last;
-        while (std::getline(in, line))
-            if (!line.empty()) last = line;
-        std::optional<PlayResult> result = ParsePlayLine(last);
-        if (result) {
-            result->seed = job.seed;
-            rows[rowOf[job.level]].plays.push_back(*result);
+    PlaySettings settings{o.game, o.waves, o.content, profile, o.jobs};
+    std::vector<std::optional<PlayResult>> results = RunPlays(settings, specs, err);
+    int failed = 0;
+    for (std::size_t k = 0; k < specs.size(); ++k) {
+        PlayResult play;
+        if (results[k]) {
+            play = *results[k];
         } else {
+            // A play that ends without its line counts as lost.
             ++failed;
-            // A play that ends without its line (a crash, a bad wave) counts as lost.
-            PlayResult lost;
-            lost.level = job.level;
-            lost.seed = job.seed;
-            rows[rowOf[job.level]].plays.push_back(lost);
+            play.level = specs[k].level;
         }
-        std::error_code ec;
-        std::filesystem::remove_all(job.dataDir, ec);
-        std::filesystem::remove(job.output, ec);
-        // One progress line, rewritten in place at most once per percent; into a log, a line per tenth.
-        std::size_t step = terminal ? 100 : 10;
-        if (done * step / jobs.size() != (done - 1) * step / jobs.size())
-            err << (terminal ? "\r" : "") << "balance: " << done << "/" << jobs.size() << " plays"
-                << (terminal ? "" : "\n") << std::flush;
+        play.seed = specs[k].seed;
+        rows[rowOf[specs[k].level]].plays.push_back(play);
     }
-    if (terminal) err << "\n";
-    std::error_code ec;
-    std::filesystem::remove_all(scratch, ec);
 
     std::vector<std::pair<int, int>> bands;
     for (const auto& b : generator->levelLoader)

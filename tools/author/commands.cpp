@@ -42,14 +42,43 @@ std::span<const Command> Commands() {
             "and write the win rates into DIR: balance.json, balance.csv, balance.png",
             "  each level's target comes from the curve (default content/Levels/WinRateCurve.json);\n"
             "  exit 1 when a level wins none of its plays, or when the 95% interval of its win rate lies\n"
-            "  wholly outside its target +- 15 points (or a play ends without a result); 2 on bad usage\n",
+            "  wholly outside its target +- 15 points (or a play ends without a result); 2 on bad usage;\n"
+            "  --judge band: exit 1 instead when a band's win rate is under the band's minWinRate.\n"
+            "  --profile: the autoplayer's skill profile of content/Levels/BotProfiles.json (default the "
+            "one\n"
+            "  the curve is for):\n"
+            "    expert  follows every reflection of a path to the floor on every shot (more than a person "
+            "is\n"
+            "            shown), tries every degree, aims true, turns the wheel to the best colour and uses "
+            "a\n"
+            "            power-up from stock when no shot is worth anything: the upper bound;\n"
+            "    casual  sees the preview the game draws for the shot (the aim line to its first contact; "
+            "the\n"
+            "            x-ray's bounces only while one is loaded) and pictures one bounce past it, tries "
+            "every\n"
+            "            second degree, aims with a 1.5 degree spread, turns the wheel to the best colour,\n"
+            "            uses power-ups when stuck: the player the curve is designed for;\n"
+            "    novice  sees the preview only, tries every fifth degree, aims with a 4 degree spread, "
+            "keeps\n"
+            "            the colour shown while it has a useful shot, never uses power-ups\n",
             &RunBalance},
+        Command{
+            "tune", "[--levels A-B,C] [--plays N] [--jobs J] [--seed S] [--profile NAME] [--dry-run]",
+            "set each level's moves in content/Levels/LevelTables.json so that the curve's profile wins it "
+            "as often as content/Levels/WinRateCurve.json asks",
+            "  one measuring run plays every level N times with a generous move budget; a play that won\n"
+            "  within M moves would have won with M, so the tuned budget is the least whose share of wins\n"
+            "  reaches the target. Exit 1 when a level cannot reach its target by moves alone (it\n"
+            "  then gets the budget of all its wins); --dry-run prints the table and writes nothing\n",
+            &RunTune},
         Command{"layouts", "(--rect WxH | --shape FILE) [--variants N] [--seed S] [--out FILE] [--count]",
                 "fill an outline with distinct pentominoes by exact cover and write the tilings as a layout "
                 "file, or count them",
                 "  --shape FILE: rows of the outline, '#' a cell to fill, '.' a hole (at most 60 cells);\n"
                 "  --variants N: pick N tilings (in an order shuffled by --seed) and write them as a layout\n"
-                "  file; --count [--limit N]: print how many tilings there are (up to N)\n",
+                "  file; --count [--limit N] [--threads T]: print how many tilings there are (up to N), "
+                "counted on\n"
+                "  T threads (default every core)\n",
                 &RunLayouts},
     };
     return kCommands;

@@ -40,6 +40,7 @@ int RunSnapshot(std::span<const std::string> args, std::ostream& out, std::ostre
 int RunGenerate(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 int RunBalance(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 int RunLayouts(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+int RunTune(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 int RunWaves(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
 }  // namespace ps::author

@@ -1,0 +1,204 @@
+// pentashot-author tune: sets each level's moves so that the curve's profile wins it as often as the curve
+// asks. The autoplayer does not play by the moves it has left, so one measuring run with a generous budget
+// tells, for every budget at once, how many plays it would have won: those that won within that many moves.
+// The tuner picks the least budget whose share reaches the target and writes it into the level tables.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <regex>
+#include <sstream>
+
+#include "bot/bot_profile.h"
+#include "commands.h"
+#include "game/register_all.h"
+#include "move_budget.h"
+#include "platform/core/content.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "play_runner.h"
+#include "rules/level_data.h"
+#include "win_rate_curve.h"
+
+namespace ps::author {
+namespace {
+
+struct Options {
+    std::vector<int> levels;
+    int plays = 30;
+    int jobs = 6;
+    std::uint64_t seed = 9001;  // apart from the report's and the gate's seeds
+    std::filesystem::path content = PENTASHOT_SOURCE_CONTENT_DIR;
+    std::filesystem::path waves = PENTASHOT_BUILD_STREAMING_DIR;
+    std::filesystem::path game;
+    std::string profile;
+    bool dryRun = false;
+};
+
+constexpr const char* kTablesFile = "Levels/LevelTables.json";
+
+std::string MovesArray(const std::vector<int>& moves) {
+    std::string text = "\"moves\": [";
+    for (std::size_t i = 0; i < moves.size(); ++i)
+        text += (i ? ", " : "") + std::to_string(moves[i]);
+    return text + "]";
+}
+
+// The tables' text with its moves list replaced; the rest of the file stays as it was written.
+std::string WithMoves(const std::string& tables, const std::vector<int>& moves, const std::string& file) {
+    std::regex list(R"("moves"\s*:\s*\[[^\]]*\])");
+    if (!std::regex_search(tables, list))
+        throw std::runtime_error(file + ": /LevelData/movesDB/moves: missing");
+    return std::regex_replace(tables, list, MovesArray(moves), std::regex_constants::format_first_only);
+}
+
+// A content folder that is `content` but for its level tables, which carry `moves`.
+std::filesystem::path MeasuringContent(const std::filesystem::path& content, const std::string& tables) {
+    auto dir = std::filesystem::temp_directory_path() / ("pentashot-tune-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "Levels");
+    for (const auto& e : std::filesystem::directory_iterator(content))
+        if (e.path().filename() != "Levels")
+            std::filesystem::create_directory_symlink(std::filesystem::absolute(e.path()),
+                                                      dir / e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(content / "Levels"))
+        if (e.path().filename() != "LevelTables.json")
+            std::filesystem::create_symlink(std::filesystem::absolute(e.path()),
+                                            dir / "Levels" / e.path().filename());
+    std::ofstream(dir / kTablesFile) << tables;
+    return dir;
+}
+
+int Tune(const Options& o, std::ostream& out, std::ostream& err) {
+    eng::Paths::Configure({o.content, o.waves, std::filesystem::temp_directory_path()});
+    eng::Debug::SetPrintLevel(eng::LogLevel::Warning);
+    eng::ComponentRegistry registry;
+    RegisterAllComponents(registry);
+    eng::Content content(registry, o.content);
+    eng::World world(&content);
+    auto* tables = world.CreateObject("LevelData")->AddComponent<LevelData>();
+    WinRateCurve curve = LoadWinRateCurve(o.content / "Levels/WinRateCurve.json");
+    const std::string profile = o.profile.empty() ? curve.profile : o.profile;
+    LoadBotProfile(o.content / "Levels/BotProfiles.json", profile);
+
+    std::vector<int> moves = tables->movesDB.moves;
+    std::vector<int> generous = moves;
+    for (int level : o.levels) {
+        if (level < 1 || level > int(moves.size())) {
+            err << "tune: level " << level << " has no entry in the moves table (" << moves.size()
+                << " levels)\n";
+            return 2;
+        }
+        int& m = generous[std::size_t(level - 1)];
+        m = std::max(3 * m, m + 40);
+    }
+    std::string tablesPath = (o.content / kTablesFile).string();
+    auto text = eng::Files::ReadText(o.content / kTablesFile);
+    if (!text) throw std::runtime_error(tablesPath + ": cannot be read");
+    std::filesystem::path measuring = MeasuringContent(o.content, WithMoves(*text, generous, tablesPath));
+
+    std::vector<PlaySpec> specs;
+    for (int level : o.levels)
+        for (int n = 0; n < o.plays; ++n)
+            specs.push_back({level, o.seed + std::uint64_t(n)});
+    out << "tune: the " << profile << " profile, " << o.plays
+        << " plays a level with a generous move budget\n";
+    std::vector<std::optional<PlayResult>> results =
+        RunPlays({o.game, o.waves, measuring, profile, o.jobs}, specs, err);
+    std::error_code ec;
+    std::filesystem::remove_all(measuring, ec);
+
+    out << "level  target  moves  tuned  wins within  reachable\n";
+    int unreachable = 0;
+    for (int level : o.levels) {
+        std::vector<int> used;
+        for (std::size_t k = 0; k < specs.size(); ++k)
+            if (specs[k].level == level && results[k] && results[k]->won)
+                used.push_back(results[k]->movesUsed);
+        float target = curve.Target(level).value_or(0.f);
+        int& m = moves[std::size_t(level - 1)];
+        int before = m;
+        MoveBudget budget = TunedBudget(used, o.plays, target, m);
+        m = budget.moves;
+        bool reachable = budget.reachable;
+        int within = budget.winsWithin;
+        if (!reachable) ++unreachable;
+        char line[160];
+        std::snprintf(line, sizeof line, "%5d  %5.0f%%  %5d  %5d  %5d of %-3d  %s\n", level, 100.f * target,
+                      before, m, within, o.plays, reachable ? "yes" : "no: needs more than moves");
+        out << line;
+    }
+    if (o.dryRun) return unreachable == 0 ? 0 : 1;
+    std::ofstream file(tablesPath, std::ios::binary);
+    file << WithMoves(*text, moves, tablesPath);
+    if (!file) {
+        err << "tune: " << tablesPath << ": cannot be written\n";
+        return 1;
+    }
+    out << "tune: wrote the moves of " << o.levels.size() << " levels into " << tablesPath
+        << (unreachable
+                ? "; " + std::to_string(unreachable) + " of them cannot reach their target by moves alone"
+                : "")
+        << "\n";
+    return unreachable == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int RunTune(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    Options o;
+    o.game = DefaultGame();
+    for (int l = 1; l <= kLastMapLevel; ++l)
+        o.levels.push_back(l);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--dry-run") {
+            o.dryRun = true;
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            PrintUsage("tune", err);
+            return 2;
+        }
+        const std::string& v = args[++i];
+        auto num = [&](auto& into) {
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), into);
+            return ec == std::errc() && end == v.data() + v.size();
+        };
+        bool ok = true;
+        if (a == "--levels")
+            ok = ParseLevels(v, o.levels);
+        else if (a == "--plays")
+            ok = num(o.plays) && o.plays > 0;
+        else if (a == "--jobs")
+            ok = num(o.jobs) && o.jobs > 0;
+        else if (a == "--seed")
+            ok = num(o.seed);
+        else if (a == "--content")
+            o.content = v;
+        else if (a == "--waves")
+            o.waves = v;
+        else if (a == "--game")
+            o.game = v;
+        else if (a == "--profile")
+            o.profile = v;
+        else
+            ok = false;
+        if (!ok) {
+            err << "tune: bad argument " << a << " " << v << "\n";
+            PrintUsage("tune", err);
+            return 2;
+        }
+    }
+    try {
+        return Tune(o, out, err);
+    } catch (const std::exception& e) {
+        err << "tune: " << e.what() << "\n";
+        return 2;
+    }
+}
+
+}  // namespace ps::author
