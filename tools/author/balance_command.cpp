@@ -36,13 +36,11 @@ struct Options {
     std::filesystem::path game;
     std::filesystem::path curve;  // default: the content's Levels/WinRateCurve.json
     std::string profile;          // the autoplayer's skill profile; default: the one the curve is for
-    // Judge each level against the curve, or (the old sampled gate, with a few plays a level) each band's
-    // win rate over the levels played against the band's minWinRate.
-    bool byBand = false;
 };
 
 int Balance(const Options& o, std::ostream& out, std::ostream& err) {
-    // The tables give each level's moves and waves; the generator's bands give the targets.
+    // The tables give each level's moves and waves, the generator's bands the summary's groups, the curve
+    // the targets.
     eng::Paths::Configure({o.content, o.waves, std::filesystem::temp_directory_path()});
     eng::Debug::SetPrintLevel(eng::LogLevel::Warning);
     eng::ComponentRegistry registry;
@@ -121,17 +119,6 @@ int Balance(const Options& o, std::ostream& out, std::ostream& err) {
                       b.levelsOffTarget);
         out << line;
     }
-    int bandsUnder = 0;
-    if (o.byBand)
-        for (const BandRow& b : summary) {
-            const auto* band = generator->BandOf(b.minLevel);
-            float least = band ? band->minWinRate : 0.f;
-            if (b.plays == 0 || float(b.wins) / float(b.plays) + 1e-6f >= least) continue;
-            ++bandsUnder;
-            std::snprintf(line, sizeof line, "levels %d-%d: won %d of %d, the band asks for %.0f%%\n",
-                          b.minLevel, b.maxLevel, b.wins, b.plays, 100.f * least);
-            err << line;
-        }
     int off = 0;
     for (const LevelRow& r : rows) {
         Verdict v = r.verdict();
@@ -147,8 +134,7 @@ int Balance(const Options& o, std::ostream& out, std::ostream& err) {
     }
     if (failed > 0) out << failed << " plays ended without a result (counted as lost)\n";
     out << "report: " << (o.out / "balance.json").string() << ", balance.csv, balance.png\n";
-    bool meets = o.byBand ? bandsUnder == 0 : off == 0;
-    return meets && failed == 0 ? 0 : 1;
+    return off == 0 && failed == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -190,10 +176,7 @@ int RunBalance(std::span<const std::string> args, std::ostream& out, std::ostrea
             o.curve = v;
         else if (a == "--profile")
             o.profile = v;
-        else if (a == "--judge") {
-            ok = v == "level" || v == "band";
-            o.byBand = v == "band";
-        } else
+        else
             ok = false;
         if (!ok) {
             err << "balance: bad argument " << a << " " << v << "\n";

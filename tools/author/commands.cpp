@@ -37,13 +37,12 @@ std::span<const Command> Commands() {
         Command{
             "balance",
             "[--levels A-B,C] [--plays N] [--jobs J] [--waves DIR] [--out DIR] [--content DIR] "
-            "[--game PATH] [--seed S] [--curve FILE] [--profile NAME] [--judge level|band]",
+            "[--game PATH] [--seed S] [--curve FILE] [--profile NAME]",
             "play every level N times with the autoplayer (seeds S to S+N-1, each play its own process) "
             "and write the win rates into DIR: balance.json, balance.csv, balance.png",
             "  each level's target comes from the curve (default content/Levels/WinRateCurve.json);\n"
             "  exit 1 when a level wins none of its plays, or when the 95% interval of its win rate lies\n"
-            "  wholly outside its target +- 15 points (or a play ends without a result); 2 on bad usage;\n"
-            "  --judge band: exit 1 instead when a band's win rate is under the band's minWinRate.\n"
+            "  wholly outside its target +- 15 points (or a play ends without a result); 2 on bad usage.\n"
             "  --profile: the autoplayer's skill profile of content/Levels/BotProfiles.json (default the "
             "one\n"
             "  the curve is for):\n"

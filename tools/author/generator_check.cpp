@@ -58,7 +58,6 @@ std::vector<std::string> CheckBands(const RandomLevelGenerator& generator, const
         int cannons = b._useCannon ? generator.cannonCount : 0;
         if (antagonists > 4 || cannons > 4 || antagonists + 2 * cannons > 8)
             problems.push_back(name + "more antagonists and cannons than spawn points 10 to 17 hold");
-        if (b.minWinRate < 0 || b.minWinRate > 1) problems.push_back(name + "minWinRate must lie in 0 to 1");
         for (int level = b.minLevel; level <= b.maxLevel; ++level) {
             auto p = ResolveLevel(level, tables);
             if (!p || p->tableLevel != level) {

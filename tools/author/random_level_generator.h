@@ -54,8 +54,6 @@ class RandomLevelGenerator : public eng::Component {
         bool _useMovingBlocker = false, _useSquareColorBlocks = false, _useLineBlocks = false,
              _useAntagonist = false, _useFallingSpike = false, _useBombDoubler = false, _useCannon = false,
              _useBreakableRocks = false;
-        // The least share of plays the expert must win on every level of the band (balance --judge band).
-        float minWinRate = 0;
         static constexpr auto fields =
             std::tuple{eng::Field{"minLevel", &LevelLoader::minLevel},
                        eng::Field{"maxLevel", &LevelLoader::maxLevel},
@@ -76,8 +74,7 @@ class RandomLevelGenerator : public eng::Component {
                        eng::Field{"_useFallingSpike", &LevelLoader::_useFallingSpike},
                        eng::Field{"_useBombDoubler", &LevelLoader::_useBombDoubler},
                        eng::Field{"_useCannon", &LevelLoader::_useCannon},
-                       eng::Field{"_useBreakableRocks", &LevelLoader::_useBreakableRocks},
-                       eng::Field{"minWinRate", &LevelLoader::minWinRate}};
+                       eng::Field{"_useBreakableRocks", &LevelLoader::_useBreakableRocks}};
         bool Contains(int level) const { return minLevel <= level && level <= maxLevel; }
     };
 
