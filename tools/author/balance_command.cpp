@@ -25,48 +25,41 @@ namespace ps::author {
 namespace {
 
 struct Options {
-    std::vector<int> levels;
-    int plays = 10;
-    int jobs = 8;
-    std::uint64_t seed = 1;
-    std::filesystem::path waves = PENTASHOT_BUILD_STREAMING_DIR;
+    PlayFlags play;
     std::filesystem::path out =
         std::filesystem::path(PENTASHOT_BUILD_STREAMING_DIR).parent_path() / "balance";
-    std::filesystem::path content = PENTASHOT_SOURCE_CONTENT_DIR;
-    std::filesystem::path game;
     std::filesystem::path curve;  // default: the content's Levels/WinRateCurve.json
-    std::string profile;          // the autoplayer's skill profile; default: the one the curve is for
 };
 
 int Balance(const Options& o, std::ostream& out, std::ostream& err) {
     // The tables give each level's moves and waves, the generator's bands the summary's groups, the curve
     // the targets.
-    eng::Paths::Configure({o.content, o.waves, std::filesystem::temp_directory_path()});
+    eng::Paths::Configure({o.play.content, o.play.waves, std::filesystem::temp_directory_path()});
     eng::Debug::SetPrintLevel(eng::LogLevel::Warning);
     eng::ComponentRegistry registry;
     RegisterAllComponents(registry);
     registry.Add<RandomLevelGenerator>();
-    eng::Content content(registry, o.content);
+    eng::Content content(registry, o.play.content);
     eng::World world(&content);
     auto* tables = world.CreateObject("LevelData")->AddComponent<LevelData>();
     auto* generator = world.CreateObject("RandomLevelGenerator")->AddComponent<RandomLevelGenerator>();
-    if (auto error = LoadFieldsFile(*generator, o.content / "Levels/LevelGenerator.json")) {
+    if (auto error = LoadFieldsFile(*generator, o.play.content / "Levels/LevelGenerator.json")) {
         err << "balance: " << *error << "\n";
         return 2;
     }
 
-    std::filesystem::path curvePath = o.curve.empty() ? o.content / "Levels/WinRateCurve.json" : o.curve;
+    std::filesystem::path curvePath = o.curve.empty() ? o.play.content / "Levels/WinRateCurve.json" : o.curve;
     WinRateCurve curve = LoadWinRateCurve(curvePath);
-    const std::string profile = o.profile.empty() ? curve.profile : o.profile;
+    const std::string profile = o.play.profile.empty() ? curve.profile : o.play.profile;
     // A misspelt profile would otherwise make every play fail the same way.
-    LoadBotProfile(o.content / "Levels/BotProfiles.json", profile);
+    LoadBotProfile(o.play.content / "Levels/BotProfiles.json", profile);
     out << "balance: the " << profile << " profile, targets of " << curvePath.filename().string() << " (for "
         << curve.profile << ")\n";
 
     std::vector<LevelRow> rows;
     std::vector<PlaySpec> specs;
     std::map<int, std::size_t> rowOf;
-    for (int level : o.levels) {
+    for (int level : o.play.levels) {
         rowOf[level] = rows.size();
         LevelRow row;
         row.level = level;
@@ -81,10 +74,10 @@ int Balance(const Options& o, std::ostream& out, std::ostream& err) {
             return 2;
         }
         rows.push_back(row);
-        for (int n = 0; n < o.plays; ++n)
-            specs.push_back({level, o.seed + std::uint64_t(n)});
+        for (int n = 0; n < o.play.plays; ++n)
+            specs.push_back({level, o.play.seed + std::uint64_t(n)});
     }
-    PlaySettings settings{o.game, o.waves, o.content, profile, o.jobs};
+    PlaySettings settings{o.play.game, o.play.waves, o.play.content, profile, o.play.jobs};
     std::vector<std::optional<PlayResult>> results = RunPlays(settings, specs, err);
     int failed = 0;
     for (std::size_t k = 0; k < specs.size(); ++k) {
@@ -141,9 +134,6 @@ int Balance(const Options& o, std::ostream& out, std::ostream& err) {
 
 int RunBalance(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
     Options o;
-    o.game = DefaultGame();
-    for (int l = 1; l <= kLastMapLevel; ++l)
-        o.levels.push_back(l);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (i + 1 >= args.size()) {
@@ -151,34 +141,12 @@ int RunBalance(std::span<const std::string> args, std::ostream& out, std::ostrea
             return 2;
         }
         const std::string& v = args[++i];
-        auto num = [&](auto& into) {
-            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), into);
-            return ec == std::errc() && end == v.data() + v.size();
-        };
-        bool ok = true;
-        if (a == "--levels")
-            ok = ParseLevels(v, o.levels);
-        else if (a == "--plays")
-            ok = num(o.plays) && o.plays > 0;
-        else if (a == "--jobs")
-            ok = num(o.jobs) && o.jobs > 0;
-        else if (a == "--seed")
-            ok = num(o.seed);
-        else if (a == "--waves")
-            o.waves = v;
-        else if (a == "--out")
-            o.out = v;
-        else if (a == "--content")
-            o.content = v;
-        else if (a == "--game")
-            o.game = v;
-        else if (a == "--curve")
-            o.curve = v;
-        else if (a == "--profile")
-            o.profile = v;
-        else
-            ok = false;
-        if (!ok) {
+        std::optional<bool> ok = ReadPlayFlag(a, v, o.play);
+        if (!ok && (a == "--out" || a == "--curve")) {
+            (a == "--out" ? o.out : o.curve) = v;
+            ok = true;
+        }
+        if (!ok.value_or(false)) {
             err << "balance: bad argument " << a << " " << v << "\n";
             PrintUsage("balance", err);
             return 2;

@@ -12,6 +12,8 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "rules/level_tables.h"
+
 extern char** environ;
 
 namespace ps::author {
@@ -99,6 +101,36 @@ std::vector<std::optional<PlayResult>> RunPlays(const PlaySettings& settings,
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
     return results;
+}
+
+PlayFlags::PlayFlags()
+    : waves(PENTASHOT_BUILD_STREAMING_DIR), content(PENTASHOT_SOURCE_CONTENT_DIR), game(DefaultGame()) {
+    for (int l = 1; l <= kLastMapLevel; ++l)
+        levels.push_back(l);
+}
+
+std::optional<bool> ReadPlayFlag(const std::string& a, const std::string& v, PlayFlags& f) {
+    auto num = [&](auto& into) {
+        auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), into);
+        return ec == std::errc() && end == v.data() + v.size();
+    };
+    if (a == "--levels") return ParseLevels(v, f.levels);
+    if (a == "--plays") return num(f.plays) && f.plays > 0;
+    if (a == "--jobs") return num(f.jobs) && f.jobs > 0;
+    if (a == "--seed") return num(f.seed);
+    std::filesystem::path* path = a == "--waves"     ? &f.waves
+                                  : a == "--content" ? &f.content
+                                  : a == "--game"    ? &f.game
+                                                     : nullptr;
+    if (path != nullptr) {
+        *path = v;
+        return true;
+    }
+    if (a == "--profile") {
+        f.profile = v;
+        return true;
+    }
+    return std::nullopt;
 }
 
 std::filesystem::path DefaultGame() {

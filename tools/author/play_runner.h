@@ -24,6 +24,21 @@ struct PlaySpec {
     std::uint64_t seed = 0;
 };
 
+// The flags balance and tune share: which levels, how many plays from which seed on how many processes,
+// with which game, waves, content and skill profile.
+struct PlayFlags {
+    std::vector<int> levels;  // default: every map level
+    int plays = 10;
+    int jobs = 8;
+    std::uint64_t seed = 1;
+    std::filesystem::path waves, content, game;  // default: the build's waves and game, the source content
+    std::string profile;                         // default: the one the curve is for
+    PlayFlags();
+};
+// Reads `flag` with its `value` into `flags` when it is one of theirs: nullopt when it is not, else
+// whether the value is good.
+std::optional<bool> ReadPlayFlag(const std::string& flag, const std::string& value, PlayFlags& flags);
+
 // One result per spec, in the specs' order; a play that ends without its line (a crash, a bad wave) is
 // nullopt. Progress goes to `err`. Throws std::runtime_error when the game cannot be started.
 std::vector<std::optional<PlayResult>> RunPlays(const PlaySettings& settings,

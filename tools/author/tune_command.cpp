@@ -27,15 +27,13 @@ namespace ps::author {
 namespace {
 
 struct Options {
-    std::vector<int> levels;
-    int plays = 30;
-    int jobs = 6;
-    std::uint64_t seed = 9001;  // apart from the report's and the gate's seeds
-    std::filesystem::path content = PENTASHOT_SOURCE_CONTENT_DIR;
-    std::filesystem::path waves = PENTASHOT_BUILD_STREAMING_DIR;
-    std::filesystem::path game;
-    std::string profile;
+    PlayFlags play;
     bool dryRun = false;
+    Options() {
+        play.plays = 30;
+        play.jobs = 6;
+        play.seed = 9001;  // apart from the report's and the gate's seeds
+    }
 };
 
 constexpr const char* kTablesFile = "Levels/LevelTables.json";
@@ -73,20 +71,20 @@ std::filesystem::path MeasuringContent(const std::filesystem::path& content, con
 }
 
 int Tune(const Options& o, std::ostream& out, std::ostream& err) {
-    eng::Paths::Configure({o.content, o.waves, std::filesystem::temp_directory_path()});
+    eng::Paths::Configure({o.play.content, o.play.waves, std::filesystem::temp_directory_path()});
     eng::Debug::SetPrintLevel(eng::LogLevel::Warning);
     eng::ComponentRegistry registry;
     RegisterAllComponents(registry);
-    eng::Content content(registry, o.content);
+    eng::Content content(registry, o.play.content);
     eng::World world(&content);
     auto* tables = world.CreateObject("LevelData")->AddComponent<LevelData>();
-    WinRateCurve curve = LoadWinRateCurve(o.content / "Levels/WinRateCurve.json");
-    const std::string profile = o.profile.empty() ? curve.profile : o.profile;
-    LoadBotProfile(o.content / "Levels/BotProfiles.json", profile);
+    WinRateCurve curve = LoadWinRateCurve(o.play.content / "Levels/WinRateCurve.json");
+    const std::string profile = o.play.profile.empty() ? curve.profile : o.play.profile;
+    LoadBotProfile(o.play.content / "Levels/BotProfiles.json", profile);
 
     std::vector<int> moves = tables->movesDB.moves;
     std::vector<int> generous = moves;
-    for (int level : o.levels) {
+    for (int level : o.play.levels) {
         if (level < 1 || level > int(moves.size())) {
             err << "tune: level " << level << " has no entry in the moves table (" << moves.size()
                 << " levels)\n";
@@ -95,25 +93,26 @@ int Tune(const Options& o, std::ostream& out, std::ostream& err) {
         int& m = generous[std::size_t(level - 1)];
         m = std::max(3 * m, m + 40);
     }
-    std::string tablesPath = (o.content / kTablesFile).string();
-    auto text = eng::Files::ReadText(o.content / kTablesFile);
+    std::string tablesPath = (o.play.content / kTablesFile).string();
+    auto text = eng::Files::ReadText(o.play.content / kTablesFile);
     if (!text) throw std::runtime_error(tablesPath + ": cannot be read");
-    std::filesystem::path measuring = MeasuringContent(o.content, WithMoves(*text, generous, tablesPath));
+    std::filesystem::path measuring =
+        MeasuringContent(o.play.content, WithMoves(*text, generous, tablesPath));
 
     std::vector<PlaySpec> specs;
-    for (int level : o.levels)
-        for (int n = 0; n < o.plays; ++n)
-            specs.push_back({level, o.seed + std::uint64_t(n)});
-    out << "tune: the " << profile << " profile, " << o.plays
+    for (int level : o.play.levels)
+        for (int n = 0; n < o.play.plays; ++n)
+            specs.push_back({level, o.play.seed + std::uint64_t(n)});
+    out << "tune: the " << profile << " profile, " << o.play.plays
         << " plays a level with a generous move budget\n";
     std::vector<std::optional<PlayResult>> results =
-        RunPlays({o.game, o.waves, measuring, profile, o.jobs}, specs, err);
+        RunPlays({o.play.game, o.play.waves, measuring, profile, o.play.jobs}, specs, err);
     std::error_code ec;
     std::filesystem::remove_all(measuring, ec);
 
     out << "level  target  moves  tuned  wins within  reachable\n";
     int unreachable = 0;
-    for (int level : o.levels) {
+    for (int level : o.play.levels) {
         std::vector<int> used;
         for (std::size_t k = 0; k < specs.size(); ++k)
             if (specs[k].level == level && results[k] && results[k]->won)
@@ -121,14 +120,14 @@ int Tune(const Options& o, std::ostream& out, std::ostream& err) {
         float target = curve.Target(level).value_or(0.f);
         int& m = moves[std::size_t(level - 1)];
         int before = m;
-        MoveBudget budget = TunedBudget(used, o.plays, target, m);
+        MoveBudget budget = TunedBudget(used, o.play.plays, target, m);
         m = budget.moves;
         bool reachable = budget.reachable;
         int within = budget.winsWithin;
         if (!reachable) ++unreachable;
         char line[160];
         std::snprintf(line, sizeof line, "%5d  %5.0f%%  %5d  %5d  %5d of %-3d  %s\n", level, 100.f * target,
-                      before, m, within, o.plays, reachable ? "yes" : "no: needs more than moves");
+                      before, m, within, o.play.plays, reachable ? "yes" : "no: needs more than moves");
         out << line;
     }
     if (o.dryRun) return unreachable == 0 ? 0 : 1;
@@ -138,7 +137,7 @@ int Tune(const Options& o, std::ostream& out, std::ostream& err) {
         err << "tune: " << tablesPath << ": cannot be written\n";
         return 1;
     }
-    out << "tune: wrote the moves of " << o.levels.size() << " levels into " << tablesPath
+    out << "tune: wrote the moves of " << o.play.levels.size() << " levels into " << tablesPath
         << (unreachable
                 ? "; " + std::to_string(unreachable) + " of them cannot reach their target by moves alone"
                 : "")
@@ -150,9 +149,6 @@ int Tune(const Options& o, std::ostream& out, std::ostream& err) {
 
 int RunTune(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
     Options o;
-    o.game = DefaultGame();
-    for (int l = 1; l <= kLastMapLevel; ++l)
-        o.levels.push_back(l);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--dry-run") {
@@ -164,30 +160,7 @@ int RunTune(std::span<const std::string> args, std::ostream& out, std::ostream& 
             return 2;
         }
         const std::string& v = args[++i];
-        auto num = [&](auto& into) {
-            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), into);
-            return ec == std::errc() && end == v.data() + v.size();
-        };
-        bool ok = true;
-        if (a == "--levels")
-            ok = ParseLevels(v, o.levels);
-        else if (a == "--plays")
-            ok = num(o.plays) && o.plays > 0;
-        else if (a == "--jobs")
-            ok = num(o.jobs) && o.jobs > 0;
-        else if (a == "--seed")
-            ok = num(o.seed);
-        else if (a == "--content")
-            o.content = v;
-        else if (a == "--waves")
-            o.waves = v;
-        else if (a == "--game")
-            o.game = v;
-        else if (a == "--profile")
-            o.profile = v;
-        else
-            ok = false;
-        if (!ok) {
+        if (!ReadPlayFlag(a, v, o.play).value_or(false)) {
             err << "tune: bad argument " << a << " " << v << "\n";
             PrintUsage("tune", err);
             return 2;
