@@ -28,5 +28,20 @@ TEST(MoveBudget, TheLeastBudgetWhoseShareOfWinsReachesTheTarget) {
     }
 }
 
+TEST(MoveBudget, TheTablesKeepEverythingButTheirMovesList) {
+    std::string tables =
+        "{\"LevelData\": {\"levelDB\": [{\"minGrenades\": 5}],\n  \"movesDB\": {\"moves\": [\n 19, 20,\n "
+        "21]}}}";
+    EXPECT_EQ(
+        WithMoves(tables, {7, 8, 9}, "T.json"),
+        "{\"LevelData\": {\"levelDB\": [{\"minGrenades\": 5}],\n  \"movesDB\": {\"moves\": [7, 8, 9]}}}");
+    try {
+        WithMoves("{\"LevelData\": {}}", {1}, "T.json");
+        ADD_FAILURE() << "no moves list";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "T.json: /LevelData/movesDB/moves: missing");
+    }
+}
+
 }  // namespace
 }  // namespace ps::author

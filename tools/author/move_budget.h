@@ -3,6 +3,7 @@
 // M moves would have won with a budget of M, and one that needed more would have lost.
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace ps::author {
@@ -17,5 +18,9 @@ struct MoveBudget {
 // least budget at which the share of wins reaches `target`; at least one win is asked for. When too few
 // plays won at all, the budget of every win (or `fallback` without any).
 MoveBudget TunedBudget(std::vector<int> movesOfWins, int plays, float target, int fallback);
+
+// The level tables' text (`file` names it in errors) with its moves list ("moves": [...]) replaced by
+// `moves`; the rest of the text stays as it was written. Throws std::runtime_error without such a list.
+std::string WithMoves(const std::string& tables, const std::vector<int>& moves, const std::string& file);
 
 }  // namespace ps::author

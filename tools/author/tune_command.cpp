@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <regex>
 #include <sstream>
 
 #include "bot/bot_profile.h"
@@ -37,21 +36,6 @@ struct Options {
 };
 
 constexpr const char* kTablesFile = "Levels/LevelTables.json";
-
-std::string MovesArray(const std::vector<int>& moves) {
-    std::string text = "\"moves\": [";
-    for (std::size_t i = 0; i < moves.size(); ++i)
-        text += (i ? ", " : "") + std::to_string(moves[i]);
-    return text + "]";
-}
-
-// The tables' text with its moves list replaced; the rest of the file stays as it was written.
-std::string WithMoves(const std::string& tables, const std::vector<int>& moves, const std::string& file) {
-    std::regex list(R"("moves"\s*:\s*\[[^\]]*\])");
-    if (!std::regex_search(tables, list))
-        throw std::runtime_error(file + ": /LevelData/movesDB/moves: missing");
-    return std::regex_replace(tables, list, MovesArray(moves), std::regex_constants::format_first_only);
-}
 
 // A content folder that is `content` but for its level tables, which carry `moves`.
 std::filesystem::path MeasuringContent(const std::filesystem::path& content, const std::string& tables) {
@@ -90,6 +74,10 @@ int Tune(const Options& o, std::ostream& out, std::ostream& err) {
                 << " levels)\n";
             return 2;
         }
+        if (!curve.Target(level)) {
+            err << "tune: Levels/WinRateCurve.json has no target for level " << level << "\n";
+            return 2;
+        }
         int& m = generous[std::size_t(level - 1)];
         m = std::max(3 * m, m + 40);
     }
@@ -117,7 +105,7 @@ int Tune(const Options& o, std::ostream& out, std::ostream& err) {
         for (std::size_t k = 0; k < specs.size(); ++k)
             if (specs[k].level == level && results[k] && results[k]->won)
                 used.push_back(results[k]->movesUsed);
-        float target = curve.Target(level).value_or(0.f);
+        float target = *curve.Target(level);
         int& m = moves[std::size_t(level - 1)];
         int before = m;
         MoveBudget budget = TunedBudget(used, o.play.plays, target, m);
@@ -131,10 +119,20 @@ int Tune(const Options& o, std::ostream& out, std::ostream& err) {
         out << line;
     }
     if (o.dryRun) return unreachable == 0 ? 0 : 1;
-    std::ofstream file(tablesPath, std::ios::binary);
-    file << WithMoves(*text, moves, tablesPath);
-    if (!file) {
-        err << "tune: " << tablesPath << ": cannot be written\n";
+    // Written beside the tables and moved over them, so a failed write leaves the old tables whole.
+    std::string written = tablesPath + ".new";
+    {
+        std::ofstream file(written, std::ios::binary);
+        file << WithMoves(*text, moves, tablesPath);
+        if (!file) {
+            err << "tune: " << written << ": cannot be written\n";
+            return 1;
+        }
+    }
+    std::error_code renameError;
+    std::filesystem::rename(written, tablesPath, renameError);
+    if (renameError) {
+        err << "tune: " << tablesPath << ": cannot be replaced: " << renameError.message() << "\n";
         return 1;
     }
     out << "tune: wrote the moves of " << o.play.levels.size() << " levels into " << tablesPath
