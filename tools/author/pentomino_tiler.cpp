@@ -356,7 +356,9 @@ long long CountTilings(const Outline& outline, long long limit, int threads) {
     std::atomic<long long> total{0};
     auto worker = [&] {
         for (std::size_t k; (k = next++) < work.size() && total < limit;) {
-            auto [row, size] = work[k];
+            // Plain names, not a structured binding: the lambda below captures them.
+            std::size_t row = work[k].first;
+            int size = work[k].second;
             Dlx dlx =
                 CoverOf(g, placements, [&](std::size_t r) { return placements[r].piece != kX || r == row; });
             total += size * dlx.Search(limit, [](const auto&) { return true; });
