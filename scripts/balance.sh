@@ -6,7 +6,7 @@
 #   bash scripts/balance.sh [--levels A-B,C] [--plays N] [--jobs J] [--seed S]
 #
 # The report lands in build/balance/ (balance.json, balance.csv, balance.png). The exit status is the
-# balance command's: 1 when a level is under its band's minWinRate.
+# balance command's: 1 when a level wins none of its plays or leaves its curve target +- 15 points.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh

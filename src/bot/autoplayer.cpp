@@ -10,6 +10,7 @@
 #include "field/special_bricks.h"
 #include "platform/app/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics2d.h"
@@ -76,12 +77,13 @@ float ThroughValue(eng::Vec2 from, eng::Vec2 to, int pickupMask) {
 // every contact as the x-ray preview reflects, until it reaches the floor or runs out of bounces. Returns
 // what it touched, in order.
 std::vector<eng::GameObject*> SweepPath(eng::Vec2 start, eng::Vec2 dir, int mask,
-                                        std::vector<eng::Vec2>* points = nullptr) {
+                                        std::vector<eng::Vec2>* points = nullptr, int contacts = kMaxBounces,
+                                        float length = kMaxPathLength) {
     std::vector<eng::GameObject*> touched;
     eng::Vec2 p = start;
     if (points != nullptr) points->push_back(start);
-    float left = kMaxPathLength;
-    for (int bounce = 0; bounce < kMaxBounces && left > 0; ++bounce) {
+    float left = length;
+    for (int bounce = 0; bounce < contacts && left > 0; ++bounce) {
         eng::RaycastHit2D hit = eng::Physics2D::CircleCast(p, kMarbleRadius, dir, left, mask);
         if (!hit || hit.collider == nullptr) break;
         eng::GameObject* o = hit.collider->gameObject();
@@ -117,6 +119,19 @@ void Autoplayer::Start() {
     LevelData* data = LevelData::Instance(world());
     startMoves_ = data ? data->levelMoves : PlayState::Of(world()).movesNum;
     startFrame_ = eng::Time::frameCount();
+    if (profile.aimErrorDegrees > 0) aimRandom_.seed(eng::Random::NextBits());
+}
+
+eng::Vec2 Autoplayer::WithAimError(eng::Vec2 pointer) {
+    TrajectoryScript* aimer = aimer_.get();
+    if (profile.aimErrorDegrees <= 0 || aimer == nullptr) return pointer;
+    float error =
+        std::normal_distribution<float>(0.f, profile.aimErrorDegrees)(aimRandom_) * eng::mathf::Deg2Rad;
+    eng::Vec2 a = aimer->transform().position().xy(), d = pointer - a;
+    eng::Vec2 turned = a + eng::Vec2{d.x * std::cos(error) - d.y * std::sin(error),
+                                     d.x * std::sin(error) + d.y * std::cos(error)};
+    // A slip past the aim region's edge stays on it.
+    return InAimRegion(turned) ? turned : pointer;
 }
 
 eng::Vec2 Autoplayer::ToScreen(eng::Vec2 world) const {
@@ -227,6 +242,7 @@ void Autoplayer::Update() {
         return;
     }
     if (SpendsAMoveOnNothing(shot_.colour)) ++emptyShotMoves_;
+    shot_.pointer = WithAimError(shot_.pointer);
     Press(shot_.pointer);
     step_ = Step::Pressed;
     planned_.reset();
@@ -263,20 +279,30 @@ std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
         if (c >= 0 && (loaded >= 0 || *play.Ammunition(c) > 0)) wanted[c] = anyWanted = true;
     }
 
-    std::optional<Shot> best;
+    std::optional<Shot> best, bestSelected;
     auto consider = [&](const Shot& shot) {
         bool better = !best || shot.score < best->score ||
                       (shot.score == best->score && shot.colour == play.colorMarbleNum &&
                        best->colour != play.colorMarbleNum);
         if (better) best = shot;
+        if (shot.colour == play.colorMarbleNum && (!bestSelected || shot.score < bestSelected->score))
+            bestSelected = shot;
     };
+    // What the player is shown of a path: all of it, the x-ray's reflections while one is loaded, or the
+    // aim line to its first contact.
+    int contacts = kMaxBounces;
+    float length = kMaxPathLength;
+    if (!profile.seesWholePath) {
+        contacts = aimer->isXRay ? kMaxBounces : 1 + profile.guessedBounces;
+        if (aimer->isXRay) length = float(aimer->numOfTrajectoryPoints) * 0.02f * kMarbleSpeed;
+    }
 
     // Specials can pay with any colour: trace whenever some colour has a volley.
     bool anyVolley = loaded >= 0;
     for (int c = 0; c < kBrickColourCount; ++c)
         anyVolley = anyVolley || *play.Ammunition(c) > 0;
     if (anyWanted || anyVolley) {
-        for (int degrees = 12; degrees <= 168; ++degrees) {
+        for (int degrees = 12; degrees <= 168; degrees += profile.angleStepDegrees) {
             float r = float(degrees) * eng::mathf::Deg2Rad;
             eng::Vec2 pointer;
             bool found = false;
@@ -292,7 +318,7 @@ std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
             if (!pose.turns) continue;
             eng::Vec2 dir = LaunchDirection(pose.rotation, pose.facing);
             std::vector<eng::Vec2> points;
-            std::vector<eng::GameObject*> obstacles = SweepPath(a.xy(), dir, mask, &points);
+            std::vector<eng::GameObject*> obstacles = SweepPath(a.xy(), dir, mask, &points, contacts, length);
             // Hits of each colour along the path until it reaches the floor, each brick counted up to the
             // hits it has left; a brick broken on the way counts extra. A real marble drifts from the
             // traced path a little at every contact, so each hit counts less the more contacts precede it.
@@ -357,6 +383,7 @@ std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
             }
         }
     }
+    if (!profile.turnsWheelForBest && bestSelected) return bestSelected;
     if (best) return best;
 
     // No traced path reaches a wanted brick: fire straight up the first colour it still has a use for,
@@ -382,6 +409,7 @@ std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
 bool Autoplayer::UsePowerUpWhenStuck() {
     TrajectoryScript* aimer = aimer_.get();
     PlayState& play = PlayState::Of(world());
+    if (!profile.usesPowerUps) return false;
     if (aimer == nullptr || aimer->canGenerateRainbow || aimer->isXRay || play.canHammer) return false;
     if (CountBricksLeft(world()) == 0) return false;
     auto stock = [this](PowerUp p) {

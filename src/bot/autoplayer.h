@@ -13,13 +13,18 @@
 // piggy and a coin multiplier for their coins, an extra-marble pickup or a rock flown through. With no
 // shot worth anything (every brick left is of a colour out of ammunition, or out of reach) it uses a
 // power-up from stock: a rainbow volley, a bomb marble, or the hammer on the brick with most hits left.
+//
+// That is the expert; a skill profile (bot/bot_profile.h) limits what it sees of a path, how finely and
+// how truly it aims, how it picks colours and whether it uses power-ups.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "bot/bot_profile.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
@@ -53,6 +58,7 @@ class Autoplayer : public eng::Behaviour {
   public:
     // Give up (as lost) after this many frames, should a level ever stop making progress.
     long long frameLimit = 200000;
+    BotProfile profile;  // set before the first frame
 
     // The engine whose scripted pointer the player uses; input then arrives at the start of the next frame,
     // exactly like a window's events.
@@ -89,6 +95,8 @@ class Autoplayer : public eng::Behaviour {
     // Whether a shot of `colour` now has nothing to launch and still costs its move.
     bool SpendsAMoveOnNothing(int colour) const;
     eng::Vec2 ToScreen(eng::Vec2 world) const;
+    // The pointer turned about the aimer by the profile's aim error.
+    eng::Vec2 WithAimError(eng::Vec2 pointer);
 
     eng::Engine* engine_ = nullptr;
     eng::Ref<GameManager> gameManager_;
@@ -101,6 +109,9 @@ class Autoplayer : public eng::Behaviour {
     int emptyShotMoves_ = 0;
     long long startFrame_ = 0;
     std::optional<AutoplayResult> result_;
+    // Its own draws for the aim error, seeded once from the game's source; a profile that aims true
+    // draws nothing, so its runs stay as they were.
+    std::mt19937_64 aimRandom_;
 };
 
 }  // namespace ps

@@ -123,6 +123,15 @@ GameApp::AutoplayOutcome GameApp::PlayOpenedLevel() {
         return {"", 2};
     }
     auto* player = engine_->world().CreateObject("Autoplayer")->AddComponent<Autoplayer>();
+    if (!options.botProfile.empty()) {
+        try {
+            player->profile = LoadBotProfile(
+                engine_->world().content().directory() / "Levels/BotProfiles.json", options.botProfile);
+        } catch (const std::exception& e) {
+            eng::Debug::LogError(std::string("pentashot: --bot: ") + e.what());
+            return 2;
+        }
+    }
     player->Drive(*engine_);
     eng::Ref<Autoplayer> ref = player;
     auto stopped = [this] {

@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/render/sprite.h"
 #include "random_level_generator.h"
+#include "rules/level_tables_file.h"
 
 namespace ps {
 namespace {
@@ -333,6 +334,33 @@ TEST_F(LevelGeneratorTest, CoinPatternChecksNameFileAndLine) {
     std::filesystem::remove(dir / "content/Levels/CoinText/coin1.txt");
     EXPECT_EQ(author::CheckCoinPatterns(*generator),
               (std::vector<std::string>{"Levels/CoinText/coin1.txt: the coin pattern file cannot be read"}));
+}
+
+// The shipped band table asks only for templates that exist; a misspelt one fails the check by band.
+TEST_F(LevelGeneratorTest, EveryTemplateABandAsksForMustExist) {
+    auto& shipped = *world->CreateObject("Shipped")->AddComponent<RandomLevelGenerator>();
+    ASSERT_EQ(LoadFieldsFile(shipped, std::filesystem::path(PENTASHOT_SOURCE_CONTENT_DIR) /
+                                          "Levels/LevelGenerator.json"),
+              std::nullopt);
+    auto exists = [&](const std::string& path) { return content->TemplateExists(path); };
+    EXPECT_EQ(author::CheckBandTemplates(shipped, exists), std::vector<std::string>{});
+
+    RandomLevelGenerator g = *generator;
+    g.levelLoader = {Band{.minLevel = 1, .maxLevel = 2, .coinMultiBlock = true, .coinMultiBlockNum = 1},
+                     Band{.minLevel = 3,
+                          .maxLevel = 4,
+                          .coinMultiBlock = true,
+                          .coinMultiBlockNum = 0,
+                          ._useCannon = true}};
+    g.coinMultiBlockPrefab = "CoinMultiBlock";
+    g.cannonPrefab = "Cannon";
+    g.leftCannonPrefab = "";
+    EXPECT_EQ(
+        author::CheckBandTemplates(g, exists),
+        (std::vector<std::string>{
+            "levelLoader[0] (levels 1-2): coinMultiBlock asks for template Prefabs/CoinMultiBlock, which "
+            "does not exist",
+            "levelLoader[1] (levels 3-4): _useCannon asks for a template the generator does not name"}));
 }
 
 TEST(ReachableBrick, ABrickWithNothingBelowItInItsColumnCanBeReached) {

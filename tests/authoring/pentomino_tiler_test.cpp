@@ -23,6 +23,26 @@ TEST(PentominoTiler, CountsTheKnownTilingsOfRectangles) {
     EXPECT_EQ(Count(Outline{{"#.###", "#####"}}), 0);
 }
 
+// The count that folds the outline's symmetries agrees with the plain search, on one thread and on many,
+// for rectangles (four symmetries), a square with a hole (eight) and outlines of fewer than 60 cells.
+TEST(PentominoTiler, TheSymmetryFoldedCountAgreesWithThePlainSearch) {
+    Outline holed{
+        {"########", "########", "########", "###..###", "###..###", "########", "########", "########"}};
+    struct Case {
+        Outline outline;
+        long long expected;
+    };
+    for (const Case& c : {Case{Outline::Rectangle(12, 5), 4040}, Case{Outline::Rectangle(15, 4), 1472},
+                          Case{Outline::Rectangle(20, 3), 8}, Case{holed, 520},
+                          Case{Outline::Rectangle(5, 5), Count(Outline::Rectangle(5, 5))},
+                          Case{Outline::Rectangle(10, 3), Count(Outline::Rectangle(10, 3))}}) {
+        EXPECT_EQ(CountTilings(c.outline, 1 << 30, 1), c.expected) << c.outline.rows.size();
+        EXPECT_EQ(CountTilings(c.outline, 1 << 30, 4), c.expected) << c.outline.rows.size();
+    }
+    EXPECT_EQ(Count(holed), 520);
+    EXPECT_EQ(CountTilings(Outline::Rectangle(12, 5), 100, 2), 100) << "the limit holds";
+}
+
 TEST(PentominoTiler, EveryTilingCoversEachCellOnceWithDistinctConnectedPieces) {
     Outline shape = ParseOutline("##..##\r\n######\r\n######\r\n##..##\r\n", "shape");
     ASSERT_EQ(shape.cells(), 20);

@@ -97,12 +97,55 @@ TEST(Cli, ACueFileWithANumberPastADoubleFailsTheRunAndSaysWhere) {
     ProcessResult run =
         RunCommand(PENTASHOT_BINARY,
                    "--headless --frames 5 --content " + (std::filesystem::path(dir) / "content").string() +
-                       " --data-dir " + (std::filesystem::path(dir) / "data").string(),
-                   true);
+                       " --data-dir " + (std::filesystem::path(dir) / "data").string());
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("cues.json: /: not valid JSON at line 2"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("the run played without its sounds"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("cues.json: /: not valid JSON at line 2"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the run played without its sounds"), std::string::npos) << run.err;
     std::filesystem::remove_all(dir);
+}
+
+TEST(Cli, TheAutoplayerPlaysByTheProfileItIsGiven) {
+    std::string a = TempDir("bot-a"), b = TempDir("bot-b");
+    ProcessResult casual =
+        Pentashot("--headless --level 12 --autoplay --bot casual --seed 3 --data-dir " + a);
+    ProcessResult expert =
+        Pentashot("--headless --level 12 --autoplay --bot expert --seed 3 --data-dir " + b);
+    EXPECT_EQ(casual.out.rfind("{\"level\":12,\"result\":\"", 0), 0u) << casual.out;
+    EXPECT_NE(casual.out, expert.out) << "a player who sees less and aims worse plays differently";
+    ProcessResult unknown = Pentashot("--headless --level 1 --autoplay --bot wizard --data-dir " + a);
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("/profiles/wizard: no such profile"), std::string::npos) << unknown.err;
+    std::filesystem::remove_all(a);
+    std::filesystem::remove_all(b);
+}
+
+TEST(AuthorCli, EveryCommandAnswersHelpOnStandardOutputAndExitsZero) {
+    for (const char* command : {"generate", "balance", "layouts", "snapshot", "waves"}) {
+        ProcessResult help = Author(std::string(command) + " --help");
+        EXPECT_EQ(help.status, 0) << command;
+        EXPECT_EQ(help.out.rfind(std::string("usage: pentashot-author ") + command, 0), 0u) << help.out;
+    }
+    EXPECT_EQ(Author("--help").status, 0);
+}
+
+// A tool writes waves only where it is told: no folder given is a usage error, not the build's folder.
+TEST(AuthorCli, WaveWritersNeedAFolder) {
+    for (const char* command : {"generate", "waves --seed 2", "generate --check"}) {
+        ProcessResult run = Author(command);
+        EXPECT_EQ(run.status, 2) << command;
+        EXPECT_NE(run.err.find("--out DIR, or --shipped"), std::string::npos) << run.err;
+    }
+}
+
+TEST(AuthorCli, LayoutSizesAreCheckedBeforeTheyAreMultiplied) {
+    for (const char* rect : {"46341x46341", "-6x10", "6x-10", "0x5", "6x11", "61x1", "6x10x", "x10", "6"}) {
+        ProcessResult run = Author(std::string("layouts --count --rect ") + rect);
+        EXPECT_EQ(run.status, 2) << rect;
+        EXPECT_NE(run.err.find(std::string("--rect ") + rect + ": "), std::string::npos) << run.err;
+    }
+    ProcessResult small = Author("layouts --count --rect 20x3");
+    EXPECT_EQ(small.status, 0);
+    EXPECT_EQ(small.out, "8 tilings\n");  // 2 up to the rectangle's symmetries
 }
 
 }  // namespace

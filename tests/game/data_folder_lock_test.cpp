@@ -29,7 +29,7 @@ std::filesystem::path TempDir(const std::string& name) {
 }
 
 ProcessResult Pentashot(const std::filesystem::path& dir) {
-    return RunCommand(PENTASHOT_BINARY, "--headless --frames 2 --data-dir " + dir.string(), true);
+    return RunCommand(PENTASHOT_BINARY, "--headless --frames 2 --data-dir " + dir.string());
 }
 
 TEST(DataFolderLock, AGameOnAFolderInUseSaysSoExitsNonZeroAndTouchesNothing) {
@@ -41,9 +41,9 @@ TEST(DataFolderLock, AGameOnAFolderInUseSaysSoExitsNonZeroAndTouchesNothing) {
 
     ProcessResult second = Pentashot(dir);
     EXPECT_EQ(second.status, 1);
-    EXPECT_NE(second.out.find("another PentaShot is already running on the data folder " + dir.string()),
+    EXPECT_NE(second.err.find("another PentaShot is already running on the data folder " + dir.string()),
               std::string::npos)
-        << second.out;
+        << second.err;
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         EXPECT_EQ(entry.path().filename(), eng::FolderLock::kFileName);
@@ -74,7 +74,7 @@ TEST(DataFolderLock, TheSecondOfTwoGamesIsRefusedWhileTheFirstRuns) {
     int raw = 0;
     waitpid(first, &raw, 0);
     EXPECT_EQ(second.status, 1);
-    EXPECT_NE(second.out.find("another PentaShot is already running"), std::string::npos) << second.out;
+    EXPECT_NE(second.err.find("another PentaShot is already running"), std::string::npos) << second.err;
     std::filesystem::remove_all(dir);
 }
 

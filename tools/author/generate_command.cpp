@@ -20,22 +20,16 @@
 namespace ps::author {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: pentashot-author generate [--out DIR] [--seed N] [--content DIR] [--level N] [--check]\n"
-    "                                 [--clean]\n"
-    "  builds the waves of every band of content/Levels/LevelGenerator.json (or of one level) and writes\n"
-    "  savefile<N>.xml into DIR; --check validates the tables first and the written waves after;\n"
-    "  --clean first removes every savefile*.xml of DIR\n";
-
 constexpr const char* kGeneratorFile = "Levels/LevelGenerator.json";
 
 struct Options {
-    std::filesystem::path outDir = PENTASHOT_BUILD_STREAMING_DIR;
+    std::filesystem::path outDir;  // required: --out DIR or --shipped
     std::filesystem::path contentDir = PENTASHOT_SOURCE_CONTENT_DIR;
     std::uint64_t seed = 1;
     int level = 0;
     bool check = false;
     bool clean = false;
+    std::filesystem::path depfile;
 };
 
 // Wave files left from an earlier run with more waves would be checked, and played, as if they were new.
@@ -58,6 +52,12 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err) {
     world.SetPrintLevel(eng::LogLevel::Warning);
 
     auto* tables = world.CreateObject("LevelData")->AddComponent<LevelData>();
+    auto* generator = world.CreateObject("RandomLevelGenerator")->AddComponent<RandomLevelGenerator>();
+    if (auto error = LoadFieldsFile(*generator, o.contentDir / kGeneratorFile)) {
+        err << "generate: " << *error << "\n";
+        return 1;
+    }
+
     auto* saver = world.CreateObject("GameManager")->AddComponent<SaveLoadSystem>();
     eng::GameObject* gridObject = world.CreateObject("GridManager");
     gridObject->transform().SetPosition({0, 3.2f, 0});
@@ -65,13 +65,12 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err) {
     auto* grid = gridObject->AddComponent<GridManager>();
     grid->buildOnCreate = false;
     grid->block = &content.Template("Prefabs/RedBlock");
-    for (const char* kind : {"GoldBlock", "BombBlock", "CoinMultiBlock"}) {
-        std::string path = std::string("Prefabs/") + kind;
-        if (!content.TemplateExists(path)) continue;
-        eng::Ref<eng::GameObject>& slot = std::string(kind) == "GoldBlock"   ? grid->goldBlockGO
-                                          : std::string(kind) == "BombBlock" ? grid->bombBlockGO
-                                                                             : grid->coinMultiBlockGO;
-        slot = &content.Template(path);
+    // A special brick without its template is left out (and, with --check, reported as a problem).
+    for (auto [name, slot] : {std::pair{&generator->goldBlockPrefab, &grid->goldBlockGO},
+                              std::pair{&generator->bombBlockPrefab, &grid->bombBlockGO},
+                              std::pair{&generator->coinMultiBlockPrefab, &grid->coinMultiBlockGO}}) {
+        std::string path = RandomLevelGenerator::Resource(*name);
+        if (content.TemplateExists(path)) *slot = &content.Template(path);
     }
     for (int n = 0;; ++n) {
         auto layout = std::filesystem::path("Layouts") / ("layout" + std::to_string(n) + ".txt");
@@ -80,16 +79,15 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err) {
     }
     gridObject->SetActive(true);
 
-    auto* generator = world.CreateObject("RandomLevelGenerator")->AddComponent<RandomLevelGenerator>();
-    if (auto error = LoadFieldsFile(*generator, o.contentDir / kGeneratorFile)) {
-        err << "generate: " << *error << "\n";
-        return 1;
-    }
-
     std::vector<std::string> problems =
         CheckBands(*generator, tables->tables(), int(grid->textFilePath.size()));
     std::vector<std::string> coinProblems = CheckCoinPatterns(*generator);
     problems.insert(problems.end(), coinProblems.begin(), coinProblems.end());
+    if (o.check) {
+        std::vector<std::string> missing = CheckBandTemplates(
+            *generator, [&](const std::string& path) { return content.TemplateExists(path); });
+        problems.insert(problems.end(), missing.begin(), missing.end());
+    }
     for (const std::string& p : problems)
         out << p << "\n";
     if (!problems.empty()) {
@@ -99,6 +97,7 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err) {
 
     std::error_code ec;
     std::filesystem::create_directories(o.outDir, ec);
+    ForgetShippedWavesIfWritten(o.outDir);
     if (o.clean) RemoveOldWaves(o.outDir);
     generator->Bind(*grid, *saver, content, tables->tables(), o.seed);
     std::vector<std::filesystem::path> written;
@@ -116,6 +115,10 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err) {
     for (const auto& [kind, count] : generator->skippedKinds())
         out << "generate: left out " << count << " x " << kind << ": no template\n";
 
+    if (!o.depfile.empty() && !WriteWaveDepfile(o.depfile, o.outDir / "waves.stamp", o.contentDir)) {
+        err << "generate: " << o.depfile.string() << ": cannot be written\n";
+        return 1;
+    }
     if (!o.check) return 0;
     int bad = 0;
     float tile = grid->TileSize();
@@ -153,8 +156,12 @@ int RunGenerate(std::span<const std::string> args, std::ostream& out, std::ostre
             (a == "--check" ? o.check : o.clean) = true;
             continue;
         }
+        if (a == "--shipped") {
+            o.outDir = ShippedWavesFolder();
+            continue;
+        }
         if (i + 1 >= args.size()) {
-            err << kUsage;
+            PrintUsage("generate", err);
             return 2;
         }
         const std::string& v = args[++i];
@@ -167,6 +174,8 @@ int RunGenerate(std::span<const std::string> args, std::ostream& out, std::ostre
             o.outDir = v;
         else if (a == "--content")
             o.contentDir = v;
+        else if (a == "--depfile")
+            o.depfile = v;
         else if (a == "--seed")
             ok = number(o.seed);
         else if (a == "--level")
@@ -174,9 +183,15 @@ int RunGenerate(std::span<const std::string> args, std::ostream& out, std::ostre
         else
             ok = false;
         if (!ok) {
-            err << "generate: bad argument " << a << " " << v << "\n" << kUsage;
+            err << "generate: bad argument " << a << " " << v << "\n";
+            PrintUsage("generate", err);
             return 2;
         }
+    }
+    if (o.outDir.empty()) {
+        err << "generate: say where the waves go: --out DIR, or --shipped for the build's own folder\n";
+        PrintUsage("generate", err);
+        return 2;
     }
     try {
         return Generate(o, out, err);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <set>
+#include <tuple>
 
 #include "platform/core/content.h"
 #include "platform/core/object.h"
@@ -57,7 +58,6 @@ std::vector<std::string> CheckBands(const RandomLevelGenerator& generator, const
         int cannons = b._useCannon ? generator.cannonCount : 0;
         if (antagonists > 4 || cannons > 4 || antagonists + 2 * cannons > 8)
             problems.push_back(name + "more antagonists and cannons than spawn points 10 to 17 hold");
-        if (b.minWinRate < 0 || b.minWinRate > 1) problems.push_back(name + "minWinRate must lie in 0 to 1");
         for (int level = b.minLevel; level <= b.maxLevel; ++level) {
             auto p = ResolveLevel(level, tables);
             if (!p || p->tableLevel != level) {
@@ -79,6 +79,49 @@ std::vector<std::string> CheckBands(const RandomLevelGenerator& generator, const
     int points = int(generator.spawnPoints.size());
     if (points < 25)
         problems.push_back("spawnPoints: " + std::to_string(points) + " points, at least 25 needed");
+    return problems;
+}
+
+std::vector<std::string> CheckBandTemplates(const RandomLevelGenerator& generator,
+                                            const std::function<bool(const std::string& path)>& exists) {
+    const auto& g = generator;
+    auto hurdle = [&](std::size_t k) {
+        return k < g.hurdlePrefabs.size() ? g.hurdlePrefabs[k] : std::string();
+    };
+    std::vector<std::string> problems;
+    for (std::size_t i = 0; i < g.levelLoader.size(); ++i) {
+        const auto& b = g.levelLoader[i];
+        const std::tuple<bool, const char*, std::string> asks[] = {
+            {b.goldBlock && b.goldBlockNum > 0, "goldBlock", g.goldBlockPrefab},
+            {b.bombBlock && b.bombBlockNum > 0, "bombBlock", g.bombBlockPrefab},
+            {b.coinMultiBlock && b.coinMultiBlockNum > 0, "coinMultiBlock", g.coinMultiBlockPrefab},
+            {b.useCoin, "useCoin", g.coinPrefab},
+            {b.useSpeedBooster, "useSpeedBooster", g.speedBoosterPrefab},
+            {b.useExtraMarble, "useExtraMarble", g.extraMarblePrefab},
+            {b._useBombDoubler, "_useBombDoubler", hurdle(0)},
+            {b._useBreakableRocks, "_useBreakableRocks", hurdle(1)},
+            {b._useLineBlocks, "_useLineBlocks", hurdle(2)},
+            {b._useMovingBlocker, "_useMovingBlocker", hurdle(3)},
+            {b._useSquareColorBlocks, "_useSquareColorBlocks", hurdle(4)},
+            {b._useMovingBlocker, "_useMovingBlocker", hurdle(5)},
+            {b._useAntagonist, "_useAntagonist", g.antagonistPrefab},
+            {b._useFallingSpike, "_useFallingSpike", g.fallingSpikePrefab},
+            {b._useCannon, "_useCannon", g.cannonPrefab},
+            {b._useCannon, "_useCannon", g.leftCannonPrefab},
+        };
+        for (const auto& [used, field, name] : asks) {
+            if (!used) continue;
+            if (name.empty()) {
+                problems.push_back(BandName(i, b) + field +
+                                   " asks for a template the generator does not name");
+                continue;
+            }
+            std::string path = RandomLevelGenerator::Resource(name);
+            if (!exists(path))
+                problems.push_back(BandName(i, b) + field + " asks for template " + path +
+                                   ", which does not exist");
+        }
+    }
     return problems;
 }
 

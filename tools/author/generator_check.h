@@ -24,6 +24,11 @@ namespace ps::author {
 std::vector<std::string> CheckBands(const RandomLevelGenerator& generator, const LevelTablesView& tables,
                                     int layoutCount);
 
+// Every template a band asks for (its special bricks, coins, pickups, hurdles and hazards) exists: one
+// line per band and missing template, naming both. `exists` tells by resource path.
+std::vector<std::string> CheckBandTemplates(const RandomLevelGenerator& generator,
+                                            const std::function<bool(const std::string& path)>& exists);
+
 // Every coin pattern file 1 to coinPatternCount: readable, well-formed, and, laid from either pattern
 // start, within the spawn points and clear of the other pattern's points. Problems name file and line.
 std::vector<std::string> CheckCoinPatterns(const RandomLevelGenerator& generator);

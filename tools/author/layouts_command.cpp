@@ -14,14 +14,6 @@
 namespace ps::author {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: pentashot-author layouts (--rect WxH | --shape FILE) [--variants N] [--seed S] [--out FILE]\n"
-    "                                [--count [--limit N]]\n"
-    "  --shape FILE: rows of the outline, '#' a cell to fill, '.' a hole; --variants picks N tilings (in an\n"
-    "  order shuffled by --seed) and writes them as a layout file; --count prints how many tilings there "
-    "are\n"
-    "  (up to --limit)\n";
-
 bool Number(const std::string& v, auto& into) {
     auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), into);
     return ec == std::errc() && end == v.data() + v.size();
@@ -33,6 +25,7 @@ int RunLayouts(std::span<const std::string> args, std::ostream& out, std::ostrea
     Outline outline;
     bool haveOutline = false, count = false;
     int variants = 4;
+    int threads = 0;
     long long limit = 1000000;
     std::uint64_t seed = 1;
     std::filesystem::path outFile;
@@ -49,8 +42,12 @@ int RunLayouts(std::span<const std::string> args, std::ostream& out, std::ostrea
             if (a == "--rect") {
                 int w = 0, h = 0;
                 auto x = v.find('x');
+                // Each side on its own first: w * h of two large sides overflows.
                 ok = x != std::string::npos && Number(v.substr(0, x), w) && Number(v.substr(x + 1), h) &&
-                     w > 0 && h > 0 && w * h <= 60;
+                     w > 0 && h > 0 && w <= 60 && h <= 60 && w * h <= 60;
+                if (!ok)
+                    throw std::invalid_argument("--rect " + v +
+                                                ": W and H are whole numbers from 1, at most 60 cells");
                 outline = Outline::Rectangle(w, h);
                 haveOutline = true;
             } else if (a == "--shape") {
@@ -60,6 +57,8 @@ int RunLayouts(std::span<const std::string> args, std::ostream& out, std::ostrea
                 haveOutline = true;
             } else if (a == "--variants") {
                 ok = Number(v, variants) && variants > 0;
+            } else if (a == "--threads") {
+                ok = Number(v, threads) && threads >= 0;
             } else if (a == "--limit") {
                 ok = Number(v, limit) && limit > 0;
             } else if (a == "--seed") {
@@ -73,7 +72,8 @@ int RunLayouts(std::span<const std::string> args, std::ostream& out, std::ostrea
         }
         if (!haveOutline) throw std::invalid_argument("an outline is needed (--rect or --shape)");
     } catch (const std::invalid_argument& e) {
-        err << "layouts: " << e.what() << "\n" << kUsage;
+        err << "layouts: " << e.what() << "\n";
+        PrintUsage("layouts", err);
         return 2;
     } catch (const std::exception& e) {
         err << "layouts: " << e.what() << "\n";
@@ -86,7 +86,7 @@ int RunLayouts(std::span<const std::string> args, std::ostream& out, std::ostrea
         return 1;
     }
     if (count) {
-        long long n = TileOutline(outline, 0, limit, [](const auto&) { return true; });
+        long long n = CountTilings(outline, limit, threads);
         out << n << (n >= limit ? "+" : "") << " tilings\n";
         return 0;
     }

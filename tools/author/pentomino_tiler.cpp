@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <map>
 #include <random>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 namespace ps::author {
 namespace {
@@ -141,7 +144,8 @@ class Dlx {
             return;
         }
         int best = nodes_[0].right;
-        for (int c = best; c != 0; c = nodes_[std::size_t(c)].right)
+        // The column with fewest rows; one with none is a dead end, found without looking further.
+        for (int c = best; c != 0 && size_[std::size_t(best)] > 0; c = nodes_[std::size_t(c)].right)
             if (size_[std::size_t(c)] < size_[std::size_t(best)]) best = c;
         if (size_[std::size_t(best)] == 0) return;
         Cover(best);
@@ -206,59 +210,169 @@ Outline ParseOutline(const std::string& text, const std::string& source) {
     return o;
 }
 
-long long TileOutline(const Outline& outline, std::uint64_t seed, long long limit,
-                      const std::function<bool(const std::vector<std::string>&)>& found) {
-    int w = outline.width(), h = int(outline.rows.size());
-    std::vector<int> cellIndex(std::size_t(w * h), -1);
-    int cells = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (IsCell(outline.rows[std::size_t(y)][std::size_t(x)]))
-                cellIndex[std::size_t(y * w + x)] = cells++;
-    if (cells == 0 || cells % 5 != 0 || cells > 60) return 0;
+namespace {
 
-    struct Placement {
-        int piece;
-        std::vector<int> at;  // grid positions y * w + x
-    };
+struct Placement {
+    int piece;
+    std::vector<int> at;  // grid positions y * w + x, sorted
+};
+
+// The outline's grid: its size, and for each grid position the cell number (-1 for a hole).
+struct Grid {
+    int w = 0, h = 0, cells = 0;
+    std::vector<int> cellIndex;
+};
+
+Grid GridOf(const Outline& outline) {
+    Grid g;
+    g.w = outline.width(), g.h = int(outline.rows.size());
+    // Sizes come from the text's rows; guard the product anyway.
+    if (g.w <= 0 || g.h <= 0 || g.w > 4096 || g.h > 4096) return g;
+    g.cellIndex.assign(std::size_t(g.w) * std::size_t(g.h), -1);
+    for (int y = 0; y < g.h; ++y)
+        for (int x = 0; x < g.w; ++x)
+            if (IsCell(outline.rows[std::size_t(y)][std::size_t(x)]))
+                g.cellIndex[std::size_t(y * g.w + x)] = g.cells++;
+    return g;
+}
+
+std::vector<Placement> PlacementsOf(const Grid& g) {
     std::vector<Placement> placements;
     for (int p = 0; p < 12; ++p)
         for (const Cells& shape : Orientations(Pieces()[std::size_t(p)].cells))
-            for (int oy = 0; oy < h; ++oy)
-                for (int ox = 0; ox < w; ++ox) {
+            for (int oy = 0; oy < g.h; ++oy)
+                for (int ox = 0; ox < g.w; ++ox) {
                     Placement pl{p, {}};
                     bool fits = true;
                     for (auto [x, y] : shape) {
                         int gx = ox + x, gy = oy + y;
-                        if (gx >= w || gy >= h || cellIndex[std::size_t(gy * w + gx)] < 0) {
+                        if (gx >= g.w || gy >= g.h || g.cellIndex[std::size_t(gy * g.w + gx)] < 0) {
                             fits = false;
                             break;
                         }
-                        pl.at.push_back(gy * w + gx);
+                        pl.at.push_back(gy * g.w + gx);
                     }
+                    std::sort(pl.at.begin(), pl.at.end());
                     if (fits) placements.push_back(std::move(pl));
                 }
+    return placements;
+}
+
+// The exact cover of the grid's cells by `placements` (those `keep` says yes to).
+Dlx CoverOf(const Grid& g, const std::vector<Placement>& placements,
+            const std::function<bool(std::size_t)>& keep) {
+    // With 60 cells every piece is used: the pieces become columns to cover exactly once, so the search
+    // may branch on a piece with few places left instead of only on cells.
+    Dlx dlx = g.cells == 60 ? Dlx(g.cells + 12, 0) : Dlx(g.cells, 12);
+    for (std::size_t r = 0; r < placements.size(); ++r) {
+        if (keep && !keep(r)) continue;
+        std::vector<int> columns;
+        for (int at : placements[r].at)
+            columns.push_back(g.cellIndex[std::size_t(at)]);
+        columns.push_back(g.cells + placements[r].piece);
+        dlx.AddRow(int(r), columns);
+    }
+    return dlx;
+}
+
+// The maps of the grid's bounding box onto itself (turns and mirror images) that map the outline's cells
+// onto its cells, as position tables.
+std::vector<std::vector<int>> SymmetriesOf(const Grid& g) {
+    std::vector<std::vector<int>> out;
+    for (int m = 0; m < 8; ++m) {
+        bool swap = m >= 4;
+        if (swap && g.w != g.h) continue;
+        std::vector<int> map(g.cellIndex.size());
+        bool ok = true;
+        for (int y = 0; y < g.h && ok; ++y)
+            for (int x = 0; x < g.w; ++x) {
+                int tx = swap ? y : x, ty = swap ? x : y;
+                if (m & 1) tx = g.w - 1 - tx;
+                if (m & 2) ty = g.h - 1 - ty;
+                int from = y * g.w + x, to = ty * g.w + tx;
+                if ((g.cellIndex[std::size_t(from)] < 0) != (g.cellIndex[std::size_t(to)] < 0)) {
+                    ok = false;
+                    break;
+                }
+                map[std::size_t(from)] = to;
+            }
+        if (ok) out.push_back(std::move(map));
+    }
+    return out;
+}
+
+}  // namespace
+
+long long TileOutline(const Outline& outline, std::uint64_t seed, long long limit,
+                      const std::function<bool(const std::vector<std::string>&)>& found) {
+    Grid g = GridOf(outline);
+    if (g.cells == 0 || g.cells % 5 != 0 || g.cells > 60) return 0;
+    std::vector<Placement> placements = PlacementsOf(g);
     if (seed != 0) {
         std::mt19937_64 random(seed);
         std::shuffle(placements.begin(), placements.end(), random);
     }
-    Dlx dlx(cells, 12);
-    for (std::size_t r = 0; r < placements.size(); ++r) {
-        std::vector<int> columns;
-        for (int g : placements[r].at)
-            columns.push_back(cellIndex[std::size_t(g)]);
-        columns.push_back(cells + placements[r].piece);
-        dlx.AddRow(int(r), columns);
-    }
+    Dlx dlx = CoverOf(g, placements, {});
     return dlx.Search(limit, [&](const std::vector<int>& rows) {
-        std::vector<std::string> layout(std::size_t(h), std::string(std::size_t(w), '.'));
+        std::vector<std::string> layout(std::size_t(g.h), std::string(std::size_t(g.w), '.'));
         for (int r : rows) {
             const Placement& pl = placements[std::size_t(r)];
-            for (int g : pl.at)
-                layout[std::size_t(g / w)][std::size_t(g % w)] = Pieces()[std::size_t(pl.piece)].letter;
+            for (int at : pl.at)
+                layout[std::size_t(at / g.w)][std::size_t(at % g.w)] = Pieces()[std::size_t(pl.piece)].letter;
         }
         return found(layout);
     });
+}
+
+long long CountTilings(const Outline& outline, long long limit, int threads) {
+    Grid g = GridOf(outline);
+    if (g.cells == 0 || g.cells % 5 != 0 || g.cells > 60) return 0;
+    std::vector<Placement> placements = PlacementsOf(g);
+    if (g.cells != 60) return CoverOf(g, placements, {}).Search(limit, [](const auto&) { return true; });
+
+    // Every tiling of 60 cells holds the X exactly once. The outline's symmetries map tilings onto tilings,
+    // so the tilings that hold one X placement are as many as those holding any placement of its orbit:
+    // count those with one placement per orbit and weigh each by its orbit's size.
+    constexpr int kX = 9;
+    std::vector<std::vector<int>> symmetries = SymmetriesOf(g);
+    std::map<std::vector<int>, std::pair<std::size_t, int>> orbits;  // least image -> (a placement, size)
+    for (std::size_t r = 0; r < placements.size(); ++r) {
+        if (placements[r].piece != kX) continue;
+        std::set<std::vector<int>> images;
+        for (const std::vector<int>& map : symmetries) {
+            std::vector<int> image;
+            for (int at : placements[r].at)
+                image.push_back(map[std::size_t(at)]);
+            std::sort(image.begin(), image.end());
+            images.insert(image);
+        }
+        orbits.try_emplace(*images.begin(), r, int(images.size()));
+    }
+    std::vector<std::pair<std::size_t, int>> work;
+    for (const auto& [key, orbit] : orbits)
+        work.push_back(orbit);
+
+    std::atomic<std::size_t> next{0};
+    std::atomic<long long> total{0};
+    auto worker = [&] {
+        for (std::size_t k; (k = next++) < work.size() && total < limit;) {
+            // Plain names, not a structured binding: the lambda below captures them.
+            std::size_t row = work[k].first;
+            int size = work[k].second;
+            Dlx dlx =
+                CoverOf(g, placements, [&](std::size_t r) { return placements[r].piece != kX || r == row; });
+            total += size * dlx.Search(limit, [](const auto&) { return true; });
+        }
+    };
+    int n = std::max(
+        1, std::min<int>(threads > 0 ? threads : int(std::thread::hardware_concurrency()), int(work.size())));
+    std::vector<std::thread> pool;
+    for (int t = 1; t < n; ++t)
+        pool.emplace_back(worker);
+    worker();
+    for (std::thread& t : pool)
+        t.join();
+    return std::min<long long>(total, limit);
 }
 
 std::string VariantLine(const std::vector<std::string>& rows) {

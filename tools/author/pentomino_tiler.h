@@ -27,6 +27,11 @@ Outline ParseOutline(const std::string& text, const std::string& source);
 long long TileOutline(const Outline& outline, std::uint64_t seed, long long limit,
                       const std::function<bool(const std::vector<std::string>&)>& found);
 
+// How many tilings `outline` has (at most `limit`), counted on `threads` threads (0: every core). An
+// outline of 60 cells uses all twelve pieces, and its count takes the outline's symmetries into account
+// to search a part of the tree only.
+long long CountTilings(const Outline& outline, long long limit, int threads = 0);
+
 // A layout variant line: rows joined with single spaces.
 std::string VariantLine(const std::vector<std::string>& rows);
 

@@ -24,11 +24,11 @@ constexpr int kSpikePoint = 18;
 constexpr int kSingleCoinLast = 24;
 constexpr int kFirstPatternStart = 39, kSecondPatternStart = 57;
 
-std::string Resource(const std::string& name) {
+}  // namespace
+
+std::string RandomLevelGenerator::Resource(const std::string& name) {
     return name.find('/') == std::string::npos ? "Prefabs/" + name : name;
 }
-
-}  // namespace
 
 void RandomLevelGenerator::Bind(GridManager& grid, SaveLoadSystem& saver, eng::Content& content,
                                 const LevelTablesView& tables, std::uint64_t seed) {

@@ -54,8 +54,6 @@ class RandomLevelGenerator : public eng::Component {
         bool _useMovingBlocker = false, _useSquareColorBlocks = false, _useLineBlocks = false,
              _useAntagonist = false, _useFallingSpike = false, _useBombDoubler = false, _useCannon = false,
              _useBreakableRocks = false;
-        // The balance report's target for every level of the band: the share of plays the bot must win.
-        float minWinRate = 0;
         static constexpr auto fields =
             std::tuple{eng::Field{"minLevel", &LevelLoader::minLevel},
                        eng::Field{"maxLevel", &LevelLoader::maxLevel},
@@ -76,8 +74,7 @@ class RandomLevelGenerator : public eng::Component {
                        eng::Field{"_useFallingSpike", &LevelLoader::_useFallingSpike},
                        eng::Field{"_useBombDoubler", &LevelLoader::_useBombDoubler},
                        eng::Field{"_useCannon", &LevelLoader::_useCannon},
-                       eng::Field{"_useBreakableRocks", &LevelLoader::_useBreakableRocks},
-                       eng::Field{"minWinRate", &LevelLoader::minWinRate}};
+                       eng::Field{"_useBreakableRocks", &LevelLoader::_useBreakableRocks}};
         bool Contains(int level) const { return minLevel <= level && level <= maxLevel; }
     };
 
@@ -87,6 +84,9 @@ class RandomLevelGenerator : public eng::Component {
     std::vector<std::string> hurdlePrefabs;
     std::string antagonistPrefab, fallingSpikePrefab, cannonPrefab, leftCannonPrefab, coinPrefab,
         speedBoosterPrefab, extraMarblePrefab;
+    // The special bricks the grid builder mixes into a formation.
+    std::string goldBlockPrefab = "GoldBlock", bombBlockPrefab = "BombBlock",
+                coinMultiBlockPrefab = "CoinMultiplierBlock";
     std::vector<LevelLoader> levelLoader;
     int antagonistCount = 1;
     int cannonCount = 1;
@@ -106,6 +106,9 @@ class RandomLevelGenerator : public eng::Component {
                    eng::Field{"coinPrefab", &RandomLevelGenerator::coinPrefab},
                    eng::Field{"speedBoosterPrefab", &RandomLevelGenerator::speedBoosterPrefab},
                    eng::Field{"extraMarblePrefab", &RandomLevelGenerator::extraMarblePrefab},
+                   eng::Field{"goldBlockPrefab", &RandomLevelGenerator::goldBlockPrefab},
+                   eng::Field{"bombBlockPrefab", &RandomLevelGenerator::bombBlockPrefab},
+                   eng::Field{"coinMultiBlockPrefab", &RandomLevelGenerator::coinMultiBlockPrefab},
                    eng::Field{"levelLoader", &RandomLevelGenerator::levelLoader},
                    eng::Field{"antagonistCount", &RandomLevelGenerator::antagonistCount},
                    eng::Field{"cannonCount", &RandomLevelGenerator::cannonCount},
@@ -149,6 +152,8 @@ class RandomLevelGenerator : public eng::Component {
 
     // Object kinds left out because their templates do not exist, with how often they were asked for.
     const std::map<std::string, int>& skippedKinds() const { return skipped_; }
+    // A template name as a resource path ("Cannon" is "Prefabs/Cannon").
+    static std::string Resource(const std::string& name);
     // The band holding `level`, or null.
     const LevelLoader* BandOf(int level) const;
     // The wave seed: each wave has its own, so editing one band leaves every other band's files alone.

@@ -12,8 +12,6 @@
 namespace ps::author {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: pentashot-author snapshot --check DIR [--content DIR] [--tables FILE | --no-tables]\n";
 constexpr const char* kTablesFile = "Levels/LevelTables.json";
 
 // The number of waves the level tables number, levels 1 to the last one the wave-count bands reach.
@@ -48,12 +46,13 @@ int RunSnapshot(std::span<const std::string> args, std::ostream& out, std::ostre
         } else if (args[i] == "--no-tables") {
             withTables = false;
         } else {
-            err << "pentashot-author snapshot: unexpected '" << args[i] << "'\n" << kUsage;
+            err << "pentashot-author snapshot: unexpected '" << args[i] << "'\n";
+            PrintUsage("snapshot", err);
             return 2;
         }
     }
     if (!check) {
-        err << kUsage;
+        PrintUsage("snapshot", err);
         return 2;
     }
     std::error_code ec;

@@ -12,36 +12,28 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/render/sprite.h"
+#include "random_level_generator.h"
 #include "rules/level_data.h"
 #include "rules/wave_files.h"
 
 namespace ps::author {
-namespace {
-
-constexpr const char* kUsage =
-    "usage: pentashot-author waves [--out DIR] [--seed N] [--content DIR]\n"
-    "  builds every wave of the level tables from content/Layouts and writes savefile<N>.xml into DIR\n";
-
-// Every wave gets its own seed, so one wave's file does not change when another's layout does.
-std::uint64_t WaveSeed(std::uint64_t seed, int wave) {
-    return seed * 0x9E3779B97F4A7C15ULL + std::uint64_t(wave);
-}
-
-}  // namespace
-
 namespace {
 int BuildWaves(const std::filesystem::path& contentDir, const std::filesystem::path& outDir,
                std::uint64_t seed, std::ostream& out, std::ostream& err);
 }  // namespace
 
 int RunWaves(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-    std::filesystem::path outDir = PENTASHOT_BUILD_STREAMING_DIR;
+    std::filesystem::path outDir;  // required: --out DIR or --shipped
     std::filesystem::path contentDir = PENTASHOT_SOURCE_CONTENT_DIR;
     std::uint64_t seed = 1;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a == "--shipped") {
+            outDir = ShippedWavesFolder();
+            continue;
+        }
         if (i + 1 >= args.size()) {
-            err << kUsage;
+            PrintUsage("waves", err);
             return 2;
         }
         const std::string& v = args[++i];
@@ -52,15 +44,22 @@ int RunWaves(std::span<const std::string> args, std::ostream& out, std::ostream&
         } else if (a == "--seed") {
             auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
             if (ec != std::errc() || end != v.data() + v.size()) {
-                err << "--seed needs a whole number\n" << kUsage;
+                err << "waves: --seed needs a whole number\n";
+                PrintUsage("waves", err);
                 return 2;
             }
         } else {
-            err << "unknown flag " << a << "\n" << kUsage;
+            err << "waves: unknown flag " << a << "\n";
+            PrintUsage("waves", err);
             return 2;
         }
     }
 
+    if (outDir.empty()) {
+        err << "waves: say where the waves go: --out DIR, or --shipped for the build's own folder\n";
+        PrintUsage("waves", err);
+        return 2;
+    }
     try {
         return BuildWaves(contentDir, outDir, seed, out, err);
     } catch (const std::exception& e) {
@@ -105,6 +104,7 @@ int BuildWaves(const std::filesystem::path& contentDir, const std::filesystem::p
 
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
+    ForgetShippedWavesIfWritten(outDir);
     int written = 0;
     for (int level = 1;; ++level) {
         auto parameters = tables->Resolve(level);
@@ -112,7 +112,7 @@ int BuildWaves(const std::filesystem::path& contentDir, const std::filesystem::p
         if (!parameters || parameters->tableLevel != level) break;
         for (int w = 0; w < parameters->subLevelCount; ++w) {
             int wave = parameters->firstWave + w;
-            eng::Random::InitState(WaveSeed(seed, wave));
+            eng::Random::InitState(RandomLevelGenerator::WaveSeed(seed, wave));
             // Layout files go from one piece to eight: later map levels draw from the larger ones,
             // daily-challenge levels from the middle.
             int layouts = int(grid->textFilePath.size());

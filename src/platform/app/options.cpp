@@ -40,6 +40,8 @@ std::optional<EngineOptions> EngineOptions::Parse(const std::vector<std::string>
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--bot") {
+            if (!value(o.botProfile)) return std::nullopt;
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!ParseNumber(v, o.frames) || o.frames < 0)
@@ -89,6 +91,8 @@ std::string EngineOptions::HelpText(const std::string& program) {
   --scene N           start at scene N of the scene table (default 0)
   --level N           open the level scene on level N
   --autoplay          play the level to its end and print the result as JSON
+  --bot PROFILE       the autoplayer's skill profile (content/Levels/BotProfiles.json;
+                      default expert)
   --screenshot FILE   save the last frame as a PNG picture
   --content DIR       read content from DIR
   --waves DIR         read wave snapshot files from DIR
