@@ -129,7 +129,7 @@ GameApp::AutoplayOutcome GameApp::PlayOpenedLevel() {
                 engine_->world().content().directory() / "Levels/BotProfiles.json", options.botProfile);
         } catch (const std::exception& e) {
             eng::Debug::LogError(std::string("pentashot: --bot: ") + e.what());
-            return 2;
+            return {"", 2};
         }
     }
     player->Drive(*engine_);
