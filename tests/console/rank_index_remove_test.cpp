@@ -8,18 +8,6 @@
 #include "server/rank_index.h"
 #include "server_harness.h"
 
-// The harness asks the test binary which back end it runs on; these tests make their own boards.
-namespace servertest {
-Backend CurrentBackend() {
-    return Backend::Sqlite;
-}
-server::ServerConfig FreshConfig(const std::filesystem::path& dir) {
-    server::ServerConfig config;
-    config.dataDir = dir.string();
-    return config;
-}
-}  // namespace servertest
-
 namespace {
 
 struct Board {
