@@ -19,7 +19,7 @@ constexpr const char* kGroupNames[] = {"Sound", "Music"};
 
 struct LoadedCue {
     CueSettings settings;
-    std::shared_ptr<const Clip> clip;
+    ClipDescription clip;
 };
 
 struct CueTable {
@@ -120,7 +120,7 @@ class CueReader {
         }
         auto clip = j.find("clip");
         if (clip == j.end()) Fail(where, entry + ": needs a \"clip\"");
-        cue.clip = std::make_shared<const Clip>(Synthesize(ParseClip(*clip, file_, where + "/clip", entry)));
+        cue.clip = ParseClip(*clip, file_, where + "/clip", entry);
         return cue;
     }
 
@@ -176,13 +176,13 @@ std::vector<std::string> AudioSystem::LoadCues(const std::filesystem::path& cues
     std::vector<double> seconds;
     for (const LoadedCue& cue : table.cues) {
         settings.push_back(cue.settings);
-        seconds.push_back(cue.clip->seconds());
+        seconds.push_back(double(ClipSampleCount(cue.clip)) / kClipSampleRate);
     }
     {
         std::lock_guard lock(mutex_);
         mixer_.RemoveAllVoices();
         for (LoadedCue& cue : table.cues) {
-            int voice = mixer_.AddVoice(cue.clip, int(cue.settings.group));
+            int voice = mixer_.AddVoice(std::move(cue.clip), int(cue.settings.group));
             mixer_.SetLoop(voice, cue.settings.loop);
             mixer_.SetVolume(voice, cue.settings.volume);
             mixer_.SetPitch(voice, cue.settings.pitch);
