@@ -72,4 +72,31 @@ void BM_TemplateCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_TemplateCopy);
 
+// Removing every copy of a large wave, first made first gone (as the template copy's teardown does),
+// each copy still waiting for its first frame: the cost per removal should not grow with the count.
+void BM_RemoveCopies(benchmark::State& state) {
+    auto proto = std::make_unique<eng::GameObject>("Brick");
+    proto->AddComponent<Brick>();
+    auto child = std::make_unique<eng::GameObject>("Face");
+    child->AddComponent<Count>();
+    proto->AddDetachedChild(std::move(child));
+    const auto count = std::size_t(state.range(0));
+    eng::World world;
+    std::vector<eng::GameObject*> made;
+    made.reserve(count);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t i = 0; i < count; ++i)
+            made.push_back(world.Instantiate(*proto, {1, 2, 0}, eng::Quat::identity()));
+        state.ResumeTiming();
+        for (eng::GameObject* m : made)
+            world.DestroyImmediate(m);
+        made.clear();
+    }
+    state.counters["ns_per_removal"] =
+        benchmark::Counter(double(state.iterations()) * double(count),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RemoveCopies)->Arg(1 << 10)->Arg(1 << 14)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <pugixml.hpp>
 
 #include "field/level_loader.h"
 #include "field/save_load_system.h"
@@ -84,6 +85,20 @@ void BM_ParseWave60(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
 }
 BENCHMARK(BM_ParseWave60)->Unit(benchmark::kMicrosecond);
+
+// pugixml alone on the same text, with the reader's options: the floor that reading the records stands on.
+void BM_PugixmlParseWave60(benchmark::State& state) {
+    std::string text = ps::WriteSnapshotXml(Wave60());
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        pugi::xml_parse_result parsed = doc.load_buffer(
+            text.data(), text.size(),
+            (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_escapes, pugi::encoding_auto);
+        benchmark::DoNotOptimize(parsed);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
+}
+BENCHMARK(BM_PugixmlParseWave60)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveWave60(benchmark::State& state) {
     Scene scene;

@@ -1,6 +1,9 @@
 // The physics step of a busy field, through the engine and in bare Box2D on the same bodies; the figure
 // is the ratio of the two. Both run the same fixed number of steps from the same start, so they pass
-// through the same states (the tests check that they are identical).
+// through the same states (the tests check that they are identical). The engine's room may split a
+// step whose bodies travel far into sub-steps, which bare Box2D does not: as marbles that meet speed
+// up, it would do more work than the reference, so here it takes one Box2D step per frame, as bare
+// Box2D does (`sub_steps` counts what it took).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <time.h>
@@ -23,14 +26,19 @@ class HitCounter : public eng::Component {
 // its contacts.
 void BM_EngineStep(benchmark::State& state) {
     eng::Physics2D physics;
+    physics.maxSubSteps = 1;
     eng::World world;
     world.AddSystem(&physics);
     eng::BuildBrickField(world, eng::MakeBrickField(),
                          [](eng::GameObject& o) { o.AddComponent<HitCounter>(); });
     HitCounter::hits = 0;
-    for (auto _ : state)
+    long long subSteps = 0;
+    for (auto _ : state) {
         world.Step(0.02f);
+        subSteps += physics.lastSubSteps();
+    }
     state.counters["contacts/step"] = double(HitCounter::hits) / double(state.iterations());
+    state.counters["sub_steps"] = double(subSteps);
 }
 BENCHMARK(BM_EngineStep)
     ->Unit(benchmark::kMicrosecond)
@@ -59,15 +67,18 @@ double ThreadSeconds() {
 // the load then weighs on both alike, and the ratio is the figure to read.
 void BM_EngineOverBare(benchmark::State& state) {
     eng::Physics2D physics;
+    physics.maxSubSteps = 1;
     eng::World world;
     world.AddSystem(&physics);
     eng::BrickField field = eng::MakeBrickField();
     eng::BuildBrickField(world, field, [](eng::GameObject& o) { o.AddComponent<HitCounter>(); });
     auto bare = eng::BuildBareBrickField(field, nullptr);
     double engineTime = 0, bareTime = 0;
+    long long subSteps = 0;
     for (auto _ : state) {
         double t0 = ThreadSeconds();
         world.Step(0.02f);
+        subSteps += physics.lastSubSteps();
         double t1 = ThreadSeconds();
         bare->Step(0.02f, 8, 3);
         double t2 = ThreadSeconds();
@@ -78,6 +89,7 @@ void BM_EngineOverBare(benchmark::State& state) {
     state.counters["engine_us"] = engineTime / n * 1e6;
     state.counters["bare_us"] = bareTime / n * 1e6;
     state.counters["ratio"] = engineTime / bareTime;
+    state.counters["sub_steps"] = double(subSteps);
 }
 BENCHMARK(BM_EngineOverBare)->Unit(benchmark::kMicrosecond)->Iterations(kSteps)->Repetitions(5);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "audio_test_support.h"
@@ -81,6 +82,38 @@ TEST(CueTable, OmittedSettingsTakeTheDefaultsAndMusicHasItsOwnGroup) {
     EXPECT_EQ(Peak(Render(audio, 512)), 0.f);
     audio.Play("Theme");
     EXPECT_FLOAT_EQ(Peak(Render(audio, 512)), 0.75f) << "the music still plays";
+}
+
+// Clips are synthesized when their cue first plays: the length is known before, and what plays is what
+// synthesizing at load would have given, noise included, whichever cue plays first.
+TEST(CueTable, ClipsMadeWhenFirstPlayedSoundAsTheyWouldHaveAtLoad) {
+    const char* clips[] = {R"({"duration": 0.05, "wave": "noise"})",
+                           R"({"duration": 0.1, "parts": [{"wave": "saw", "freq": 300, "to": 90},
+                                                          {"wave": "noise", "start": 0.02, "gain": 0.5}]})"};
+    TempDir dir;
+    auto file = dir.Write(
+        "cues.json", std::string(R"({"version": 1, "cues": [)") +
+                         R"({"name": "A", "volumeVariance": 0, "pitchVariance": 0, "clip": )" + clips[0] +
+                         "}," + R"({"name": "B", "volumeVariance": 0, "pitchVariance": 0, "clip": )" +
+                         clips[1] + "}]}");
+    AudioSystem lazy, eager;
+    ASSERT_TRUE(lazy.LoadCues(file).empty());
+    for (int i = 0; i < 2; ++i) {
+        eng::CueSettings settings = Exact(i == 0 ? "A" : "B");
+        settings.volume = 0.75f;
+        eager.AddCue(settings, eng::Synthesize(eng::ParseClip(nlohmann::json::parse(clips[i]), "cues.json",
+                                                              "/clip", "cue")));
+    }
+    for (const char* cue : {"B", "A"}) {
+        SCOPED_TRACE(cue);
+        EXPECT_EQ(lazy.CueSeconds(cue), eager.CueSeconds(cue));
+        EXPECT_GT(lazy.CueSeconds(cue), 0);
+        lazy.Play(cue);
+        eager.Play(cue);
+        std::vector<float> heard = Render(lazy, 4800);
+        EXPECT_GT(Peak(heard), 0.01f);
+        EXPECT_EQ(heard, Render(eager, 4800));
+    }
 }
 
 // A second cue of a name could never play: the table keeps the first and says so, instead of refusing

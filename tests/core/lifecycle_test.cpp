@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -75,6 +76,56 @@ TEST_F(WorldTest, EqualExecutionOrdersRunInCreationOrder) {
     }
     Frames(1);
     EXPECT_EQ(Journal::lines(), expected);
+}
+
+// Removals leave the rest in their order: the steps (across frames, with newcomers merged in) and the
+// roots, whether the removed ones were first, last or between, made this frame or before.
+TEST_F(WorldTest, RemovalsKeepTheOrderOfWhatStays) {
+    struct Numbered : eng::Component {
+        int n = 0;
+        void Update() override { Journal::Add(std::to_string(n)); }
+    };
+    std::vector<eng::GameObject*> made;
+    auto make = [&](int n) {
+        made.push_back(world->CreateObject(std::to_string(n)));
+        made.back()->AddComponent<Numbered>()->n = n;
+    };
+    for (int i = 0; i < 200; ++i)
+        make(i);
+    Frames(1);
+    Journal::Clear();
+    std::vector<std::string> expected;
+    for (int i = 0; i < 200; ++i) {
+        // Every third goes, and the last; 200 and up are new this frame, every other one going at once.
+        if (i % 3 == 0 || i == 199) {
+            world->DestroyImmediate(made[i]);
+        } else {
+            expected.push_back(std::to_string(i));
+        }
+        if (i % 50 == 0) {
+            make(200 + i);
+            if (i % 100 == 0) {
+                world->DestroyImmediate(made.back());
+            } else {
+                expected.push_back(std::to_string(200 + i));
+            }
+        }
+    }
+    world->CreateObject("aimer")->AddComponent<Aimer>();
+    Frames(1);
+    std::vector<std::string> updates = Journal::lines();
+    ASSERT_FALSE(updates.empty());
+    EXPECT_EQ(updates.front(), "Aimer.Update") << "the execution order still comes first";
+    updates.erase(updates.begin());
+    std::vector<std::string> numbered = expected;
+    std::sort(numbered.begin(), numbered.end(),
+              [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
+    EXPECT_EQ(updates, numbered);
+    std::vector<std::string> roots;
+    for (eng::GameObject* root : world->roots())
+        if (root->name != "aimer") roots.push_back(root->name);
+    EXPECT_EQ(roots, numbered);
+    EXPECT_EQ(world->Find("aimer")->transform().GetSiblingIndex(), int(world->roots().size()) - 1);
 }
 
 TEST_F(WorldTest, PhysicsStepsFollowScaledTime) {

@@ -52,6 +52,40 @@ class Early : public eng::Component {
     void Update() override {}
 };
 
+class Animated : public Derived {
+  public:
+    eng::Vec2 offset{};
+    eng::Vec3 spin{};
+    eng::Color tint{};
+    static constexpr auto fields =
+        eng::InheritFields<Derived>(eng::Field{"offset", &Animated::offset},
+                                    eng::Field{"spin", &Animated::spin}, eng::Field{"tint", &Animated::tint});
+};
+
+// What an animation writes without JSON: numbers into a float, Vec2, Vec3 or Color field of the right
+// size, an inherited one too; anything else is left for the JSON reader.
+TEST(TypeInfoNumbers, GoStraightIntoFloatFieldsOfTheirSizeOnly) {
+    const eng::TypeInfo& type = eng::TypeOf<Animated>();
+    Animated a;
+    const float v[4] = {0.5f, -2, 3, 0.25f};
+    struct Case {
+        const char* field;
+        int count;
+        bool written;
+    };
+    for (const Case& c : {Case{"speed", 1, true}, Case{"offset", 2, true}, Case{"spin", 3, true},
+                          Case{"tint", 4, true}, Case{"speed", 2, false}, Case{"tint", 3, false},
+                          Case{"hits", 1, false}, Case{"colour", 1, false}, Case{"missing", 1, false}}) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.count));
+        EXPECT_EQ(type.writeFloats(a, c.field, v, c.count), c.written);
+    }
+    EXPECT_EQ(a.speed, 0.5f);
+    EXPECT_EQ(a.offset, (eng::Vec2{0.5f, -2}));
+    EXPECT_EQ(a.spin, (eng::Vec3{0.5f, -2, 3}));
+    EXPECT_EQ(a.tint, (eng::Color{0.5f, -2, 3, 0.25f}));
+    EXPECT_EQ(a.hits, 3);
+}
+
 TEST(ComponentRegistry, RegistersUnderTheTypesOwnNameAndOrder) {
     eng::ComponentRegistry r;
     r.Add<Early>();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/anim/json_reader.h"
 #include "platform/core/guard.h"
@@ -138,6 +139,17 @@ void ClipPlayback::Write(const AnimationClip& clip, Binding& b, float t) {
     const TypeInfo& type = component.typeInfo();
     try {
         const FieldTrack& track = curve.TrackFor(type, clip.file);
+        if (track.kind == FieldTrack::Kind::Linear && type.writeFloats != nullptr) {
+            // Straight into the member; a number a float cannot hold goes the JSON way, which reports it.
+            int dims = track.isArray ? track.dims : 1;
+            float sample[4];
+            bool fits = dims <= 4;
+            for (int axis = 0; fits && axis < dims; ++axis) {
+                sample[axis] = Sample(curve, track.numbers, dims, span, axis);
+                fits = std::abs(sample[axis]) <= std::numeric_limits<float>::max();
+            }
+            if (fits && type.writeFloats(component, curve.field, sample, dims)) return;
+        }
         Json value;
         if (track.kind == FieldTrack::Kind::Step) {
             value = track.values[span.a];

@@ -20,7 +20,7 @@ constexpr const char* kGroupNames[] = {"Sound", "Music"};
 
 struct LoadedCue {
     CueSettings settings;
-    std::shared_ptr<const Clip> clip;
+    ClipDescription clip;
 };
 
 struct CueTable {
@@ -121,7 +121,7 @@ class CueReader {
         }
         auto clip = j.find("clip");
         if (clip == j.end()) Fail(where, entry + ": needs a \"clip\"");
-        cue.clip = std::make_shared<const Clip>(Synthesize(ParseClip(*clip, file_, where + "/clip", entry)));
+        cue.clip = ParseClip(*clip, file_, where + "/clip", entry);
         return cue;
     }
 
@@ -183,13 +183,13 @@ std::vector<std::string> AudioSystem::ReadCues(const std::filesystem::path& cues
     std::vector<double> seconds;
     for (const LoadedCue& cue : table.cues) {
         settings.push_back(cue.settings);
-        seconds.push_back(cue.clip->seconds());
+        seconds.push_back(double(ClipSampleCount(cue.clip)) / kClipSampleRate);
     }
     {
         std::lock_guard lock(mutex_);
         mixer_.RemoveAllVoices();
         for (LoadedCue& cue : table.cues) {
-            int voice = mixer_.AddVoice(cue.clip, int(cue.settings.group));
+            int voice = mixer_.AddVoice(std::move(cue.clip), int(cue.settings.group));
             mixer_.SetLoop(voice, cue.settings.loop);
             mixer_.SetVolume(voice, cue.settings.volume);
             mixer_.SetPitch(voice, cue.settings.pitch);

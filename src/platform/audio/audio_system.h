@@ -54,9 +54,9 @@ class AudioSystem : public EngineSystem, public SoundSource {
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    // Replaces the cue table and synthesizes every clip. Throws ContentError naming the file and the
-    // entry; on error the previous table stays. Returns the warnings (a name given again), each also
-    // logged, naming the file and the entry.
+    // Replaces the cue table (each clip is synthesized when its cue first plays). Throws ContentError
+    // naming the file and the entry; on error the previous table stays. Returns the warnings (a name
+    // given again), each also logged, naming the file and the entry.
     std::vector<std::string> LoadCues(const std::filesystem::path& cuesJson);
     // Why the last cue file was refused (empty when it loaded): a game without its sounds must say so
     // and fail its run, not play on silently.

@@ -51,12 +51,22 @@ int Mixer::AddVoice(std::shared_ptr<const Clip> clip, int group) {
     return int(voices_.size()) - 1;
 }
 
+int Mixer::AddVoice(ClipDescription description, int group) {
+    int voice = AddVoice(std::shared_ptr<const Clip>(), group);
+    voices_.back().unsynthesized = std::make_unique<const ClipDescription>(std::move(description));
+    return voice;
+}
+
 void Mixer::RemoveAllVoices() {
     voices_.clear();
 }
 
 void Mixer::Play(int voice) {
     Voice& v = voices_[std::size_t(voice)];
+    if (v.unsynthesized) {
+        v.clip = std::make_shared<const Clip>(Synthesize(*v.unsynthesized));
+        v.unsynthesized.reset();
+    }
     v.position = 0;
     v.playing = !v.clip->samples.empty();
 }

@@ -38,6 +38,8 @@ class Mixer {
 
     // Voices: one player each, holding its clip, loop flag, volume, pitch and group.
     int AddVoice(std::shared_ptr<const Clip> clip, int group);
+    // A voice whose clip is synthesized when it first plays: a run that plays nothing pays nothing.
+    int AddVoice(ClipDescription description, int group);
     int voiceCount() const { return int(voices_.size()); }
     void RemoveAllVoices();
 
@@ -74,6 +76,7 @@ class Mixer {
     };
     struct Voice {
         std::shared_ptr<const Clip> clip;
+        std::unique_ptr<const ClipDescription> unsynthesized;
         int group = 0;
         bool playing = false;
         bool loop = false;

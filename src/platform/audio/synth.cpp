@@ -223,9 +223,13 @@ ClipDescription ParseClip(const Json& j, const std::string& file, const std::str
     return clip;
 }
 
+std::size_t ClipSampleCount(const ClipDescription& description) {
+    return std::size_t(std::lround(double(description.duration) * kClipSampleRate));
+}
+
 Clip Synthesize(const ClipDescription& description) {
     Clip clip;
-    clip.samples.assign(std::size_t(std::lround(double(description.duration) * kClipSampleRate)), 0.f);
+    clip.samples.assign(ClipSampleCount(description), 0.f);
     for (std::size_t i = 0; i < description.parts.size(); ++i)
         RenderPart(description.parts[i], i, clip.samples);
     float peak = 0;

@@ -67,5 +67,7 @@ ClipDescription ParseClip(const nlohmann::json& j, const std::string& file, cons
                           const std::string& entry);
 
 Clip Synthesize(const ClipDescription& description);
+// The length Synthesize gives the clip, known without synthesizing it.
+std::size_t ClipSampleCount(const ClipDescription& description);
 
 }  // namespace eng

@@ -520,5 +520,38 @@ bool FieldsEqual(const T& a, const T& b) {
     }
 }
 
+// Writes `count` numbers into the field called `name` when it is a float (1), Vec2 (2), Vec3 (3) or
+// Color (4): what an animation curve samples each frame, without a trip through JSON. False for any
+// other field, which the caller then loads from JSON.
+template <class T>
+bool WriteFloatField(T& object, std::string_view name, const float* v, int count) {
+    bool written = false;
+    if constexpr (HasFields<T>::value) {
+        std::apply(
+            [&](const auto&... f) {
+                (
+                    [&] {
+                        if (written || name != f.name) return;
+                        using M = std::remove_cvref_t<decltype(object.*(f.member))>;
+                        M& m = object.*(f.member);
+                        if constexpr (std::is_same_v<M, float>) {
+                            if (count == 1) m = v[0], written = true;
+                        } else if constexpr (std::is_same_v<M, Vec2>) {
+                            if (count == 2) m = {v[0], v[1]}, written = true;
+                        } else if constexpr (std::is_same_v<M, Vec3>) {
+                            if (count == 3) m = {v[0], v[1], v[2]}, written = true;
+                        } else if constexpr (std::is_same_v<M, Color>) {
+                            if (count == 4) m = {v[0], v[1], v[2], v[3]}, written = true;
+                        }
+                    }(),
+                    ...);
+            },
+            T::fields);
+    } else {
+        (void)object, (void)name, (void)v, (void)count;
+    }
+    return written;
+}
+
 }  // namespace detail
 }  // namespace eng

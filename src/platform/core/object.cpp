@@ -29,17 +29,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vec3 scale = lossyScale();
     bool wasActive = owner_->activeInHierarchy();
     World* world = owner_->world_;
-    if (world != nullptr && parent_ == nullptr) {
-        auto& roots = world->roots_;
-        auto it = std::find(roots.begin(), roots.end(), owner_);
-        if (it != roots.end()) roots.erase(it);
-    }
+    if (world != nullptr && parent_ == nullptr) world->DropRoot(*owner_);
     Detach();
     parent_ = parent;
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
     } else if (world != nullptr) {
-        world->roots_.push_back(owner_);
+        world->AddRoot(*owner_);
     }
     if (worldPositionStays) {
         SetPosition(pos);

@@ -185,6 +185,7 @@ class GameObject : public Object {
     bool removing_ = false;    // its tree is being taken apart: nothing may attach to it
     bool persistent_ = false;  // survives scene loads
     std::size_t worldIndex_ = 0;
+    std::size_t rootSlot_ = 0;  // its place in the world's roots while it is one
 };
 
 // Base of every component. The engine calls the virtual callbacks; a component overrides the ones it needs
@@ -273,6 +274,10 @@ class Component : public Object {
     bool pendingRemoval_ = false;
     std::uint64_t sequence_ = 0;
     std::size_t bucketIndex_ = 0;
+    // Its places in the world's update, late-update, fixed-update and pending lists, so that a removal
+    // clears them without a search.
+    static constexpr std::size_t kNoSlot = std::size_t(-1);
+    std::size_t stepSlots_[4] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot};
 };
 
 template <class T>

@@ -30,6 +30,8 @@ struct TypeInfo {
     std::unique_ptr<Component> (*create)() = nullptr;
     std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
     void (*load)(Component&, const Json&, LoadContext&) = nullptr;
+    // Numbers into a float, Vec2, Vec3 or Color field by name (animation); false for other fields.
+    bool (*writeFloats)(Component&, std::string_view field, const float* values, int count) = nullptr;
     Json (*save)(const Component&, SaveContext&, bool skipDefaults) = nullptr;
     void (*remap)(Component&, const RemapTable&) = nullptr;
     bool (*equal)(const Component&, const Component&) = nullptr;
@@ -164,6 +166,9 @@ TypeInfo MakeTypeInfo() {
         };
     info.load = [](Component& c, const Json& j, LoadContext& ctx) {
         ReadFields(static_cast<T&>(c), j, ctx, true);
+    };
+    info.writeFloats = [](Component& c, std::string_view field, const float* values, int count) {
+        return WriteFloatField(static_cast<T&>(c), field, values, count);
     };
     info.save = [](const Component& c, SaveContext& ctx, bool skip) {
         return WriteFields(static_cast<const T&>(c), ctx, skip);

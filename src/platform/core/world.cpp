@@ -29,6 +29,7 @@ World::~World() {
     World* outer = CurrentWorld::Exchange(this);
     tearingDown_ = true;
     scheduler_.Clear();
+    CompactRoots();
     MarkForRemoval(roots_);
     // Remove roots last-first so that callbacks see a consistent world.
     while (!roots_.empty())
@@ -85,7 +86,7 @@ GameObject* World::Place(std::unique_ptr<GameObject> object, Transform* parent) 
         root->transform_.parent_ = &parent->owner_->transform_;
         parent->children_.push_back(&root->transform_);
     } else {
-        roots_.push_back(root);
+        AddRoot(*root);
     }
     // Ownership of the whole tree moves into the world's flat list.
     std::vector<GameObject*> tree;
@@ -115,9 +116,47 @@ void World::AddComponentToWorld(Component& c) {
     c.bucketIndex_ = bucket.size();
     bucket.push_back(&c);
     if (c.type_->hasUpdate || c.type_->hasLateUpdate || c.type_->hasFixedUpdate) {
+        c.stepSlots_[3] = pendingSteps_.size();
         pendingSteps_.push_back(&c);
         stepListsDirty_ = true;
     }
+}
+
+void World::DropFromStepLists(Component& c) {
+    std::vector<Component*>* lists[] = {&updates_, &lateUpdates_, &fixedUpdates_, &pendingSteps_};
+    for (int k = 0; k < 4; ++k) {
+        std::size_t& slot = c.stepSlots_[k];
+        if (slot == Component::kNoSlot) continue;
+        (*lists[k])[slot] = nullptr;
+        slot = Component::kNoSlot;
+        stepListsDirty_ = true;
+    }
+}
+
+void World::AddRoot(GameObject& root) {
+    root.rootSlot_ = roots_.size();
+    roots_.push_back(&root);
+}
+
+void World::DropRoot(GameObject& root) {
+    std::size_t slot = root.rootSlot_;
+    if (slot >= roots_.size() || roots_[slot] != &root) return;
+    roots_[slot] = nullptr;
+    ++rootHoles_;
+    while (!roots_.empty() && roots_.back() == nullptr) {
+        roots_.pop_back();
+        --rootHoles_;
+    }
+    // Compacting once the holes outnumber the roots keeps removal O(1) amortised.
+    if (rootHoles_ > 64 && rootHoles_ * 2 > roots_.size()) CompactRoots();
+}
+
+void World::CompactRoots() const {
+    if (rootHoles_ == 0) return;
+    std::erase(roots_, nullptr);
+    for (std::size_t i = 0; i < roots_.size(); ++i)
+        roots_[i]->rootSlot_ = i;
+    rootHoles_ = 0;
 }
 
 void World::ActivateTree(GameObject& root) {
@@ -264,9 +303,7 @@ void World::RemoveComponentNow(Component& c) {
     bucket.back()->bucketIndex_ = c.bucketIndex_;
     std::swap(bucket[c.bucketIndex_], bucket.back());
     bucket.pop_back();
-    for (auto* list : {&updates_, &lateUpdates_, &fixedUpdates_, &pendingSteps_})
-        std::replace(list->begin(), list->end(), &c, static_cast<Component*>(nullptr));
-    stepListsDirty_ = true;
+    DropFromStepLists(c);
     auto it = std::find_if(owner.components_.begin(), owner.components_.end(),
                            [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
     if (it != owner.components_.end()) owner.components_.erase(it);
@@ -305,8 +342,7 @@ void World::RemoveNow(GameObject& root) {
     if (root.transform_.parent_ != nullptr) {
         root.transform_.Detach();
     } else {
-        auto it = std::find(roots_.begin(), roots_.end(), &root);
-        if (it != roots_.end()) roots_.erase(it);
+        DropRoot(root);
     }
     for (GameObject* o : tree) {
         for (auto& c : o->components_) {
@@ -315,11 +351,7 @@ void World::RemoveNow(GameObject& root) {
             bucket.back()->bucketIndex_ = c->bucketIndex_;
             std::swap(bucket[c->bucketIndex_], bucket.back());
             bucket.pop_back();
-            if (c->type_->hasUpdate || c->type_->hasLateUpdate || c->type_->hasFixedUpdate) {
-                for (auto* list : {&updates_, &lateUpdates_, &fixedUpdates_, &pendingSteps_})
-                    std::replace(list->begin(), list->end(), c.get(), static_cast<Component*>(nullptr));
-                stepListsDirty_ = true;
-            }
+            DropFromStepLists(*c);
         }
         o->world_ = nullptr;
     }
@@ -345,6 +377,7 @@ GameObject* World::Find(std::string_view nameOrPath) const {
         std::string_view path = nameOrPath.front() == '/' ? nameOrPath.substr(1) : nameOrPath;
         auto slash = path.find('/');
         std::string_view first = path.substr(0, slash);
+        CompactRoots();
         for (GameObject* root : roots_) {
             if (root->name != first || !root->activeInHierarchy()) continue;
             Transform* t = root->transform().Find(path.substr(slash + 1));
@@ -375,24 +408,37 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
 void World::MergePending() {
     if (!stepListsDirty_) return;
     stepListsDirty_ = false;
-    auto compact = [](std::vector<Component*>& list) { std::erase(list, nullptr); };
-    compact(updates_);
-    compact(lateUpdates_);
-    compact(fixedUpdates_);
-    compact(pendingSteps_);
     // Execution order, then creation order: a run repeats exactly whatever the allocator does.
     auto runsBefore = [](const Component* a, const Component* b) {
         int oa = a->type_->executionOrder, ob = b->type_->executionOrder;
         return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
     };
-    for (Component* c : pendingSteps_) {
-        auto insert = [&](std::vector<Component*>& list) {
-            list.insert(std::upper_bound(list.begin(), list.end(), c, runsBefore), c);
-        };
-        if (c->type_->hasUpdate) insert(updates_);
-        if (c->type_->hasLateUpdate) insert(lateUpdates_);
-        if (c->type_->hasFixedUpdate) insert(fixedUpdates_);
-    }
+    std::erase(pendingSteps_, nullptr);
+    std::sort(pendingSteps_.begin(), pendingSteps_.end(), runsBefore);
+    // Each list stays sorted: the survivors merged with the newcomers in one pass, then renumbered.
+    std::vector<Component*> merged;
+    auto rebuild = [&](std::vector<Component*>& list, int k, bool TypeInfo::*has) {
+        std::erase(list, nullptr);
+        merged.clear();
+        merged.reserve(list.size() + pendingSteps_.size());
+        auto from = list.begin();
+        for (Component* c : pendingSteps_) {
+            if (!(c->type_->*has)) continue;
+            auto upto = std::upper_bound(from, list.end(), c, runsBefore);
+            merged.insert(merged.end(), from, upto);
+            merged.push_back(c);
+            from = upto;
+        }
+        merged.insert(merged.end(), from, list.end());
+        list.swap(merged);
+        for (std::size_t i = 0; i < list.size(); ++i)
+            list[i]->stepSlots_[k] = i;
+    };
+    rebuild(updates_, 0, &TypeInfo::hasUpdate);
+    rebuild(lateUpdates_, 1, &TypeInfo::hasLateUpdate);
+    rebuild(fixedUpdates_, 2, &TypeInfo::hasFixedUpdate);
+    for (Component* c : pendingSteps_)
+        c->stepSlots_[3] = Component::kNoSlot;
     pendingSteps_.clear();
 }
 
@@ -572,6 +618,7 @@ void World::LoadSceneNow(int buildIndex) {
     } reset{loadingScene_};
     const auto& prototypes = content().SceneObjects(buildIndex);  // throws before anything is removed
     std::vector<GameObject*> old;
+    CompactRoots();
     for (GameObject* root : roots_)
         if (!root->persistent_) old.push_back(root);
     for (GameObject* root : old)

@@ -117,7 +117,10 @@ class World {
     GameObject* Find(std::string_view nameOrPath) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
-    const std::vector<GameObject*>& roots() const { return roots_; }
+    const std::vector<GameObject*>& roots() const {
+        CompactRoots();
+        return roots_;
+    }
     std::size_t objectCount() const { return objects_.size(); }
 
     // --- frame
@@ -233,6 +236,10 @@ class World {
     void RemoveNow(GameObject& object);
     void MarkForRemoval(const std::vector<GameObject*>& roots);
     void RemoveComponentNow(Component& component);
+    void DropFromStepLists(Component& component);
+    void AddRoot(GameObject& root);
+    void DropRoot(GameObject& root);
+    void CompactRoots() const;
     void PerformSceneLoad(int buildIndex);
     void LoadSceneNow(int buildIndex);
     std::vector<std::unique_ptr<GameObject>> CloneTrees(const std::vector<const GameObject*>& originals,
@@ -246,7 +253,10 @@ class World {
     LogLevel printLevel_ = LogLevel::Log;
     std::unordered_map<std::type_index, std::shared_ptr<void>> rooms_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<GameObject*> roots_;
+    // A removed root leaves a hole (null) until the next compaction, so removal keeps the order of the rest
+    // without shifting it.
+    mutable std::vector<GameObject*> roots_;
+    mutable std::size_t rootHoles_ = 0;
     std::unordered_map<std::type_index, std::vector<Component*>> buckets_;
     mutable std::unordered_map<const std::type_info*, TypeQuery> typeQueries_;
     mutable std::array<Castable, 1024> castable_{};

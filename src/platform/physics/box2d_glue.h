@@ -4,6 +4,7 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <memory>
 
 #include "platform/core/math.h"
 
@@ -12,6 +13,9 @@ class Collider2D;
 }
 
 namespace eng::physics_detail {
+
+// Every Box2D world is made here (box2d_world.cpp says why).
+std::unique_ptr<b2World> NewBox2dWorld(b2Vec2 gravity);
 
 inline Collider2D* ColliderOf(b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);

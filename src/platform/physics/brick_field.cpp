@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/world.h"
+#include "platform/physics/box2d_glue.h"
 #include "platform/physics/physics2d.h"
 
 namespace eng {
@@ -67,7 +68,7 @@ std::vector<GameObject*> BuildBrickField(World& world, const BrickField& field,
 }
 
 std::unique_ptr<b2World> BuildBareBrickField(const BrickField& field, std::vector<b2Body*>* marbles) {
-    auto world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
+    auto world = physics_detail::NewBox2dWorld(b2Vec2(0, -9.81f));
     const Rigidbody2D defaults;
     std::vector<b2Body*> bodies;
     for (const auto& m : field.marbles) {

@@ -95,7 +95,7 @@ bool Eligible(const GameObject* o, bool switchOff) {
 }  // namespace
 
 Physics2D::Physics2D()
-    : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))), listener_(std::make_unique<Listener>(*this)) {
+    : world_(physics_detail::NewBox2dWorld(b2Vec2(0, -9.81f))), listener_(std::make_unique<Listener>(*this)) {
     world_->SetContactListener(listener_.get());
     world_->SetContactFilter(listener_.get());
     layerCollisions_.fill(~0u);
