@@ -10,9 +10,15 @@ void BackKeyButton::Update() {
     const bool pressed = held && !held_;
     held_ = held;
     if (!pressed) return;
-    if (eng::ui::Button* b = button.get();
-        b != nullptr && b->interactable && b->gameObject()->activeInHierarchy())
-        b->Press();
+    auto usable = [](eng::ui::Button* b) {
+        return b != nullptr && b->interactable && b->gameObject()->activeInHierarchy();
+    };
+    for (auto& close : panelCloses)
+        if (usable(close.get())) {
+            close.get()->Press();
+            return;
+        }
+    if (usable(button.get())) button.get()->Press();
 }
 
 }  // namespace ps

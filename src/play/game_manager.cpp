@@ -305,12 +305,7 @@ void GameManager::Update() {
         p.marbleState = MarbleState::UiMode;
         return;
     }
-    // 1. The back key holds the pause panel open.
-    if (eng::Input::GetKey(eng::KeyCode::Escape)) {
-        UiMode();
-        Show(pausePanel, true);
-        Show(blackScreen_Touch, true);
-    }
+    // 1. The back key is the level's BackKeyButton: the pause control, then the pause panel's resume.
 
     // 2.
     SetText(movesText, p.movesNum);
