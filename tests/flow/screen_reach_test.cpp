@@ -63,12 +63,13 @@ class ScreenReach : public FlowTest {
     eng::GameObject* Banner() { return ads().drawnView(FlowServices::Of(world()).settings().bannerAdUnitId); }
 
     // The controls a player can see and use now.
-    std::vector<eng::GameObject*> VisibleControls() {
+    std::vector<eng::GameObject*> VisibleControls(const eng::GameObject* within) {
         std::vector<eng::GameObject*> out;
         eng::GameObject* banner = Banner();
         for (auto* control : world().FindObjectsOfType<eng::ui::Selectable>()) {
             eng::GameObject& o = *control->gameObject();
             if (!control->isActiveAndEnabled() || !control->interactable) continue;
+            if (within != nullptr && !o.transform().IsChildOf(&within->transform())) continue;
             if (banner != nullptr && o.transform().IsChildOf(&banner->transform())) continue;
             eng::ui::GroupState groups = eng::ui::GroupsAbove(o);
             if (!groups.interactable || !groups.blocksRaycasts || groups.alpha <= 0.01f) continue;
@@ -81,11 +82,12 @@ class ScreenReach : public FlowTest {
     }
 
     // Clicks the middle of every visible control through each window's letterbox; returns the faults.
-    std::vector<std::string> Faults(const std::string& state) {
+    // With a panel open, only its own controls: what it covers is meant to wait under it.
+    std::vector<std::string> Faults(const std::string& state, const eng::GameObject* within = nullptr) {
         world().GetSystem<eng::ui::UiSystem>()->UpdateLayout();
         std::vector<std::string> faults;
         eng::ui::UiSystem& ui = *world().GetSystem<eng::ui::UiSystem>();
-        for (eng::GameObject* control : VisibleControls()) {
+        for (eng::GameObject* control : VisibleControls(within)) {
             eng::Vec2 centre = control->GetComponent<eng::ui::RectTransform>()->screenRect().center();
             if (centre.x < 0 || centre.y < 0 || centre.x > eng::Screen::width() ||
                 centre.y > eng::Screen::height()) {
@@ -112,12 +114,13 @@ class ScreenReach : public FlowTest {
         return faults;
     }
 
-    using Check = std::function<std::vector<std::string>(const std::string& state)>;
+    using Check =
+        std::function<std::vector<std::string>(const std::string& state, const eng::GameObject* panel)>;
 
     // The screen as it opens, then each of its hidden panels opened on its own.
     void CheckEveryPanel(const std::string& scene, const Check& check, std::vector<std::string>& faults,
                          int& states) {
-        auto base = check(scene);
+        auto base = check(scene, nullptr);
         faults.insert(faults.end(), base.begin(), base.end());
         ++states;
         std::vector<eng::GameObject*> panels;
@@ -136,7 +139,7 @@ class ScreenReach : public FlowTest {
             panel->SetActive(true);
             Step(45);  // pop-in animations end and the banner moves to a slot the panel brings
             if (panel->activeInHierarchy()) {
-                auto found = check(scene + " with " + PathOf(*panel));
+                auto found = check(scene + " with " + PathOf(*panel), panel);
                 faults.insert(faults.end(), found.begin(), found.end());
                 ++states;
             }
@@ -144,39 +147,40 @@ class ScreenReach : public FlowTest {
             Step(2);
         }
     }
-};
 
-// Every screen of the game with the banner showing, each in every panel state; the faults `check`
-// finds, one line each.
-std::string FaultsOnEveryScreen(const Check& check) {
-    Store({});
-    LoadScene(kMenuScene);
-    EXPECT_TRUE(StepUntil([&] { return Banner() != nullptr; }, 60)) << "the menu shows its banner";
-    std::vector<std::string> faults;
-    int states = 0;
-    CheckEveryPanel("menu", check, faults, states);
-    const std::pair<int, const char*> screens[] = {{kRelicCollectionScene, "relics"},
-                                                   {kStoreScene, "store"},
-                                                   {kAchievementScene, "achievements"},
-                                                   {kOnlineScene, "online"},
-                                                   {kDailyScene, "daily"}};
-    for (auto [index, name] : screens) {
-        LoadScene(index);
-        EXPECT_TRUE(ReachScene(index)) << name;
+    // Every screen of the game with the banner showing, each in every panel state; the faults `check`
+    // finds, one line each.
+    std::string FaultsOnEveryScreen(const Check& check) {
+        Store({});
+        LoadScene(kMenuScene);
+        EXPECT_TRUE(StepUntil([&] { return Banner() != nullptr; }, 60)) << "the menu shows its banner";
+        std::vector<std::string> faults;
+        int states = 0;
+        CheckEveryPanel("menu", check, faults, states);
+        const std::pair<int, const char*> screens[] = {{kRelicCollectionScene, "relics"},
+                                                       {kStoreScene, "store"},
+                                                       {kAchievementScene, "achievements"},
+                                                       {kOnlineScene, "online"},
+                                                       {kDailyScene, "daily"}};
+        for (auto [index, name] : screens) {
+            LoadScene(index);
+            EXPECT_TRUE(ReachScene(index)) << name;
+            Step(30);
+            EXPECT_NE(Banner(), nullptr) << "the banner follows to the " << name << " screen";
+            CheckEveryPanel(name, check, faults, states);
+        }
+        OpenLevel(1);
+        EXPECT_TRUE(ReachScene(kLevelScene));
         Step(30);
-        EXPECT_NE(Banner(), nullptr) << "the banner follows to the " << name << " screen";
-        CheckEveryPanel(name, check, faults, states);
+        Tap("Canvas/StartPanel/StartButton");  // the level in play: its panels open over the field
+        Step(30);
+        CheckEveryPanel("level 1", check, faults, states);
+        EXPECT_GT(states, 20) << "the screens' panels were opened";
+        std::string all;
+        for (const std::string& f : faults)
+            all += f + "\n";
+        return all;
     }
-    OpenLevel(1);
-    EXPECT_TRUE(ReachScene(kLevelScene));
-    Step(30);
-    CheckEveryPanel("level 1", check, faults, states);
-    EXPECT_GT(states, 20) << "the screens' panels were opened";
-    std::string all;
-    for (const std::string& f : faults)
-        all += f + "\n";
-    return all;
-}
 };
 
 // Lines of `text` as a wrapping label breaks them at `width`: at spaces, a word that does not fit alone
@@ -201,20 +205,39 @@ std::vector<std::string> WrappedLines(const std::string& text, float width, floa
     return lines;
 }
 
+// Where the ink of a line `widest` wide starts in its box, by the label's alignment.
+float InkLeft(const eng::ui::Text& label, const eng::Rect& box, float widest) {
+    switch (label.alignment) {
+        case eng::TextAlignment::UpperLeft:
+        case eng::TextAlignment::MiddleLeft:
+        case eng::TextAlignment::LowerLeft:
+            return box.x;
+        case eng::TextAlignment::UpperRight:
+        case eng::TextAlignment::MiddleRight:
+        case eng::TextAlignment::LowerRight:
+            return box.x + box.width - widest;
+        default:
+            return box.x + (box.width - widest) / 2;
+    }
+}
+
 TEST_F(ScreenReach, EveryControlOfEveryScreenAndPanelTakesAClickOnItsMiddle) {
-    std::string faults = FaultsOnEveryScreen([&](const std::string& state) { return Faults(state); });
+    std::string faults = FaultsOnEveryScreen(
+        [&](const std::string& state, const eng::GameObject* panel) { return Faults(state, panel); });
     EXPECT_TRUE(faults.empty()) << "controls that cannot be pressed:\n" << faults;
 }
 
 TEST_F(ScreenReach, EveryLabelOfEveryScreenAndPanelFitsItsBoxInTheRealFont) {
     ASSERT_TRUE(eng::Fonts::Available());
-    auto check = [&](const std::string& state) {
+    int measured = 0;
+    auto check = [&](const std::string& state, const eng::GameObject*) {
         world().GetSystem<eng::ui::UiSystem>()->UpdateLayout();
         std::vector<std::string> faults;
         for (auto* label : world().FindObjectsOfType<eng::ui::Text>()) {
             if (!label->isActiveAndEnabled() || label->text.empty()) continue;
             if (eng::ui::GroupsAbove(*label->gameObject()).alpha <= 0.01f) continue;
             eng::Rect box = label->GetComponent<eng::ui::RectTransform>()->screenRect();
+            ++measured;
             // Drawn at the canvas's scale: measured in the same pixels as the box.
             float size = label->fontSize * std::abs(label->transform().lossyScale().y);
             float lineSkip = eng::Fonts::LineHeight(size, label->bold);
@@ -225,15 +248,27 @@ TEST_F(ScreenReach, EveryLabelOfEveryScreenAndPanelFitsItsBoxInTheRealFont) {
             for (const std::string& line : lines)
                 widest = std::max(widest, eng::Fonts::Measure(line, size, label->bold).x);
             float tall = eng::Fonts::Measure("Ag", size, label->bold).y + float(lines.size() - 1) * lineSkip;
-            if (widest <= box.width + 1 && tall <= box.height + 2) continue;
             std::ostringstream says;
-            says << state << ": \"" << label->text << "\" in " << PathOf(*label->gameObject()) << " needs "
-                 << widest << "x" << tall << ", has " << box.width << "x" << box.height;
+            says << state << ": \"" << label->text << "\" in " << PathOf(*label->gameObject());
+            if (widest > box.width + 1 || tall > box.height + 2) {
+                says << " needs " << widest << "x" << tall << ", has " << box.width << "x" << box.height;
+                faults.push_back(says.str());
+                continue;
+            }
+            // Nor does it run past the card or button it is written on.
+            eng::Transform* parent = label->transform().parent();
+            auto* card = parent ? parent->gameObject()->GetComponent<eng::ui::Image>() : nullptr;
+            if (card == nullptr || !card->isActiveAndEnabled()) continue;
+            eng::Rect on = card->GetComponent<eng::ui::RectTransform>()->screenRect();
+            float left = InkLeft(*label, box, widest);
+            if (left >= on.x - 1 && left + widest <= on.x + on.width + 1) continue;
+            says << " runs past " << PathOf(*parent->gameObject());
             faults.push_back(says.str());
         }
         return faults;
     };
     std::string faults = FaultsOnEveryScreen(check);
+    EXPECT_GT(measured, 500) << "the screens' labels were measured";
     EXPECT_TRUE(faults.empty()) << "labels cut by their box:\n" << faults;
 }
 
