@@ -13,6 +13,8 @@
 #include "flow/flow_services.h"
 #include "flow/scenes.h"
 #include "flow_fixture.h"
+#include "platform/core/input.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/render/letterbox.h"
 #include "platform/render/text.h"
@@ -270,6 +272,53 @@ TEST_F(ScreenReach, EveryLabelOfEveryScreenAndPanelFitsItsBoxInTheRealFont) {
     std::string faults = FaultsOnEveryScreen(check);
     EXPECT_GT(measured, 500) << "the screens' labels were measured";
     EXPECT_TRUE(faults.empty()) << "labels cut by their box:\n" << faults;
+}
+
+// The back key, one press a step: a panel open over a screen closes first, then the screen goes back to
+// the menu; in a level it pauses and a second press resumes.
+TEST_F(ScreenReach, TheBackKeyLeavesEveryScreenAndTogglesThePausePanel) {
+    auto back = [&] {
+        eng::Input::SetKey(eng::KeyCode::Escape, true);
+        Step(2);
+        eng::Input::SetKey(eng::KeyCode::Escape, false);
+        Step(2);
+    };
+    Store({});
+    LoadScene(kMenuScene);
+    const struct {
+        int scene;
+        const char* panel;  // opened first, closed by the first press
+    } screens[] = {{kOnlineScene, "Canvas/SharePanel"},
+                   {kDailyScene, "Canvas/WheelPanel"},
+                   {kStoreScene, nullptr},
+                   {kRelicCollectionScene, nullptr},
+                   {kAchievementScene, nullptr}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.scene);
+        LoadScene(screen.scene);
+        ASSERT_TRUE(ReachScene(screen.scene, 30));
+        Step(30);
+        if (screen.panel != nullptr) {
+            Find(screen.panel)->SetActive(true);
+            Step(2);
+            back();
+            EXPECT_FALSE(Shown(screen.panel));
+            EXPECT_TRUE(SceneIs(screen.scene)) << "the panel closed, the screen stays";
+        }
+        back();
+        EXPECT_TRUE(ReachScene(kMenuScene, 60));
+    }
+    OpenLevel(1);
+    ASSERT_TRUE(ReachScene(kLevelScene));
+    Tap("Canvas/StartPanel/StartButton");
+    Step(10);
+    back();
+    EXPECT_TRUE(Shown("Canvas/PausePanel"));
+    EXPECT_EQ(eng::Time::timeScale(), 0.f);
+    back();
+    StepSeconds(0.5f);
+    EXPECT_FALSE(Shown("Canvas/PausePanel"));
+    EXPECT_EQ(eng::Time::timeScale(), 1.f);
 }
 
 }  // namespace
