@@ -1,6 +1,7 @@
 #include "daily/wheel_table.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ps {
 
@@ -33,6 +34,37 @@ int PieceAtAngle(int wholeDegrees) {
             return 7;
         default:
             return -1;
+    }
+}
+
+int PieceUnderPointer(float wheelDegrees, const std::vector<float>& sectorsAngles) {
+    int nearest = -1;
+    float best = 0;
+    for (std::size_t i = 0; i < sectorsAngles.size(); ++i) {
+        float apart = std::fabs(std::remainder(wheelDegrees - sectorsAngles[i], 360.f));
+        if (nearest < 0 || apart < best) {
+            nearest = int(i);
+            best = apart;
+        }
+    }
+    return nearest;
+}
+
+std::string PrizeName(RewardEnum category, int amount) {
+    if (amount <= 0 || category == RewardEnum::None) return "no prize";
+    const std::string n = std::to_string(amount);
+    const bool one = amount == 1;
+    switch (category) {
+        case RewardEnum::Gold:
+            return n + (one ? " coin" : " coins");
+        case RewardEnum::Life:
+            return n + (one ? " heart" : " hearts");
+        case RewardEnum::Money:
+            return n + (one ? " point" : " points");
+        case RewardEnum::Energy:
+            return n + " energy";
+        default:
+            return n + (one ? " gem" : " gems");
     }
 }
 

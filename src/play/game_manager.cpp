@@ -118,12 +118,8 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    for (std::size_t n = 0; n < startUpPanelButtons.size(); ++n) {
-        if (eng::ui::Button* b = startUpPanelButtons[n].get()) {
-            int value = int(n);
-            b->onClick.Replace([this, value] { StartUpFunctioning(value); });
-        }
-    }
+    for (std::size_t n = 0; n < startUpPanelButtons.size() && BoosterOffer(int(n)); ++n)
+        SetBoosterButton(int(n), false);
 
     MainGameData* stored = Stored();
     play().StartLevel(MovesCalulation(), stored ? std::optional(stored->coinCount) : std::nullopt);
@@ -251,8 +247,9 @@ void GameManager::SetBoosterButton(int n, bool taken) {
     eng::ui::Button* b =
         startUpPanelButtons.size() > std::size_t(n) ? startUpPanelButtons[std::size_t(n)].get() : nullptr;
     if (b != nullptr) {
+        // The price is on the control, so a player knows what a booster costs before pressing it.
         if (auto* label = b->GetComponentInChildren<eng::ui::Text>())
-            label->text = taken ? "Remove" : "Equip";
+            label->text = taken ? "Remove" : "Equip: " + std::to_string(BoosterOffer(n)->cost) + " coins";
         if (taken)
             b->onClick.Replace([this, n] { RemoveStartUpFunctioning(n); });
         else
