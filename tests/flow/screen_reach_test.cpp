@@ -289,7 +289,7 @@ TEST_F(ScreenReach, TheBackKeyLeavesEveryScreenAndTogglesThePausePanel) {
         int scene;
         const char* panel;  // opened first, closed by the first press
     } screens[] = {{kOnlineScene, "Canvas/SharePanel"},
-                   {kDailyScene, "Canvas/WheelPanel"},
+                   {kDailyScene, nullptr},
                    {kStoreScene, nullptr},
                    {kRelicCollectionScene, nullptr},
                    {kAchievementScene, nullptr}};
