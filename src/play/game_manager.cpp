@@ -249,7 +249,7 @@ void GameManager::SetBoosterButton(int n, bool taken) {
     if (b != nullptr) {
         // The price is on the control, so a player knows what a booster costs before pressing it.
         if (auto* label = b->GetComponentInChildren<eng::ui::Text>())
-            label->text = taken ? "Remove" : "Equip: " + std::to_string(BoosterOffer(n)->cost) + " coins";
+            label->text = taken ? "Remove" : "Equip\n" + std::to_string(BoosterOffer(n)->cost) + " coins";
         if (taken)
             b->onClick.Replace([this, n] { RemoveStartUpFunctioning(n); });
         else

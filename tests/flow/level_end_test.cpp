@@ -36,7 +36,7 @@ TEST_F(LevelFlow, TheBoosterPairsTakeAndGiveBackTheirOffers) {
     const int costs[] = {v.marblesOneCost, v.marblesTwoCost, v.movesOneCost, v.movesTwoCost};
     for (int n = 0; n < 4; ++n)
         EXPECT_EQ(Label("Canvas/StartPanel/Booster" + std::to_string(n)),
-                  "Equip: " + std::to_string(costs[n]) + " coins")
+                  "Equip\n" + std::to_string(costs[n]) + " coins")
             << "the price shows before a press";
 
     Tap("Canvas/StartPanel/Booster0");
@@ -56,7 +56,7 @@ TEST_F(LevelFlow, TheBoosterPairsTakeAndGiveBackTheirOffers) {
     Tap("Canvas/StartPanel/Booster0");  // the refund
     EXPECT_EQ(stored().coinCount, 150);
     EXPECT_EQ(play().projectedMarbleCount, marbles);
-    EXPECT_EQ(Label("Canvas/StartPanel/Booster0"), "Equip: 100 coins");
+    EXPECT_EQ(Label("Canvas/StartPanel/Booster0"), "Equip\n100 coins");
     EXPECT_TRUE(Interactable("Canvas/StartPanel/Booster1"));
     Tap("Canvas/StartPanel/Booster2");
     EXPECT_EQ(play().movesNum, moves + v.movesOneValue);
