@@ -31,6 +31,9 @@ struct WindowSize {
 };
 // The default window, a small one and a wide one (bars left and right).
 constexpr WindowSize kWindows[] = {{405, 720}, {270, 480}, {1280, 720}};
+// Where labels are read: the default window, the screen's own size and a wide one (a smaller window's
+// 8-pixel text is past reading whatever its boxes).
+constexpr WindowSize kReadingWindows[] = {{405, 720}, {540, 960}, {1280, 720}};
 
 std::string PathOf(const eng::GameObject& object) {
     std::string path = object.name;
@@ -238,34 +241,45 @@ TEST_F(ScreenReach, EveryLabelOfEveryScreenAndPanelFitsItsBoxInTheRealFont) {
         for (auto* label : world().FindObjectsOfType<eng::ui::Text>()) {
             if (!label->isActiveAndEnabled() || label->text.empty()) continue;
             if (eng::ui::GroupsAbove(*label->gameObject()).alpha <= 0.01f) continue;
-            eng::Rect box = label->GetComponent<eng::ui::RectTransform>()->screenRect();
+            const eng::Rect logical = label->GetComponent<eng::ui::RectTransform>()->screenRect();
             ++measured;
-            // Drawn at the canvas's scale: measured in the same pixels as the box.
-            float size = label->fontSize * std::abs(label->transform().lossyScale().y);
-            float lineSkip = eng::Fonts::LineHeight(size, label->bold);
-            std::vector<std::string> lines = label->wrap
-                                                 ? WrappedLines(label->text, box.width, size, label->bold)
-                                                 : std::vector<std::string>{label->text};
-            float widest = 0;
-            for (const std::string& line : lines)
-                widest = std::max(widest, eng::Fonts::Measure(line, size, label->bold).x);
-            float tall = eng::Fonts::Measure("Ag", size, label->bold).y + float(lines.size() - 1) * lineSkip;
-            std::ostringstream says;
-            says << state << ": \"" << label->text << "\" in " << PathOf(*label->gameObject());
-            if (widest > box.width + 1 || tall > box.height + 2) {
-                says << " needs " << widest << "x" << tall << ", has " << box.width << "x" << box.height;
+            // Set in each window at its own pixel size, as the painter sets it there: a small font's
+            // whole-pixel glyphs run relatively wider than the same text at the screen's size.
+            for (WindowSize window : kReadingWindows) {
+                const float k = eng::Letterbox::Fit(eng::Screen::width(), eng::Screen::height(), window.width,
+                                                    window.height)
+                                    .scale;
+                const eng::Rect box{logical.x * k, logical.y * k, logical.width * k, logical.height * k};
+                const float size = label->fontSize * std::abs(label->transform().lossyScale().y) * k;
+                const float lineSkip = eng::Fonts::LineHeight(size, label->bold);
+                std::vector<std::string> lines = label->wrap
+                                                     ? WrappedLines(label->text, box.width, size, label->bold)
+                                                     : std::vector<std::string>{label->text};
+                float widest = 0;
+                for (const std::string& line : lines)
+                    widest = std::max(widest, eng::Fonts::Measure(line, size, label->bold).x);
+                float tall =
+                    eng::Fonts::Measure("Ag", size, label->bold).y + float(lines.size() - 1) * lineSkip;
+                std::ostringstream says;
+                says << state << ", " << window.width << "x" << window.height << ": \"" << label->text
+                     << "\" in " << PathOf(*label->gameObject());
+                if (widest > box.width + 1 || tall > box.height + 2) {
+                    says << " needs " << widest << "x" << tall << ", has " << box.width << "x" << box.height;
+                    faults.push_back(says.str());
+                    break;
+                }
+                // Nor does it run past the card or button it is written on.
+                eng::Transform* parent = label->transform().parent();
+                auto* card = parent ? parent->gameObject()->GetComponent<eng::ui::Image>() : nullptr;
+                if (card == nullptr || !card->isActiveAndEnabled()) continue;
+                eng::Rect on = card->GetComponent<eng::ui::RectTransform>()->screenRect();
+                on = {on.x * k, on.y * k, on.width * k, on.height * k};
+                float left = InkLeft(*label, box, widest);
+                if (left >= on.x - 1 && left + widest <= on.x + on.width + 1) continue;
+                says << " runs past " << PathOf(*parent->gameObject());
                 faults.push_back(says.str());
-                continue;
+                break;
             }
-            // Nor does it run past the card or button it is written on.
-            eng::Transform* parent = label->transform().parent();
-            auto* card = parent ? parent->gameObject()->GetComponent<eng::ui::Image>() : nullptr;
-            if (card == nullptr || !card->isActiveAndEnabled()) continue;
-            eng::Rect on = card->GetComponent<eng::ui::RectTransform>()->screenRect();
-            float left = InkLeft(*label, box, widest);
-            if (left >= on.x - 1 && left + widest <= on.x + on.width + 1) continue;
-            says << " runs past " << PathOf(*parent->gameObject());
-            faults.push_back(says.str());
         }
         return faults;
     };
