@@ -123,6 +123,10 @@ TEST_F(LevelFlow, APressSkipsALongCountUpAndACompletedRelicLightsItsButton) {
     EXPECT_LE(Find("Canvas/NextLevelPanel/RelicBar/Fill")->GetComponent<eng::ui::Image>()->fillAmount, 1.0f);
     EXPECT_TRUE(Interactable("Canvas/NextLevelPanel/RelicButton"));
     EXPECT_TRUE(Shown("Canvas/NextLevelPanel/RelicGlow"));
+    EXPECT_TRUE(Shown("Canvas/NextLevelPanel/RelicGlow/Cheer")) << "a completed relic is celebrated";
+    const float before = Find("Canvas/NextLevelPanel/RelicGlow")->transform().localScale().x;
+    StepSeconds(0.3f);
+    EXPECT_NE(Find("Canvas/NextLevelPanel/RelicGlow")->transform().localScale().x, before) << "and pulses";
 }
 
 TEST_F(LevelFlow, AnExitFromPauseStillLoadsAndADoubleTapSpendsOneHeart) {
