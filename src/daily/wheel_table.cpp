@@ -13,30 +13,6 @@ wheel::Table RulesTable(const std::vector<PieceFeatures>& pieces, bool controlle
     return table;
 }
 
-int PieceAtAngle(int wholeDegrees) {
-    switch (wholeDegrees) {
-        case 0:
-        case -360:
-            return 6;
-        case -315:
-            return 5;
-        case -270:
-            return 4;
-        case -225:
-            return 3;
-        case -180:
-            return 2;
-        case -135:
-            return 1;
-        case -90:
-            return 0;
-        case -45:
-            return 7;
-        default:
-            return -1;
-    }
-}
-
 int PieceUnderPointer(float wheelDegrees, const std::vector<float>& sectorsAngles) {
     int nearest = -1;
     float best = 0;

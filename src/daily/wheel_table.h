@@ -48,8 +48,6 @@ inline const std::vector<float> kDefaultSectorAngles{-90, -135, -180, -225, -270
 // The rules part of the pieces shown, for the shared draw.
 wheel::Table RulesTable(const std::vector<PieceFeatures>& pieces, bool controlled);
 
-// The piece under the pointer at a resting angle (whole degrees), -1 for an angle of no piece.
-int PieceAtAngle(int wholeDegrees);
 // The piece under the pointer at any angle of the wheel: the one whose resting angle is nearest, so the
 // header, the rest and the pay-out name the same piece; -1 with no pieces.
 int PieceUnderPointer(float wheelDegrees, const std::vector<float>& sectorsAngles);

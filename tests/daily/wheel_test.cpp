@@ -23,11 +23,10 @@ TEST(WheelAngles, EveryPieceAndTurnCountRestsOnThatPiece) {
         for (int turns = 5; turns <= 7; ++turns) {
             const float final = kDefaultSectorAngles[std::size_t(piece)] - 360.f * float(turns);
             const float rest = std::fmod(final, 360.f);
-            EXPECT_EQ(PieceAtAngle(int(rest)), piece) << piece << " " << turns;
+            EXPECT_EQ(PieceUnderPointer(rest, kDefaultSectorAngles), piece) << piece << " " << turns;
         }
     EXPECT_EQ(std::fmod(-2025.f, 360.f), -225.f);
-    EXPECT_EQ(PieceAtAngle(0), 6);
-    EXPECT_EQ(PieceAtAngle(-100), -1);
+    EXPECT_EQ(PieceUnderPointer(0, kDefaultSectorAngles), 6);
 }
 
 // The draw itself is the wheel rules' (tests/wheel_rules/draw_test.cpp).
