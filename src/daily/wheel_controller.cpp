@@ -94,7 +94,6 @@ void GameController::TurnWheel() {
     SpinControl(false);
     randomChange = eng::Random::Range(0, 3);
     currentLerpRotationTime = 0;
-    firstSpin = false;
     ShowInHeader(PieceUnderPointer(wheelAngle(), sectorsAngles));
     const int turns = eng::Random::Range(5, 8);
     awaitingDraw_ = true;
