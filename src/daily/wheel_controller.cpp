@@ -83,7 +83,7 @@ void GameController::ShowInHeader(int piece) {
         rewardImageHeader->gameObject()->SetActive(true);
     }
     if (rewardTextHeader) {
-        rewardTextHeader->text = std::to_string(p.rewardAmount);
+        rewardTextHeader->text = PrizeName(p.rewardCategory, p.rewardAmount);
         rewardTextHeader->gameObject()->SetActive(true);
     }
 }
@@ -94,10 +94,7 @@ void GameController::TurnWheel() {
     SpinControl(false);
     randomChange = eng::Random::Range(0, 3);
     currentLerpRotationTime = 0;
-    if (firstSpin) {
-        ShowInHeader(6);
-        firstSpin = false;
-    }
+    ShowInHeader(PieceUnderPointer(wheelAngle(), sectorsAngles));
     const int turns = eng::Random::Range(5, 8);
     awaitingDraw_ = true;
     eng::Ref<GameController> self = this;
@@ -143,11 +140,14 @@ eng::Routine GameController::Turning() {
         const float t = currentLerpRotationTime / maxLerpRotationTime;
         const float angle = startAngle + (finalAngle - startAngle) * EaseSpin(t, randomChange);
         SetWheelAngle(angle);
+        // The header names the piece under the pointer now, so it is the prize when the wheel stops.
+        ShowInHeader(PieceUnderPointer(angle, sectorsAngles));
         currentLerpRotationTime += eng::Time::fixedDeltaTime();
         if (currentLerpRotationTime > maxLerpRotationTime || angle == finalAngle) {
             currentLerpRotationTime = maxLerpRotationTime;
             isStarted = false;
             SetWheelAngle(finalAngle);
+            ShowInHeader(PieceUnderPointer(finalAngle, sectorsAngles));
             startAngle = std::fmod(finalAngle, 360.f);
             AwardByAngle();
             co_return;
@@ -158,7 +158,7 @@ eng::Routine GameController::Turning() {
 
 void GameController::AwardByAngle() {
     eng::Debug::Log(std::to_string(startAngle));
-    const int piece = PieceAtAngle(int(startAngle));
+    const int piece = PieceUnderPointer(startAngle, sectorsAngles);
     if (piece < 0) {
         eng::Debug::Log("There is no reward for this angle, please check angles");
         return;
@@ -172,7 +172,7 @@ eng::Routine GameController::Popup() {
     co_await eng::WaitForSeconds{0.1f};
     const PieceFeatures& piece = PiecesOfWheel[std::size_t(rewardIndex)];
     if (rewardImagePopup) rewardImagePopup->sprite = eng::Sprite::Named(piece.rewardIcon);
-    if (rewardTextPopup) rewardTextPopup->text = std::to_string(piece.rewardAmount);
+    if (rewardTextPopup) rewardTextPopup->text = PrizeName(piece.rewardCategory, piece.rewardAmount);
     if (piece.rewardAmount <= 0) {
         rewardMultiplier = 1;
         SpinControl(true);
@@ -210,6 +210,12 @@ void GameController::ClaimReward() {
             }
             break;
         case RewardEnum::Life:
+            if (GameData::gameInstance) {
+                GameData::gameInstance->mainGameDB.heartCount += amount;
+                GameData::gameInstance->SaveData();
+                GameData::gameInstance->AssignStartUpValues();
+            }
+            break;
         case RewardEnum::Energy:
         case RewardEnum::Gem1:
         case RewardEnum::Gem2:

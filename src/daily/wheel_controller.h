@@ -50,7 +50,6 @@ class GameController : public eng::Behaviour {
     int rewardIndex = 0;
     int selectedRewardIndex = 0;
     bool isStarted = false;
-    bool firstSpin = true;
     int rewardMultiplier = 1;
 
     static constexpr auto fields =

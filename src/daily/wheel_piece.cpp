@@ -34,11 +34,8 @@ void PieceObject::SetValues(int pieceNo) {
 
 void Stopper::OnTriggerEnter2D(eng::Collider2D& other) {
     if (!other.gameObject()->CompareTag("PinPoint")) return;
+    // The click of a pin passing; the header follows the wheel's angle, not the pins.
     if (anim) anim->SetBool("isPlay", true);
-    eng::Transform* parent = other.transform().parent();
-    if (parent == nullptr) return;
-    if (auto* piece = parent->gameObject()->GetComponent<PieceObject>())
-        if (piece->wheel) piece->wheel->ShowInHeader(piece->index);
 }
 
 void Stopper::OnTriggerExit2D(eng::Collider2D& other) {

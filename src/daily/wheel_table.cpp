@@ -1,6 +1,7 @@
 #include "daily/wheel_table.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ps {
 
@@ -12,27 +13,34 @@ wheel::Table RulesTable(const std::vector<PieceFeatures>& pieces, bool controlle
     return table;
 }
 
-int PieceAtAngle(int wholeDegrees) {
-    switch (wholeDegrees) {
-        case 0:
-        case -360:
-            return 6;
-        case -315:
-            return 5;
-        case -270:
-            return 4;
-        case -225:
-            return 3;
-        case -180:
-            return 2;
-        case -135:
-            return 1;
-        case -90:
-            return 0;
-        case -45:
-            return 7;
+int PieceUnderPointer(float wheelDegrees, const std::vector<float>& sectorsAngles) {
+    int nearest = -1;
+    float best = 0;
+    for (std::size_t i = 0; i < sectorsAngles.size(); ++i) {
+        float apart = std::fabs(std::remainder(wheelDegrees - sectorsAngles[i], 360.f));
+        if (nearest < 0 || apart < best) {
+            nearest = int(i);
+            best = apart;
+        }
+    }
+    return nearest;
+}
+
+std::string PrizeName(RewardEnum category, int amount) {
+    if (amount <= 0 || category == RewardEnum::None) return "no prize";
+    const std::string n = std::to_string(amount);
+    const bool one = amount == 1;
+    switch (category) {
+        case RewardEnum::Gold:
+            return n + (one ? " coin" : " coins");
+        case RewardEnum::Life:
+            return n + (one ? " heart" : " hearts");
+        case RewardEnum::Money:
+            return n + (one ? " point" : " points");
+        case RewardEnum::Energy:
+            return n + " energy";
         default:
-            return -1;
+            return n + (one ? " gem" : " gems");
     }
 }
 

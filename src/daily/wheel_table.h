@@ -49,8 +49,11 @@ inline constexpr std::array<float, kWheelPieces> kDefaultSectorAngles{-90,  -135
 // The rules part of the pieces shown, for the shared draw.
 wheel::Table RulesTable(const std::vector<PieceFeatures>& pieces, bool controlled);
 
-// The piece under the pointer at a resting angle (whole degrees), -1 for an angle of no piece.
-int PieceAtAngle(int wholeDegrees);
+// The piece under the pointer at any angle of the wheel: the one whose resting angle is nearest, so the
+// header, the rest and the pay-out name the same piece; -1 with no pieces.
+int PieceUnderPointer(float wheelDegrees, const std::vector<float>& sectorsAngles);
+// What a piece pays, as the wheel says it: "25 coins", "1 heart", "20 points", "no prize".
+std::string PrizeName(RewardEnum category, int amount);
 
 // The eased share of a spin at t in 0..1: a smooth start and stop for easing 1 and 2, a quick start and
 // slow stop for easing 0.

@@ -6,13 +6,21 @@
 namespace ps {
 
 void BackKeyButton::Update() {
+    // A press of this frame, however short (a window's tap pressed and released between two frames), or
+    // the edge of the key as this component sees it; a key still held from the screen before is no press.
     const bool held = eng::Input::GetKey(eng::KeyCode::Escape);
-    const bool pressed = held && !held_;
+    const bool pressed = eng::Input::GetKeyDown(eng::KeyCode::Escape) || (held && !held_);
     held_ = held;
     if (!pressed) return;
-    if (eng::ui::Button* b = button.get();
-        b != nullptr && b->interactable && b->gameObject()->activeInHierarchy())
-        b->Press();
+    auto usable = [](eng::ui::Button* b) {
+        return b != nullptr && b->interactable && b->gameObject()->activeInHierarchy();
+    };
+    for (auto& close : panelCloses)
+        if (usable(close.get())) {
+            close.get()->Press();
+            return;
+        }
+    if (usable(button.get())) button.get()->Press();
 }
 
 }  // namespace ps

@@ -29,6 +29,10 @@ struct DeploymentSettings {
     std::string productName = "PentaShot";
     std::string storeDetailsAddress = "https://play.google.com/store/apps/details";
     std::string packageId = "org.pentashot.game";
+    // Interstitials after a level: one on every so many asks (level ends), never sooner than so many
+    // seconds after the last one shown.
+    int interstitialEveryLevels = 3;
+    float interstitialMinSeconds = 180;
     // The local ads service.
     float adFillRate = 1;
     int adFailFirstLoads = 0;
@@ -50,6 +54,8 @@ struct DeploymentSettings {
         eng::Field{"productName", &DeploymentSettings::productName},
         eng::Field{"storeDetailsAddress", &DeploymentSettings::storeDetailsAddress},
         eng::Field{"packageId", &DeploymentSettings::packageId},
+        eng::Field{"interstitialEveryLevels", &DeploymentSettings::interstitialEveryLevels},
+        eng::Field{"interstitialMinSeconds", &DeploymentSettings::interstitialMinSeconds},
         eng::Field{"adFillRate", &DeploymentSettings::adFillRate},
         eng::Field{"adFailFirstLoads", &DeploymentSettings::adFailFirstLoads},
         eng::Field{"adDisplayFailureRate", &DeploymentSettings::adDisplayFailureRate},

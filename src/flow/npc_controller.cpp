@@ -12,8 +12,10 @@ void NPCcontroller::ContinueButton() {
     if (std::size_t(dialogueInt) + 1 >= dialogues.size()) return;
     dialogueInt += 1;
     if (eng::ui::Text* t = dialogueText.get()) t->text = dialogues[std::size_t(dialogueInt)];
-    if (std::size_t(dialogueInt) + 1 == dialogues.size())
+    if (std::size_t(dialogueInt) + 1 == dialogues.size()) {
         if (eng::GameObject* b = continueButton.get()) b->SetActive(false);
+        if (eng::ui::Text* label = skipLabel.get()) label->text = doneText;
+    }
 }
 
 void NPCcontroller::SkipButton() {

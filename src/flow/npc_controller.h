@@ -22,11 +22,16 @@ class NPCcontroller : public eng::Component {
     eng::Ref<eng::GameObject> npcPanel;
     eng::Ref<eng::GameObject> continueButton;
     std::vector<std::string> dialogues;
+    // On the last line there is nothing left to skip: the skip control's label says the guide is done.
+    eng::Ref<eng::ui::Text> skipLabel;
+    std::string doneText = "GOT IT";
     std::int32_t dialogueInt = 0;
     static constexpr auto fields = std::tuple{eng::Field{"dialogueText", &NPCcontroller::dialogueText},
                                               eng::Field{"npcPanel", &NPCcontroller::npcPanel},
                                               eng::Field{"continueButton", &NPCcontroller::continueButton},
-                                              eng::Field{"dialogues", &NPCcontroller::dialogues}};
+                                              eng::Field{"dialogues", &NPCcontroller::dialogues},
+                                              eng::Field{"skipLabel", &NPCcontroller::skipLabel},
+                                              eng::Field{"doneText", &NPCcontroller::doneText}};
 
     void Start() override;
     void ContinueButton();

@@ -102,12 +102,8 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    for (std::size_t n = 0; n < startUpPanelButtons.size(); ++n) {
-        if (eng::ui::Button* b = startUpPanelButtons[n].get()) {
-            int value = int(n);
-            b->onClick.Replace([this, value] { StartUpFunctioning(value); });
-        }
-    }
+    for (std::size_t n = 0; n < startUpPanelButtons.size() && BoosterOffer(int(n)); ++n)
+        SetBoosterButton(int(n), false);
 
     MainGameData* stored = StoredProgress(world());
     play().StartLevel(MovesCalulation(), stored ? std::optional(stored->coinCount) : std::nullopt);
@@ -235,8 +231,9 @@ void GameManager::SetBoosterButton(int n, bool taken) {
     eng::ui::Button* b =
         startUpPanelButtons.size() > std::size_t(n) ? startUpPanelButtons[std::size_t(n)].get() : nullptr;
     if (b != nullptr) {
+        // The price is on the control, so a player knows what a booster costs before pressing it.
         if (auto* label = b->GetComponentInChildren<eng::ui::Text>())
-            label->text = taken ? "Remove" : "Equip";
+            label->text = taken ? "Remove" : "Equip\n" + std::to_string(BoosterOffer(n)->cost) + " coins";
         if (taken)
             b->onClick.Replace([this, n] { RemoveStartUpFunctioning(n); });
         else
@@ -289,12 +286,7 @@ void GameManager::Update() {
         p.marbleState = MarbleState::UiMode;
         return;
     }
-    // 1. The back key holds the pause panel open.
-    if (eng::Input::GetKey(eng::KeyCode::Escape)) {
-        UiMode();
-        Show(pausePanel, true);
-        Show(blackScreen_Touch, true);
-    }
+    // 1. The back key is the level's BackKeyButton: the pause control, then the pause panel's resume.
 
     // 2.
     SetText(movesText, p.movesNum);

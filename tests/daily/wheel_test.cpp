@@ -23,11 +23,10 @@ TEST(WheelAngles, EveryPieceAndTurnCountRestsOnThatPiece) {
         for (int turns = 5; turns <= 7; ++turns) {
             const float final = kDefaultSectorAngles[std::size_t(piece)] - 360.f * float(turns);
             const float rest = std::fmod(final, 360.f);
-            EXPECT_EQ(PieceAtAngle(int(rest)), piece) << piece << " " << turns;
+            EXPECT_EQ(PieceUnderPointer(rest, kDefaultSectorAngles), piece) << piece << " " << turns;
         }
     EXPECT_EQ(std::fmod(-2025.f, 360.f), -225.f);
-    EXPECT_EQ(PieceAtAngle(0), 6);
-    EXPECT_EQ(PieceAtAngle(-100), -1);
+    EXPECT_EQ(PieceUnderPointer(0, kDefaultSectorAngles), 6);
 }
 
 // The draw itself is the wheel rules' (tests/wheel_rules/draw_test.cpp).
@@ -130,11 +129,63 @@ TEST_F(Wheel, ThePointerShowsThePrizeOfEachPinThatPassesIt) {
         Step();
         shown.insert(TextOf("Canvas/WheelPanel/HeaderText"));
     }
-    // Five or more turns pass every pin: every amount on the wheel was under the pointer.
-    std::set<std::string> amounts;
+    // Five or more turns pass every pin: every prize on the wheel was under the pointer.
+    std::set<std::string> prizes;
     for (const PieceFeatures& p : wheel().PiecesOfWheel)
-        amounts.insert(std::to_string(p.rewardAmount));
-    EXPECT_EQ(shown, amounts);
+        prizes.insert(PrizeName(p.rewardCategory, p.rewardAmount));
+    EXPECT_EQ(shown, prizes);
+}
+
+TEST(WheelAngles, ThePieceUnderThePointerIsTheNearestRestingAngleAtAnyAngle) {
+    for (int piece = 0; piece < kWheelPieces; ++piece)
+        for (float off : {-22.f, 0.f, 22.f})
+            for (int turns = -7; turns <= 1; ++turns) {
+                const float at = kDefaultSectorAngles[std::size_t(piece)] + off + 360.f * float(turns);
+                EXPECT_EQ(PieceUnderPointer(at, kDefaultSectorAngles), piece) << at;
+            }
+    EXPECT_EQ(PieceUnderPointer(10, {}), -1);
+    EXPECT_EQ(PrizeName(RewardEnum::Life, 1), "1 heart");
+    EXPECT_EQ(PrizeName(RewardEnum::Gold, 25), "25 coins");
+    EXPECT_EQ(PrizeName(RewardEnum::Gold, 0), "no prize");
+}
+
+// What the header names while the wheel turns, where it stops, what the popup shows and what the claim
+// pays are one prize, spin after spin, over every piece (a heart too).
+TEST_F(Wheel, TheHeaderThePointerAndThePayOutNameTheSamePrizeEverySpin) {
+    Open({{"DailyDate", 20250102}, {"coinCount", 200}, {"heartCount", 2}});
+    FortuneWheel::GameController& w = wheel();
+    for (int round = 0; round < 2; ++round)
+        for (int piece = 0; piece < kWheelPieces; ++piece) {
+            SCOPED_TRACE("piece " + std::to_string(piece) + " round " + std::to_string(round));
+            server->nextPieces.push_back(piece);
+            Tap(kSpin);
+            for (int frame = 0; frame < 60 * 6 && w.isStarted; ++frame) {
+                const int under = PieceUnderPointer(w.wheelAngle(), w.sectorsAngles);
+                const PieceFeatures& p = w.PiecesOfWheel[std::size_t(under)];
+                ASSERT_EQ(TextOf("Canvas/WheelPanel/HeaderText"),
+                          PrizeName(p.rewardCategory, p.rewardAmount));
+                Step();
+            }
+            StepSeconds(0.3f);
+            ASSERT_FALSE(w.isStarted);
+            const PieceFeatures& won = w.PiecesOfWheel[std::size_t(piece)];
+            const std::string name = PrizeName(won.rewardCategory, won.rewardAmount);
+            EXPECT_EQ(PieceUnderPointer(w.wheelAngle(), w.sectorsAngles), piece);
+            EXPECT_EQ(TextOf("Canvas/WheelPanel/HeaderText"), name);
+            if (won.rewardAmount <= 0) {
+                EXPECT_FALSE(Shown(kPopup));
+                continue;
+            }
+            ASSERT_TRUE(Shown(kPopup));
+            EXPECT_EQ(TextOf("Canvas/WheelPanel/Popup/Amount"), name);
+            const int coins = record().coinCount, hearts = record().heartCount;
+            Tap("Canvas/WheelPanel/Popup/ClaimButton");
+            EXPECT_EQ(record().coinCount - coins,
+                      won.rewardCategory == RewardEnum::Gold ? won.rewardAmount : 0);
+            EXPECT_EQ(record().heartCount - hearts,
+                      won.rewardCategory == RewardEnum::Life ? won.rewardAmount : 0);
+        }
+    EXPECT_EQ(OnDisk("heartCount"), 2 + 2 * w.PiecesOfWheel[3].rewardAmount) << "the hearts won were stored";
 }
 
 TEST_F(Wheel, AnEmptyPieceSkipsThePopupAndFreesTheSpin) {
@@ -152,7 +203,7 @@ TEST_F(Wheel, GoldGoesIntoTheStoredCoinsOnce) {
     Open({{"DailyDate", 20250102}, {"coinCount", 200}});
     Spin(0);  // 50 coins
     ASSERT_TRUE(Shown(kPopup));
-    EXPECT_EQ(TextOf("Canvas/WheelPanel/Popup/Amount"), "50");
+    EXPECT_EQ(TextOf("Canvas/WheelPanel/Popup/Amount"), "50 coins");
     EXPECT_EQ(record().coinCount, 200);  // nothing before the claim
     Tap("Canvas/WheelPanel/Popup/ClaimButton");
     wheel().ClaimReward();

@@ -18,6 +18,8 @@ namespace {
 
 class Ads : public FlowTest {
   protected:
+    // Every ask shows an interstitial here: the deployment's cap has a test of its own.
+    Ads() { settingsJson_ = R"({"interstitialEveryLevels": 1, "interstitialMinSeconds": 0})"; }
     HomeScreen& home() { return *HomeScreen::instance(world()); }
     const std::string& rewarded() { return home().settings().rewardedAdUnitId; }
     const std::string& interstitial() { return home().settings().interstitialAdUnitId; }
@@ -207,6 +209,41 @@ TEST_F(Ads, ASecondAdsComponentRemovesItselfAndDoesNotInitialiseAgain) {
     EXPECT_EQ(HomeScreen::instance(world()), first);
     EXPECT_EQ(world().FindObjectsOfType<HomeScreen>().size(), 1u);
     EXPECT_EQ(ads().loadsAsked(first->settings().interstitialAdUnitId), 1);
+}
+
+// The shipped defaults: not after every level; and a deployment's own cap and interval.
+TEST(InterstitialCap, DefaultsSkipLevelsAndTheCapAndIntervalHold) {
+    DeploymentSettings defaults;
+    EXPECT_GE(defaults.interstitialEveryLevels, 2);
+    EXPECT_GE(defaults.interstitialMinSeconds, 60.f);
+}
+
+class CappedAds : public FlowTest {
+  protected:
+    CappedAds() { settingsJson_ = R"({"interstitialEveryLevels": 2, "interstitialMinSeconds": 30})"; }
+};
+
+TEST_F(CappedAds, EveryOtherAskShowsOneAndNeverWithinTheInterval) {
+    LoadScene(kMenuScene);
+    HomeScreen& home = *HomeScreen::instance;
+    const std::string& unit = home.settings().interstitialAdUnitId;
+    ASSERT_TRUE(StepUntil([&] { return ads().IsReady(unit); }, 120));
+    auto ask = [&] {
+        home.ShowInterstitial();
+        bool shown = ads().shownPanel() != nullptr;
+        if (shown) {
+            EXPECT_TRUE(StepUntil([&] { return ads().shownPanel() == nullptr; }, 600));
+            EXPECT_TRUE(StepUntil([&] { return ads().IsReady(unit); }, 120));
+        }
+        return shown;
+    };
+    EXPECT_FALSE(ask()) << "the first level's end";
+    EXPECT_TRUE(ask()) << "the second";
+    EXPECT_FALSE(ask());
+    EXPECT_FALSE(ask()) << "its turn, but within 30 s of the last";
+    StepSeconds(30);
+    EXPECT_FALSE(ask());
+    EXPECT_TRUE(ask()) << "its turn, and the interval passed";
 }
 
 }  // namespace

@@ -33,6 +33,11 @@ TEST_F(LevelFlow, TheBoosterPairsTakeAndGiveBackTheirOffers) {
     const StartUpPanelValues& v = gm()->startUpPanelValues;
     ASSERT_EQ(v.marblesOneCost, 100);
     int marbles = play().projectedMarbleCount, moves = play().movesNum;
+    const int costs[] = {v.marblesOneCost, v.marblesTwoCost, v.movesOneCost, v.movesTwoCost};
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(Label("Canvas/StartPanel/Booster" + std::to_string(n)),
+                  "Equip\n" + std::to_string(costs[n]) + " coins")
+            << "the price shows before a press";
 
     Tap("Canvas/StartPanel/Booster0");
     EXPECT_EQ(stored().coinCount, 50);
@@ -51,7 +56,7 @@ TEST_F(LevelFlow, TheBoosterPairsTakeAndGiveBackTheirOffers) {
     Tap("Canvas/StartPanel/Booster0");  // the refund
     EXPECT_EQ(stored().coinCount, 150);
     EXPECT_EQ(play().projectedMarbleCount, marbles);
-    EXPECT_EQ(Label("Canvas/StartPanel/Booster0"), "Equip");
+    EXPECT_EQ(Label("Canvas/StartPanel/Booster0"), "Equip\n100 coins");
     EXPECT_TRUE(Interactable("Canvas/StartPanel/Booster1"));
     Tap("Canvas/StartPanel/Booster2");
     EXPECT_EQ(play().movesNum, moves + v.movesOneValue);
@@ -118,6 +123,10 @@ TEST_F(LevelFlow, APressSkipsALongCountUpAndACompletedRelicLightsItsButton) {
     EXPECT_LE(Find("Canvas/NextLevelPanel/RelicBar/Fill")->GetComponent<eng::ui::Image>()->fillAmount, 1.0f);
     EXPECT_TRUE(Interactable("Canvas/NextLevelPanel/RelicButton"));
     EXPECT_TRUE(Shown("Canvas/NextLevelPanel/RelicGlow"));
+    EXPECT_TRUE(Shown("Canvas/NextLevelPanel/RelicGlow/Cheer")) << "a completed relic is celebrated";
+    const float before = Find("Canvas/NextLevelPanel/RelicGlow")->transform().localScale().x;
+    StepSeconds(0.3f);
+    EXPECT_NE(Find("Canvas/NextLevelPanel/RelicGlow")->transform().localScale().x, before) << "and pulses";
 }
 
 TEST_F(LevelFlow, ARelicGrownPastItsSizeFillsTheBarButLightsNoButton) {

@@ -99,12 +99,16 @@ TEST_F(MenuHeaderTest, TheOnlineScreensInvitePanelOpensItsLocksSharesAndClosesTh
     EXPECT_TRUE(SceneIs(kOnlineScene)) << "opened here, it closes here";
 }
 
-TEST_F(MenuHeaderTest, TheHelpControlOpensItsPageThroughTheDesktop) {
+TEST_F(MenuHeaderTest, TheHelpControlExplainsSatsInTheGameAndOpensNoPage) {
     OpenMenu();
     Tap("Canvas/Header/Sats/HelpButton");
     auto& desktop = dynamic_cast<eng::RecordingDesktop&>(eng::DesktopRoom::Of(world()));
-    ASSERT_EQ(desktop.openedLinks().size(), 1u);
-    EXPECT_EQ(desktop.openedLinks()[0].rfind("https://", 0), 0u);
+    EXPECT_TRUE(desktop.openedLinks().empty()) << "there is no page of ours to open";
+    ASSERT_TRUE(Shown("Canvas/SatsHelpPanel"));
+    EXPECT_NE(Find("Canvas/SatsHelpPanel/Message")->GetComponent<eng::ui::Text>()->text.find("CASH OUT"),
+              std::string::npos);
+    Tap("Canvas/SatsHelpPanel/OkButton");
+    EXPECT_FALSE(Shown("Canvas/SatsHelpPanel"));
 }
 
 }  // namespace

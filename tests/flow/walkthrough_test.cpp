@@ -63,9 +63,8 @@ TEST_F(Walkthrough, SplashMenuMapLevelWinEndPanelAndTheNextLevel) {
     auto* end = Find("Canvas/NextLevelPanel")->GetComponent<LevelEndPanel>();
     ASSERT_TRUE(StepUntil([&] { return !end->counting(); }, 2000));
     EXPECT_EQ(eng::PlayerPrefs::GetInt("ReachedLevel", 1), 2);
-    // The interstitial the count-up asked for covers the panel until it closes.
-    ASSERT_NE(ads().shownPanel(), nullptr);
-    ASSERT_TRUE(StepUntil([&] { return ads().shownPanel() == nullptr; }, 400));
+    // The first level's end shows no interstitial: the shipped cap skips levels.
+    EXPECT_EQ(ads().shownPanel(), nullptr);
 
     Tap("Canvas/NextLevelPanel/NextButton");
     Tap("Canvas/NextLevelPanel/NextButton");  // a second press loads nothing more

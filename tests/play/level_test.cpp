@@ -208,21 +208,33 @@ TEST_F(Level, TheStartControlReturnsPlayToIdleThroughTheUserInterface) {
     EXPECT_GE(Played("Jet Pack"), 2);  // the floor's at the start, and the closer's
 }
 
-TEST_F(Level, HoldingTheBackKeyKeepsThePausePanelOpen) {
+TEST_F(Level, TheBackKeyPausesAndASecondPressResumes) {
     WriteWave(1, {BrickAt("RedSquare", {-2.5f, 4})});
     OpenLevel({});
     StartPlay();
+    auto press = [&] {
+        eng::Input::SetKey(eng::KeyCode::Escape, true);
+        Step();
+        eng::Input::SetKey(eng::KeyCode::Escape, false);
+        Step();
+    };
+    ASSERT_TRUE(Shown("Canvas/GuidePanel")) << "level 1's guide";
+    press();
+    EXPECT_FALSE(Shown("Canvas/GuidePanel")) << "the first press closes what is open";
+    EXPECT_FALSE(Shown("Canvas/PausePanel"));
     eng::Input::SetKey(eng::KeyCode::Escape, true);
     Step(3);
     EXPECT_EQ(play().marbleState, MarbleState::UiMode);
     EXPECT_TRUE(Shown("Canvas/PausePanel"));
     EXPECT_TRUE(Shown("Canvas/BlackScreen_Touch"));
-    gm().UiModeCloser();
-    Step();
-    EXPECT_EQ(play().marbleState, MarbleState::UiMode);  // still held
     eng::Input::SetKey(eng::KeyCode::Escape, false);
-    gm().UiModeCloser();
     Step();
+    EXPECT_TRUE(Shown("Canvas/PausePanel")) << "held or let go, one press is one step";
+    eng::Input::SetKey(eng::KeyCode::Escape, true);
+    Step();
+    eng::Input::SetKey(eng::KeyCode::Escape, false);
+    Step(60);
+    EXPECT_FALSE(Shown("Canvas/PausePanel"));
     EXPECT_EQ(play().marbleState, MarbleState::idle);
 }
 

@@ -220,8 +220,15 @@ void HomeScreen::SetPaused(bool paused) {
 }
 
 void HomeScreen::ShowInterstitial() {
-    if (ads_ != nullptr && ads_->IsReady(settings_.interstitialAdUnitId))
+    // A player accepts an ad now and then, not after every level: the deployment's cap and interval.
+    ++interstitialAsks_;
+    if (interstitialAsks_ % std::max(1, settings_.interstitialEveryLevels) != 0) return;
+    const double now = eng::Time::unscaledTime();
+    if (lastInterstitialAt_ >= 0 && now - lastInterstitialAt_ < settings_.interstitialMinSeconds) return;
+    if (ads_ != nullptr && ads_->IsReady(settings_.interstitialAdUnitId)) {
         ads_->Show(settings_.interstitialAdUnitId, AdFormat::Interstitial);
+        lastInterstitialAt_ = now;
+    }
 }
 
 void HomeScreen::CaptureLevelPanels() {

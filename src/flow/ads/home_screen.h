@@ -107,6 +107,8 @@ class HomeScreen : public eng::Component {
     std::array<double, kSlots> retryAt_{-1, -1, -1};
     RewardIntent intent_ = RewardIntent::None;
     std::function<void(bool)> intentDone_;
+    int interstitialAsks_ = 0;
+    double lastInterstitialAt_ = -1;  // unscaled time of the last one shown, negative before
 };
 
 }  // namespace ps

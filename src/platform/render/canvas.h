@@ -19,10 +19,14 @@ class Canvas : public Component {
     Vec2 referenceResolution{540, 960};
     // 0 scales with the screen width, 1 with its height, in between a blend.
     float matchWidthOrHeight = 0.5f;
+    // Reference pixels kept free at the bottom of the screen (a banner's strip): the canvas lays its
+    // children out above it, so none of them is ever drawn or pressed under what shows there.
+    float safeAreaBottom = 0;
 
     static constexpr auto fields = std::tuple{Field{"sortingOrder", &Canvas::sortingOrder},
                                               Field{"referenceResolution", &Canvas::referenceResolution},
-                                              Field{"matchWidthOrHeight", &Canvas::matchWidthOrHeight}};
+                                              Field{"matchWidthOrHeight", &Canvas::matchWidthOrHeight},
+                                              Field{"safeAreaBottom", &Canvas::safeAreaBottom}};
 
     // Screen pixels per reference pixel for the current logical screen.
     float scaleFactor() const { return ScaleFor(Vec2{float(Screen::width()), float(Screen::height())}); }

@@ -46,7 +46,9 @@ bool IsCanvasRoot(const GameObject& object) {
 Rect CanvasLocalRect(const Canvas& canvas) {
     float s = canvas.scaleFactor();
     Vec2 size = ScreenRect().size() / (s > 0 ? s : 1);
-    return Rect::FromCenter({}, size);
+    Rect full = Rect::FromCenter({}, size);
+    float inset = std::clamp(canvas.safeAreaBottom, 0.0f, size.y);
+    return {full.x, full.y + inset, full.width, full.height - inset};
 }
 
 void DriveCanvas(Canvas& canvas) {

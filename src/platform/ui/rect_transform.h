@@ -83,7 +83,8 @@ class RectTransform : public Component {
 // The topmost canvas at or above the object, or null when it is under none.
 Canvas* RootCanvasOf(const GameObject& object);
 bool IsCanvasRoot(const GameObject& object);
-// A canvas root's rectangle in its own space: the screen in reference pixels, centred on the origin.
+// A canvas root's rectangle in its own space: the screen in reference pixels, centred on the origin, less
+// its bottom safe area.
 Rect CanvasLocalRect(const Canvas& canvas);
 // Puts a canvas root over the screen: centred, unrotated, scaled by the canvas's scale factor.
 void DriveCanvas(Canvas& canvas);
