@@ -203,17 +203,12 @@ void GameController::ClaimReward() {
             }
             break;
         case RewardEnum::Gold:
+        case RewardEnum::Life:
             if (GameData* game = GameData::gameInstance(world())) {
-                game->mainGameDB.coinCount += amount;
+                (piece.rewardCategory == RewardEnum::Gold ? game->mainGameDB.coinCount
+                                                          : game->mainGameDB.heartCount) += amount;
                 game->SaveData();
                 game->AssignStartUpValues();
-            }
-            break;
-        case RewardEnum::Life:
-            if (GameData::gameInstance) {
-                GameData::gameInstance->mainGameDB.heartCount += amount;
-                GameData::gameInstance->SaveData();
-                GameData::gameInstance->AssignStartUpValues();
             }
             break;
         case RewardEnum::Energy:

@@ -13,7 +13,7 @@ wheel::Table RulesTable(const std::vector<PieceFeatures>& pieces, bool controlle
     return table;
 }
 
-int PieceUnderPointer(float wheelDegrees, const std::vector<float>& sectorsAngles) {
+int PieceUnderPointer(float wheelDegrees, std::span<const float> sectorsAngles) {
     int nearest = -1;
     float best = 0;
     for (std::size_t i = 0; i < sectorsAngles.size(); ++i) {

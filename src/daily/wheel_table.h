@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -51,7 +52,7 @@ wheel::Table RulesTable(const std::vector<PieceFeatures>& pieces, bool controlle
 
 // The piece under the pointer at any angle of the wheel: the one whose resting angle is nearest, so the
 // header, the rest and the pay-out name the same piece; -1 with no pieces.
-int PieceUnderPointer(float wheelDegrees, const std::vector<float>& sectorsAngles);
+int PieceUnderPointer(float wheelDegrees, std::span<const float> sectorsAngles);
 // What a piece pays, as the wheel says it: "25 coins", "1 heart", "20 points", "no prize".
 std::string PrizeName(RewardEnum category, int amount);
 

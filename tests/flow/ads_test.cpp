@@ -225,7 +225,7 @@ class CappedAds : public FlowTest {
 
 TEST_F(CappedAds, EveryOtherAskShowsOneAndNeverWithinTheInterval) {
     LoadScene(kMenuScene);
-    HomeScreen& home = *HomeScreen::instance;
+    HomeScreen& home = *HomeScreen::instance(world());
     const std::string& unit = home.settings().interstitialAdUnitId;
     ASSERT_TRUE(StepUntil([&] { return ads().IsReady(unit); }, 120));
     auto ask = [&] {
