@@ -93,6 +93,7 @@ std::string WhyNoLevel(int level, const LevelTablesView& tables) {
                    " have " + std::to_string(band.sublevel) + " waves (at least 1)";
         const long long levels = band.Contains(*tableLevel) ? (long long)*tableLevel - band.minLevel + 1
                                                             : (long long)band.maxLevel - band.minLevel + 1;
+        if (levels < 1) continue;  // a band whose ends are swapped holds no level
         before += (long long)band.sublevel * levels;
         if (before >= INT_MAX)
             return at + std::to_string(band.sublevel) + " waves a level take level " + std::to_string(level) +

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_world.h"
 #include "platform/anim/clip.h"
 #include "platform/anim/controller.h"
 #include "platform/anim/library.h"
@@ -11,7 +12,7 @@
 #include "platform/core/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    eng::Debug::SetPrintLevel(eng::LogLevel::Error);
+    FuzzWorld().SetPrintLevel(eng::LogLevel::Error);
     static eng::AnimationLibrary& library = []() -> eng::AnimationLibrary& {
         eng::AnimationLibrary::Shared().SetDirectory(FUZZ_ANIMATIONS_DIR);
         return eng::AnimationLibrary::Shared();

@@ -4,12 +4,13 @@
 #include <cstdlib>
 
 #include "fuzz_file.h"
+#include "fuzz_world.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/content_error.h"
 #include "platform/core/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    eng::Debug::SetPrintLevel(eng::LogLevel::Error);
+    FuzzWorld().SetPrintLevel(eng::LogLevel::Error);
     static eng::AudioSystem audio;
     const auto file = fuzz::WriteInput("cues.json", data, size);
     try {

@@ -5,11 +5,12 @@
 
 #include "flow/deployment_settings.h"
 #include "fuzz_file.h"
+#include "fuzz_world.h"
 #include "platform/core/content_error.h"
 #include "platform/core/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    eng::Debug::SetPrintLevel(eng::LogLevel::Error);
+    FuzzWorld().SetPrintLevel(eng::LogLevel::Error);
     const auto file = fuzz::WriteInput(ps::kDeploymentSettingsFile, data, size);
     try {
         ps::LoadDeploymentSettings(file.parent_path());

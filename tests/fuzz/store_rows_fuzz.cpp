@@ -6,12 +6,13 @@
 
 #include "daily/wheel_outbox.h"
 #include "fuzz_file.h"
+#include "fuzz_world.h"
 #include "online/online_outbox.h"
 #include "platform/core/log.h"
 #include "platform/store/key_value_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    eng::Debug::SetPrintLevel(eng::LogLevel::Error);
+    FuzzWorld().SetPrintLevel(eng::LogLevel::Error);
     static std::unique_ptr<eng::KeyValueStore> store = [] {
         auto s = eng::KeyValueStore::OpenOrRecover(fuzz::WriteInput("store.sqlite3", nullptr, 0));
         eng::PlayerPrefs::Install(s.get());

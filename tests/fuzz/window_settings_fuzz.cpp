@@ -4,11 +4,12 @@
 #include <cstdlib>
 
 #include "fuzz_file.h"
+#include "fuzz_world.h"
 #include "platform/core/log.h"
 #include "platform/render/window_placement.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    eng::Debug::SetPrintLevel(eng::LogLevel::Error);
+    FuzzWorld().SetPrintLevel(eng::LogLevel::Error);
     const auto file = fuzz::WriteInput("window.json", data, size);
     if (auto placement = eng::LoadWindowPlacement(file)) {
         if (placement->width <= 0 || placement->height <= 0) std::abort();
