@@ -132,8 +132,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
         auto& message = parser_->get();
         keepAlive_ = message.keep_alive();
+        // HEAD is answered as GET would be, headers only (Content-Length included), so the next pipelined
+        // answer starts right after them.
+        headOnly_ = message.method() == http::verb::head;
         HttpRequest request;
-        request.method = std::string(message.method_string().data(), message.method_string().size());
+        request.method = headOnly_
+                             ? std::string("GET")
+                             : std::string(message.method_string().data(), message.method_string().size());
         std::string_view target(message.target().data(), message.target().size());
         std::size_t question = target.find('?');
         request.path = std::string(target.substr(0, question));
@@ -179,6 +184,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         request.remote = remote_;
         if (owner_.logger) owner_.logger(request, reply, 0);
         keepAlive_ = false;
+        headOnly_ = false;
         ++owner_.inFlight;
         Write(std::move(reply));
     }
@@ -190,6 +196,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         response->keep_alive(keepAlive_ && !owner_.stopping);
         response->body() = std::move(reply.body);
         response->prepare_payload();
+        if (headOnly_) response->body().clear();
         stream_.expires_after(owner_.limits.requestTime);  // a client that reads nothing is let go too
         http::async_write(stream_, *response,
                           [self = shared_from_this(), response](beast::error_code ec, std::size_t) {
@@ -211,6 +218,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     std::optional<http::request_parser<http::string_body>> parser_;
     std::string remote_;
     bool keepAlive_ = true;
+    bool headOnly_ = false;  // the request being answered is a HEAD (one at a time per connection)
 };
 
 }  // namespace

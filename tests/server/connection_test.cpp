@@ -107,6 +107,22 @@ TEST_F(ConnectionTest, PipelinedRequestsAreAllAnsweredInOrder) {
     close(fd);
 }
 
+// A HEAD answer carries GET's headers and no body: the pipelined answer after it starts right after them.
+TEST_F(ConnectionTest, AHeadRequestIsAnsweredWithHeadersOnly) {
+    int fd = Connect(server_->port());
+    ASSERT_GE(fd, 0);
+    SendAll(fd, "HEAD /v1/health HTTP/1.1\r\nHost: t\r\n\r\nGET /v1/health HTTP/1.1\r\nHost: t\r\n\r\n");
+    std::string got = ReadAnswers(fd, 2, std::chrono::seconds(5));
+    ASSERT_EQ(got.rfind("HTTP/1.1 200", 0), 0u) << got;
+    std::size_t headersEnd = got.find("\r\n\r\n");
+    ASSERT_NE(headersEnd, std::string::npos) << got;
+    std::string headers = got.substr(0, headersEnd);
+    EXPECT_NE(headers.find("Content-Length: "), std::string::npos) << headers;
+    EXPECT_EQ(headers.find("Content-Length: 0\r"), std::string::npos) << "the length GET would send";
+    EXPECT_EQ(got.find("HTTP/1.1 200", headersEnd), headersEnd + 4) << got;
+    close(fd);
+}
+
 TEST_F(ConnectionTest, ARequestDribbledTooSlowlyIsCutOffAtItsTimeLimit) {
     int fd = Connect(server_->port());
     ASSERT_GE(fd, 0);
