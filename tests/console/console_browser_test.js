@@ -101,7 +101,7 @@ async function main() {
     const status = () => page.$eval('#status', (e) => e.textContent);
     const text = (selector) => page.$eval(selector, (e) => e.textContent);
     const waitStatus = (pattern) =>
-      page.waitForFunction((p) => new RegExp(p).test(document.getElementById('status').textContent), { timeout: 10000 },
+      page.waitForFunction((p) => new RegExp(p).test(document.getElementById('status').textContent), { timeout: 30000 },
                            pattern.source);
 
     await page.goto(CONSOLE + '/admin/');

@@ -39,9 +39,11 @@ mkdir -p "$scratch/payout" "$scratch/server"
 PENTASHOT_PAYOUT_KEY="$key" "$build/pentashot-payout" --port 0 --data-dir "$scratch/payout" >"$scratch/payout.log" 2>&1 &
 pids+=($!)
 payout_port="$(port_of "$scratch/payout.log" listening $!)"
-# PENTASHOT_CONSOLE_DATABASE=postgresql://... runs the same test over PostgreSQL.
+# PENTASHOT_CONSOLE_DATABASE=postgresql://... runs the same test over PostgreSQL. The background settler
+# waits an hour, so the operator's settle is the one that books the failed payment.
 "$build/pentashot-server" --config "$scratch/server.json" --port 0 --data-dir "$scratch/server" --access-log off \
-  ${PENTASHOT_CONSOLE_DATABASE:+--database "$PENTASHOT_CONSOLE_DATABASE"} --payout "http://127.0.0.1:$payout_port" --payout-timeout-ms 500 >"$scratch/server.log" 2>&1 &
+  ${PENTASHOT_CONSOLE_DATABASE:+--database "$PENTASHOT_CONSOLE_DATABASE"} --payout "http://127.0.0.1:$payout_port" --payout-timeout-ms 500 \
+  --settle-interval-ms 3600000 >"$scratch/server.log" 2>&1 &
 pids+=($!)
 server_port="$(port_of "$scratch/server.log" listening $!)"
 console_port="$(port_of "$scratch/server.log" console-listening $!)"
