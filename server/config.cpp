@@ -73,7 +73,7 @@ std::string HelpText() {
   --database URL      postgresql://user@host:port/db to keep everything in PostgreSQL instead
   --rank-index URL    redis://host:port[/key] to rank in a Redis sorted set (several servers, one database)
   --config FILE       JSON object with any of these keys ("port": 8787, "data-dir": "..."); flags win
-  --threads N         worker threads, at least the keep-alive clients at once (default 64)
+  --threads N         request worker threads; connections wait on one event loop (default 64)
   --max-body BYTES    largest request body accepted (default 16384)
   --session-ttl S     seconds a session token lives (default 86400)
   --daily-cap N       points an account can be granted per UTC day (default 50)
