@@ -39,8 +39,8 @@ struct PlayFlags {
 // whether the value is good.
 std::optional<bool> ReadPlayFlag(const std::string& flag, const std::string& value, PlayFlags& flags);
 
-// One result per play asked for, in the order asked; a play that ends without its line (a crash, a bad wave) is
-// nullopt. Progress goes to `err`. Throws std::runtime_error when the game cannot be started.
+// One result per play asked for, in the order asked; a play that ends without its line (a crash, a bad wave)
+// is nullopt. Progress goes to `err`. Throws std::runtime_error when the game cannot be started.
 std::vector<std::optional<PlayResult>> RunPlays(const PlaySettings& settings,
                                                 const std::vector<PlaySpec>& plays, std::ostream& err);
 
