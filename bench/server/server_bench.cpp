@@ -19,11 +19,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/database.h"
-#include "server/http_server.h"
-#include "server/migrations.h"
-#include "server/rank_index.h"
-#include "server/service.h"
+#include "server/db/database.h"
+#include "server/game/http/http_server.h"
+#include "server/game/storage/migrations.h"
+#include "server/game/ranking/rank_index.h"
+#include "server/game/service.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/crypto.h"
-#include "server/database.h"
-#include "server/http_server.h"
-#include "server/migrations.h"
-#include "server/payout_service.h"
-#include "server/service.h"
+#include "server/common/crypto.h"
+#include "server/db/database.h"
+#include "server/game/http/http_server.h"
+#include "server/game/storage/migrations.h"
+#include "server/payout/payout_service.h"
+#include "server/game/service.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "server/console/admin_credential.h"
+#include "server/game/console/admin_credential.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "server/rank_index.h"
+#include "server/game/ranking/rank_index.h"
 #include "server_harness.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect_transform.h"
-#include "server/service.h"
+#include "server/game/service.h"
 #include "server_harness.h"
 #include "support/step_until.h"
 #include "support/temp_dir.h"

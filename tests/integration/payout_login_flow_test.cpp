@@ -18,7 +18,7 @@
 #include "platform/net/http_room.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
-#include "server/database.h"
+#include "server/db/database.h"
 #include "server_harness.h"
 #include "support/step_until.h"
 #include "support/temp_dir.h"

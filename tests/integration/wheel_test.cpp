@@ -24,7 +24,7 @@
 #include "platform/store/key_value_store.h"
 #include "platform/ui/controls.h"
 #include "progress/game_data.h"
-#include "server/service.h"
+#include "server/game/service.h"
 #include "server_harness.h"
 #include "support/step_until.h"
 #include "support/temp_dir.h"

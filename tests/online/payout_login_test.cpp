@@ -15,7 +15,7 @@
 #include "platform/net/http_room.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/register.h"
-#include "server/service.h"
+#include "server/game/service.h"
 #include "server_harness.h"
 #include "support/step_until.h"
 #include "support/temp_dir.h"

@@ -8,10 +8,10 @@
 #include <set>
 #include <thread>
 
-#include "server/database.h"
-#include "server/migrations.h"
-#include "server/payout_service.h"
-#include "server/service.h"
+#include "server/db/database.h"
+#include "server/game/storage/migrations.h"
+#include "server/payout/payout_service.h"
+#include "server/game/service.h"
 #include "server_harness.h"
 #include "support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "server/database.h"
+#include "server/db/database.h"
 #include "server_harness.h"
 
 namespace servertest {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "server/rate_limiter.h"
+#include "server/game/http/rate_limiter.h"
 #include "server_harness.h"
 #include "support/temp_dir.h"
 

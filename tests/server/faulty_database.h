@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "server/database.h"
+#include "server/db/database.h"
 
 namespace servertest {
 

@@ -12,11 +12,11 @@
 #include <sstream>
 #include <thread>
 
-#include "server/config.h"
-#include "server/payout_config.h"
-#include "server/payout_key.h"
-#include "server/payout_login_page.h"
-#include "server/payout_service.h"
+#include "server/game/config.h"
+#include "server/payout/payout_config.h"
+#include "server/common/payout_key.h"
+#include "server/payout/payout_login_page.h"
+#include "server/payout/payout_service.h"
 #include "support/temp_dir.h"
 #include "withdraw_support.h"
 

@@ -3,8 +3,8 @@
 // a linked account.
 #include <gtest/gtest.h>
 
-#include "server/payout_accounts.h"
-#include "server/payout_login_page.h"
+#include "server/payout/payout_accounts.h"
+#include "server/payout/payout_login_page.h"
 #include "support/temp_dir.h"
 #include "withdraw_support.h"
 

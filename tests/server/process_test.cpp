@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "server/database.h"
+#include "server/db/database.h"
 #include "server_harness.h"
 #include "support/temp_dir.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "server/rank_index.h"
+#include "server/game/ranking/rank_index.h"
 
 namespace server {
 namespace {

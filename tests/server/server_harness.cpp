@@ -16,12 +16,12 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "server/crypto.h"
-#include "server/http_server.h"
-#include "server/payout_key.h"
-#include "server/payout_login_page.h"
-#include "server/payout_service.h"
-#include "server/service.h"
+#include "server/common/crypto.h"
+#include "server/game/http/http_server.h"
+#include "server/common/payout_key.h"
+#include "server/payout/payout_login_page.h"
+#include "server/payout/payout_service.h"
+#include "server/game/service.h"
 
 namespace servertest {
 

@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/config.h"
+#include "server/game/config.h"
 
 namespace server {
 class GameService;

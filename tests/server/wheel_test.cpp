@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "server/service.h"
+#include "server/game/service.h"
 #include "server_harness.h"
 #include "support/temp_dir.h"
 

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "server/database.h"
+#include "server/db/database.h"
 #include "server_harness.h"
 
 namespace servertest {

@@ -1,0 +1,52 @@
+// The game server's HTTP/1.1 listener on Boost.Beast: one event loop owns every socket, so idle and
+// slow connections cost no thread; a request is read whole (headers and body within one time limit, the
+// body within a size limit) before a worker runs its handler, and keep-alive and pipelined requests are
+// answered in order on their connection.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "server/game/http/http_request.h"
+#include "server/game/service.h"
+
+namespace server {
+
+struct ListenerLimits {
+    std::chrono::milliseconds requestTime{5000};  // from the first byte (or keep-alive idle) to the last
+    std::size_t maxBodyBytes = 16 * 1024;
+    std::size_t maxHeaderBytes = 16 * 1024;
+    int workers = 16;      // threads that run handlers
+    int slowWorkers = 16;  // threads for handlers that wait on another service
+};
+
+// Called on a worker with each request; `status` in the reply, or 413/400 for what could not be read.
+using RequestHandler = std::function<HttpReply(const HttpRequest&)>;
+// Called after each answer, on the worker or the event loop (for refusals before any handler).
+using AnswerLogger = std::function<void(const HttpRequest&, const HttpReply&, double seconds)>;
+// Whether a request's handler may wait long (on the payout provider): it runs on the slow workers then.
+using SlowRoute = std::function<bool(const HttpRequest&)>;
+
+class HttpListener {
+  public:
+    HttpListener(ListenerLimits limits, RequestHandler handler, AnswerLogger logger, SlowRoute slow);
+    ~HttpListener();
+    // Binds and listens; returns the port, or -1.
+    int Bind(const std::string& address, int port);
+    // Serves until Stop (from any thread); false when it was never bound.
+    bool Run();
+    // Stops accepting, lets the requests in progress be answered (a few seconds at most), and ends Run.
+    void Stop();
+    bool running() const { return running_; }
+
+    struct Impl;  // the event loop, its sockets and the workers (http_listener.cpp)
+
+  private:
+    std::unique_ptr<Impl> impl_;
+    std::atomic<bool> running_{false};
+};
+
+}  // namespace server

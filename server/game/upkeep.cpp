@@ -1,0 +1,162 @@
+// The upkeep every server runs in the background (other servers' changes, the rank index's repair,
+// pruning) and what operators read (readiness, metrics).
+#include <cstdio>
+#include <map>
+
+#include "server/game/http/metrics.h"
+#include "server/game/service.h"
+
+namespace server {
+
+using nlohmann::json;
+
+void GameService::MarkIndexStale(const char* what, const std::exception& e) {
+    if (indexStale_.exchange(true)) return;
+    staleSinceMs_ = NowMs();
+    std::fprintf(stderr, "pentashot-server: the rank index %s; it is rebuilt from the database: %s\n", what,
+                 e.what());
+}
+
+void GameService::SyncNow() {
+    SyncNames();
+    if (!index_->shared()) SyncScores();
+    RepairIndex();
+    long long now = NowMs();
+    if (now - lastPruneMs_ >= config_.pruneIntervalSeconds * 1000) {
+        lastPruneMs_ = now;
+        Prune();
+    }
+}
+
+void GameService::SyncNames() {
+    // Re-reads the last seconds each round: a change stamped earlier can commit later.
+    constexpr long long kOverlapMs = 10000;
+    long long started = NowMs();
+    std::vector<SqlRow> rows;
+    {
+        std::lock_guard lock(dbMutex_);
+        rows = db_->Query(
+            "SELECT id, display_name FROM accounts WHERE name_changed_ms >= ? AND display_name IS NOT NULL",
+            {namesSeenMs_ - kOverlapMs});
+    }
+    std::unique_lock lock(indexMutex_);
+    for (const auto& row : rows)
+        names_[row.Int(0)] = row.Text(1);
+    namesSeenMs_ = started;
+}
+
+void GameService::SyncScores() {
+    constexpr long long kOverlapMs = 2000;
+    long long started = NowMs();
+    std::vector<SqlRow> rows;
+    {
+        std::lock_guard lock(dbMutex_);
+        // By the change time alone: with the statistic in the condition SQLite scans the score index
+        // instead, every row of it.
+        rows = db_->Query("SELECT account_id, value, statistic FROM scores WHERE changed_ms >= ?",
+                          {scoresSeenMs_ - kOverlapMs});
+    }
+    std::unique_lock lock(indexMutex_);
+    for (const auto& row : rows)
+        if (row.Text(2) == kStatistic) index_->Raise(row.Int(0), row.Int(1));
+    scoresSeenMs_ = started;
+}
+
+void GameService::RepairIndex() {
+    if (!index_->shared()) return;
+    bool lost = false;
+    try {
+        lost = index_->Lost();
+    } catch (const std::exception& e) {
+        MarkIndexStale("does not answer", e);  // still away; asked again next round
+        return;
+    }
+    if (!lost && !indexStale_) return;
+    // Cleared first: a write that misses the index while this runs marks it again.
+    indexStale_ = false;
+    staleSinceMs_ = 0;
+    std::vector<std::pair<long long, long long>> scores;
+    {
+        std::lock_guard lock(dbMutex_);
+        for (const auto& row :
+             db_->Query("SELECT account_id, value FROM scores WHERE statistic = ?", {kStatistic}))
+            scores.emplace_back(row.Int(0), row.Int(1));
+    }
+    try {
+        index_->Load(scores);  // only raises, so other servers' newer writes stay
+        index_->MarkBuilt();
+        std::fprintf(stderr, "pentashot-server: the rank index was rebuilt from the database (%zu scores)\n",
+                     scores.size());
+    } catch (const std::exception& e) {
+        MarkIndexStale("failed during its rebuild", e);
+    }
+}
+
+void GameService::Prune() {
+    long long now = clock_.NowSeconds();
+    std::lock_guard lock(dbMutex_);
+    db_->Exec("DELETE FROM sessions WHERE expires_at <= ?", {now});
+    db_->Exec("DELETE FROM idempotency WHERE created_at < ?", {now - config_.idempotencyTtlSeconds});
+    db_->Exec("DELETE FROM runs WHERE issued_at < ?", {now - config_.runTtlSeconds});
+}
+
+std::string GameService::MetricsText() {
+    std::map<std::string, long long> byState = {{"pending", 0}, {"paid", 0}, {"failed", 0}};
+    long long oldestPending = 0, now = clock_.NowSeconds();
+    {
+        std::lock_guard lock(dbMutex_);
+        for (const auto& row : db_->Query("SELECT status, COUNT(*) FROM withdrawals GROUP BY status"))
+            byState[row.Text(0)] = row.Int(1);
+        auto oldest = db_->Query("SELECT MIN(created_at) FROM withdrawals WHERE status = 'pending'");
+        if (!oldest.empty() && !oldest[0].IsNull(0)) oldestPending = now - oldest[0].Int(0);
+    }
+    std::size_t queued = 0;
+    {
+        std::lock_guard lock(queueMutex_);
+        queued = queue_.size();
+    }
+    long long staleSince = staleSinceMs_;
+    std::string out;
+    out += "# HELP pentashot_withdrawals Withdrawals in the database, by state.\n";
+    out += "# TYPE pentashot_withdrawals gauge\n";
+    for (const auto& [state, count] : byState)
+        out += "pentashot_withdrawals{state=\"" + state + "\"} " + std::to_string(count) + "\n";
+    out += MetricText("pentashot_withdrawal_pending_age_seconds", "gauge",
+                      "Age of the oldest pending withdrawal (0 when none is pending).",
+                      static_cast<double>(oldestPending));
+    out += MetricText("pentashot_grants_total", "counter", "Point grants this server committed.",
+                      static_cast<double>(grants_.load()));
+    out += MetricText("pentashot_changes_total", "counter", "Changes this server committed.",
+                      static_cast<double>(changesWritten_.load()));
+    out += MetricText("pentashot_write_queue_depth", "gauge", "Changes waiting for the next group commit.",
+                      static_cast<double>(queued));
+    out += MetricText("pentashot_rank_index_stale", "gauge",
+                      "1 while the rank index misses writes and waits for its rebuild.", indexStale_ ? 1 : 0);
+    out += MetricText("pentashot_rank_index_lag_seconds", "gauge",
+                      "How long the rank index has been behind the database.",
+                      indexStale_ && staleSince ? static_cast<double>(NowMs() - staleSince) / 1000 : 0);
+    return out;
+}
+
+HttpReply GameService::Ready() {
+    json checks = json::object();
+    bool ready = true;
+    try {
+        std::lock_guard lock(dbMutex_);
+        db_->Query("SELECT 1");
+        checks["database"] = "ok";
+    } catch (const std::exception&) {
+        checks["database"] = "unreachable";
+        ready = false;
+    }
+    try {
+        index_->Ping();
+        checks["rankIndex"] = indexStale_ ? "catching up" : "ok";
+    } catch (const std::exception&) {
+        checks["rankIndex"] = "unreachable";
+        ready = false;
+    }
+    return {ready ? 200 : 503, json{{"success", ready}, {"checks", checks}}.dump()};
+}
+
+}  // namespace server
