@@ -1,5 +1,7 @@
-// The player's payout handle and e-mail address, kept under the account that sent them: the handle is
-// data, never part of a path, so any characters in it make one record. Neither reaches a log.
+// The player's payout handle and e-mail address, kept under the account that sent them. They are the
+// payout link's, which this server traded for itself: a client cannot name another player's handle or
+// pair a handle with an address of its choosing. The handle is data, never part of a path, so any
+// characters in it make one record. Neither reaches a log.
 #include "server/game/service.h"
 
 namespace server {
@@ -7,8 +9,9 @@ namespace {
 
 using nlohmann::json;
 
-HttpReply RecordRefusal(const std::string& message) {
-    return {400, json{{"success", false}, {"error", "bad_request"}, {"data", message}}.dump()};
+HttpReply RecordRefusal(const std::string& message, int status = 400,
+                        const std::string& error = "bad_request") {
+    return {status, json{{"success", false}, {"error", error}, {"data", message}}.dump()};
 }
 
 }  // namespace
@@ -26,6 +29,13 @@ HttpReply GameService::PutRemoteRecord(long long account, const std::string& bod
     if (email.size() > 254 || email.find('@') == std::string::npos)
         return RecordRefusal("the Email is not an e-mail address");
     std::lock_guard lock(dbMutex_);
+    auto link = db_->Query("SELECT handle, email FROM payout_links WHERE account_id = ?", {account});
+    if (link.empty())
+        return RecordRefusal("log in to the payout service first: the record is its handle and e-mail", 409,
+                             "payout_link_required");
+    if (link[0].Text(0) != tag || link[0].Text(1) != email)
+        return RecordRefusal("the record must be the linked payout account's handle and e-mail", 409,
+                             "record_not_linked");
     InTransaction(*db_, [&] {
         db_->Exec(
             "INSERT INTO remote_records (account_id, gamer_tag, email, updated_at) VALUES (?, ?, ?, ?)"

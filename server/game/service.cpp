@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <map>
 
-#include "server/game/console/freezes.h"
 #include "server/common/crypto.h"
+#include "server/game/console/freezes.h"
 #include "server/game/storage/migrations.h"
 
 namespace server {
@@ -124,18 +124,26 @@ HttpReply GameService::Login(const std::string& body) {
     std::string device = (*request)["device"];
     if (!IsDeviceLabel(device))
         return Refusal(400, "bad_request", "a device label is 1 to 128 printable characters");
+    if (request->contains("secret") && !(*request)["secret"].is_string())
+        return Refusal(400, "bad_request", "a secret is text");
     std::string secret = request->value("secret", "");
+    // A client that makes its own secret keeps it before it asks, so a first reply it never read can be
+    // asked again: the same label with the same secret is that account, with another secret nobody's.
+    bool ownSecret = !secret.empty();
 
     std::lock_guard lock(dbMutex_);
     long long now = clock_.NowSeconds();
-    auto rows = db_->Query("SELECT id, secret_hash, display_name FROM accounts WHERE device = ?", {device});
-    bool created = rows.empty();
-    long long account = 0;
-    std::optional<std::string> displayName;
-    if (created) {
-        secret = RandomHex(32);
+    auto find = [&] {
+        return db_->Query("SELECT id, secret_hash, display_name FROM accounts WHERE device = ?", {device});
+    };
+    auto rows = find();
+    bool created = false;
+    if (rows.empty()) {
+        if (ownSecret && (secret.size() < 32 || !IsDeviceLabel(secret)))
+            return Refusal(400, "bad_request", "a secret is 32 to 128 printable characters");
+        if (!ownSecret) secret = RandomHex(32);
         try {
-            account = InTransaction(*db_, [&] {
+            InTransaction(*db_, [&] {
                 long long id =
                     db_->Query(
                            "INSERT INTO accounts (device, secret_hash, created_at) VALUES (?, ?, ?)"
@@ -144,21 +152,21 @@ HttpReply GameService::Login(const std::string& body) {
                         .at(0)
                         .Int(0);
                 db_->Exec("INSERT INTO balances (account_id, pt, version) VALUES (?, 0, 1)", {id});
-                return id;
             });
+            created = true;
         } catch (const DatabaseError& e) {
             if (!e.constraint()) throw;
-            // Another server created it a moment ago: this caller has no secret for it.
-            return Refusal(401, "secret_required",
-                           "this device label belongs to an account; its secret is needed");
+            // Another server created it a moment ago, maybe for this caller's earlier try.
+            if (!ownSecret) secret.clear();
         }
-    } else {
-        if (secret.empty() || !ConstantTimeEquals(Sha256Hex(secret), rows[0].Text(1)))
-            return Refusal(401, "secret_required",
-                           "this device label belongs to an account; its secret is needed");
-        account = rows[0].Int(0);
-        if (!rows[0].IsNull(2)) displayName = rows[0].Text(2);
+        rows = find();
     }
+    if (rows.empty() || secret.empty() || !ConstantTimeEquals(Sha256Hex(secret), rows[0].Text(1)))
+        return Refusal(401, "secret_required",
+                       "this device label belongs to an account; its secret is needed");
+    long long account = rows[0].Int(0);
+    std::optional<std::string> displayName;
+    if (!rows[0].IsNull(2)) displayName = rows[0].Text(2);
     std::string token = RandomHex(32);
     std::string digest = Sha256Hex(token);
     long long expires = now + config_.sessionTtlSeconds;
@@ -177,7 +185,7 @@ HttpReply GameService::Login(const std::string& body) {
                   {"session", token},
                   {"sessionExpiresAt", expires},
                   {"displayName", displayName ? json(*displayName) : json(nullptr)}};
-    if (created) reply["secret"] = secret;
+    if (created && !ownSecret) reply["secret"] = secret;
     return {200, WithBalances(std::move(reply), account)};
 }
 

@@ -48,7 +48,7 @@ std::string PayoutHelpText() {
                        process list: prefer the variable or the file
   --login-code-ttl S   seconds a login's one-time code can be exchanged (60)
   --fail               refuse every new payment
-  --slow-ms N          wait N ms before making a new payment
+  --slow-ms N          wait N ms before making a new payment or trading a login code
   --timeout-ms N       make the payment, then wait N ms before answering
 Every /v1/ route but /v1/health needs "Authorization: Bearer KEY"; the login page (/login) is open.
 The switches can be changed at run time: POST /v1/switches {"fail", "slowMs", "timeoutMs"}.

@@ -17,7 +17,7 @@ struct PayoutConfig {
     long long loginCodeTtlSeconds = 60;
     // Switches for tests, also settable at run time through POST /v1/switches.
     bool fail = false;        // refuse every new payment
-    long long slowMs = 0;     // wait this long before a new payment is made
+    long long slowMs = 0;     // wait this long before a new payment is made or a login code traded
     long long timeoutMs = 0;  // make the payment, then wait this long before answering
 };
 

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "server/common/clock.h"
-#include "server/payout/payout_accounts.h"
 #include "server/common/payout_key.h"
+#include "server/payout/payout_accounts.h"
 #include "server/payout/payout_login_page.h"
 
 namespace server {
@@ -102,8 +102,12 @@ void PayoutService::Routes() {
     http.set_pre_routing_handler([this, reply](const httplib::Request& req, httplib::Response& res) {
         if (req.path.rfind("/v1/", 0) != 0 || req.path == "/v1/health")
             return httplib::Server::HandlerResponse::Unhandled;
-        if (BearerMatches(req.get_header_value("Authorization"), config_.apiKey))
+        if (BearerMatches(req.get_header_value("Authorization"), config_.apiKey)) {
+            // A slow provider is slow at its logins too (payments wait in Pay, after their own check).
+            if (long long slow = slowMs_.load(); slow && req.path == "/v1/login-codes/exchange")
+                std::this_thread::sleep_for(std::chrono::milliseconds(slow));
             return httplib::Server::HandlerResponse::Unhandled;
+        }
         res.set_header("WWW-Authenticate", "Bearer");
         reply(res, 401, json{{"status", "error"}, {"message", "the payout API needs the game server's key"}});
         return httplib::Server::HandlerResponse::Handled;

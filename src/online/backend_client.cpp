@@ -65,13 +65,25 @@ void BackendClient::CallFunction(const std::string& name, const nlohmann::json& 
     Post("/v1/functions/" + name, args, key, std::move(done));
 }
 
-std::string BackendClient::NewIdempotencyKey() {
-    std::random_device device;  // rarely asked: a key per change, so no device kept between calls
+namespace {
+
+std::string RandomHexDigits(std::size_t count) {
+    std::random_device device;  // rarely asked: no device kept between calls
     static constexpr char digits[] = "0123456789abcdef";
-    std::string key(32, '0');
-    for (char& c : key)
+    std::string text(count, '0');
+    for (char& c : text)
         c = digits[device() & 15];
-    return key;
+    return text;
+}
+
+}  // namespace
+
+std::string BackendClient::NewIdempotencyKey() {
+    return RandomHexDigits(32);
+}
+
+std::string BackendClient::NewAccountSecret() {
+    return RandomHexDigits(64);
 }
 
 }  // namespace ps

@@ -42,6 +42,8 @@ class BackendClient {
     const std::string& baseUrl() const { return baseUrl_; }
 
     static std::string NewIdempotencyKey();
+    // 256 random bits in hex: what proves this install owns its account.
+    static std::string NewAccountSecret();
 
   private:
     eng::net::HttpRequest Request(const std::string& method, const std::string& path) const;

@@ -28,6 +28,18 @@ std::string DeviceLabel() {
     return label;
 }
 
+// The account's secret, made and kept before the first login is sent: a first reply that never arrives
+// then costs nothing, since the same label and secret ask again.
+std::string AccountSecret() {
+    std::string secret = eng::PlayerPrefs::GetString(kSecretKey);
+    if (secret.empty()) {
+        secret = BackendClient::NewAccountSecret();
+        eng::PlayerPrefs::SetString(kSecretKey, secret);
+        eng::PlayerPrefs::Save();
+    }
+    return secret;
+}
+
 }  // namespace
 
 std::string OnlineLogin::ServerAddress(const eng::World& world, const std::string& configured) {
@@ -53,7 +65,7 @@ void OnlineLogin::Begin(const std::string& serverUrl, LoggedIn loggedIn) {
     client_ = std::make_unique<BackendClient>(*room, serverUrl);
     onLoggedIn_ = std::move(loggedIn);
     loggingIn_ = true;
-    client_->Login(DeviceLabel(), eng::PlayerPrefs::GetString(kSecretKey),
+    client_->Login(DeviceLabel(), AccountSecret(),
                    [this, owner = eng::Ref<eng::Component>(&owner_)](const BackendReply& reply) {
                        if (owner) OnReply(reply);
                    });
@@ -66,10 +78,6 @@ void OnlineLogin::OnReply(const BackendReply& reply) {
         eng::Debug::LogWarning("Failed to log in to the game server. Error: " + reply.report);
         loginFailed_ = true;
         return;
-    }
-    if (body.contains("secret") && body["secret"].is_string()) {
-        eng::PlayerPrefs::SetString(kSecretKey, body["secret"].get<std::string>());
-        eng::PlayerPrefs::Save();
     }
     client_->SetSession(body["session"]);
     loggedIn_ = true;

@@ -1,6 +1,8 @@
 // The game's online client in a headless engine against a real pentashot-server on a free loopback port.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -16,8 +18,8 @@
 #include "platform/net/http_room.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/register.h"
-#include "server/payout/payout_service.h"
 #include "server/game/service.h"
+#include "server/payout/payout_service.h"
 #include "server_harness.h"
 #include "support/step_until.h"
 #include "support/temp_dir.h"
@@ -30,6 +32,53 @@ using namespace std::chrono_literals;
 using servertest::ApiClient;
 using servertest::InProcessPayout;
 using servertest::InProcessServer;
+
+// A loopback proxy in front of the server: it forwards every request, and cuts the connection after
+// forwarding the first `dropLogins` logins, so the server did the work and the client never reads it.
+class ReplyCuttingProxy {
+  public:
+    ReplyCuttingProxy(int serverPort, int dropLogins)
+        : upstream_("127.0.0.1", serverPort), drops_(dropLogins) {
+        auto forward = [this](const httplib::Request& req, httplib::Response& res) {
+            httplib::Headers headers;
+            for (const auto& [name, value] : req.headers)
+                if (name == "Authorization" || name == "Idempotency-Key") headers.emplace(name, value);
+            auto answer = req.method == "GET" ? upstream_.Get(req.path.c_str(), req.params, headers)
+                          : req.method == "PUT"
+                              ? upstream_.Put(req.path.c_str(), headers, req.body, "application/json")
+                              : upstream_.Post(req.path.c_str(), headers, req.body, "application/json");
+            if (!answer) {
+                res.status = 502;
+                return;
+            }
+            if (req.path == "/v1/login" && drops_.fetch_sub(1) > 0) {
+                // The length is promised and never sent: the client sees the connection cut mid-reply.
+                res.set_content_provider(answer->body.size(), "application/json",
+                                         [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+                return;
+            }
+            res.status = answer->status;
+            res.set_content(answer->body, "application/json");
+        };
+        http_.Get(".*", forward);
+        http_.Post(".*", forward);
+        http_.Put(".*", forward);
+        port_ = http_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { http_.listen_after_bind(); });
+    }
+    ~ReplyCuttingProxy() {
+        http_.stop();
+        thread_.join();
+    }
+    int port() const { return port_; }
+
+  private:
+    httplib::Client upstream_;
+    std::atomic<int> drops_;
+    httplib::Server http_;
+    std::thread thread_;
+    int port_ = 0;
+};
 
 class OnlineClientTest : public ::testing::Test {
   protected:
@@ -46,7 +95,7 @@ class OnlineClientTest : public ::testing::Test {
         port_ = server_->port();
     }
     // A game start: a fresh engine on the same player store, a scene with the online objects.
-    void StartGame() {
+    void StartGame(int port = 0) {
         StopGame();
         engine_ =
             std::make_unique<eng::Engine>(eng::EngineOptions{.headless = true, .dataDir = playerDir_.path()},
@@ -80,7 +129,7 @@ class OnlineClientTest : public ::testing::Test {
         board_->UScoreTxt = text("UScore");
         board_->URankTxt->text = "none";
         controller_ = host->AddComponent<PlayfabGameController>();
-        controller_->serverUrl = "http://127.0.0.1:" + std::to_string(port_);
+        controller_->serverUrl = "http://127.0.0.1:" + std::to_string(port ? port : port_);
         controller_->UserNameField = world.CreateObject("NameField")->AddComponent<eng::ui::InputField>();
         controller_->UserNoticeText = text("Notice");
         controller_->RedeemSatsTxt = text("Sats");
@@ -162,6 +211,35 @@ TEST_F(OnlineClientTest, FirstLaunchCreatesTheAccountAsksForANameAndReloginUsesT
     EXPECT_EQ(engine_->store().GetString("OnlineAccountSecret"), secret);
     EXPECT_TRUE(controller_->EarnSatPanel->activeSelf());
     EXPECT_EQ(server_->service().rankIndex().Size(), 0);
+}
+
+// The first login's reply is lost after the server made the account: the retry, or the next start of the
+// game, asks again with the label and secret kept before the first request, and gets that account.
+TEST_F(OnlineClientTest, AFirstLoginWhoseReplyIsLostIsAskedAgainForTheSameAccount) {
+    eng::LogCapture log;
+    {
+        ReplyCuttingProxy everyReplyLost(port_, 100);
+        StartGame(everyReplyLost.port());
+        ASSERT_TRUE(StepUntil([&] { return controller_->loggedIn() || controller_->loginFailed(); }, 30s));
+        EXPECT_TRUE(controller_->loginFailed());
+        StopGame();
+    }
+    auto accounts = [&] {
+        return server::OpenSqlite((serverDir_.path() / "pentashot-server.sqlite3").string())
+            ->Query("SELECT COUNT(*) FROM accounts")
+            .at(0)
+            .Int(0);
+    };
+    ASSERT_EQ(accounts(), 1) << "the server made the account; the client never heard";
+    {
+        ReplyCuttingProxy firstReplyLost(port_, 1);
+        StartGame(firstReplyLost.port());
+        ASSERT_TRUE(StepUntil([&] { return controller_->loggedIn() || controller_->loginFailed(); }, 30s));
+        EXPECT_TRUE(controller_->loggedIn()) << "the room's retry logs in";
+        StopGame();
+    }
+    LogIn();
+    EXPECT_EQ(accounts(), 1);
 }
 
 TEST_F(OnlineClientTest, TheNamePanelShowsADifferentTextForTakenInvalidAndOffline) {

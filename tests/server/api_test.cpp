@@ -8,10 +8,11 @@
 #include <set>
 #include <thread>
 
+#include "server/common/crypto.h"
 #include "server/db/database.h"
+#include "server/game/service.h"
 #include "server/game/storage/migrations.h"
 #include "server/payout/payout_service.h"
-#include "server/game/service.h"
 #include "server_harness.h"
 #include "support/temp_dir.h"
 
@@ -34,6 +35,12 @@ class ApiTest : public ::testing::Test {
     }
     Response Grant(const Player& p, const std::string& run, const std::string& key, int amount = 1) {
         return Call(p, "addPoint", {{"amount", amount}, {"reason", "levelWin"}, {"runId", run}}, key);
+    }
+    // The database the server under test writes, opened beside it.
+    std::unique_ptr<server::Database> OpenDatabase() {
+        return config_.database.empty()
+                   ? server::OpenSqlite((dir_.path() / "pentashot-server.sqlite3").string())
+                   : server::OpenPostgres(config_.database);
     }
     long long Points(const Player& p) {
         return std::stoll(Call(p, "getPoints", json::object()).Json().value("data", "-1"));
@@ -63,6 +70,42 @@ TEST_F(ApiTest, FirstLoginCreatesTheAccountAndTheSecretLogsInAgain) {
     // Both sessions are live.
     EXPECT_EQ(api_->Get("/v1/account", j["session"]).status, 200);
     EXPECT_EQ(api_->Get("/v1/account", again.Json()["session"]).status, 200);
+}
+
+// A client that keeps its own secret before the first request can ask again when the first reply was
+// lost: the same label and secret are the same account; another secret, or none, gets nothing.
+TEST_F(ApiTest, AFirstLoginWithTheClientsOwnSecretCanBeAskedAgain) {
+    const std::string secret = "5f0c8a2e9b7d41c6a3e8f2b0d9c7a6e15f0c8a2e9b7d41c6a3e8f2b0d9c7a6e1";
+    const json login = {{"device", "phone-own"}, {"secret", secret}};
+    Response first = api_->Post("/v1/login", login);
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_TRUE(first.Json()["created"]);
+    EXPECT_FALSE(first.Json().contains("secret")) << "the client has it already";
+    Response again = api_->Post("/v1/login", login);
+    ASSERT_EQ(again.status, 200) << again.body;
+    EXPECT_FALSE(again.Json()["created"]);
+    EXPECT_EQ(again.Json()["accountId"], first.Json()["accountId"]);
+
+    struct Case {
+        const char* name;
+        json body;
+        int status;
+    } cases[] = {
+        {"another secret", {{"device", "phone-own"}, {"secret", std::string(64, 'a')}}, 401},
+        {"no secret", {{"device", "phone-own"}}, 401},
+        {"a short secret on a new label", {{"device", "phone-short"}, {"secret", "0123456789"}}, 400},
+        {"a secret that is not text", {{"device", "phone-number"}, {"secret", 12345}}, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Response r = api_->Post("/v1/login", c.body);
+        EXPECT_EQ(r.status, c.status) << r.body;
+        EXPECT_FALSE(r.Json().contains("session"));
+    }
+    auto stored = OpenDatabase()->Query("SELECT secret_hash FROM accounts WHERE device IN (?, ?, ?)",
+                                        {"phone-own", "phone-short", "phone-number"});
+    ASSERT_EQ(stored.size(), 1u) << "a refused first login creates nothing";
+    EXPECT_EQ(stored[0].Text(0), server::Sha256Hex(secret)) << "kept as a digest, never in the clear";
 }
 
 TEST_F(ApiTest, ACopiedDeviceLabelWithoutTheSecretGetsNothing) {
@@ -402,9 +445,7 @@ TEST_F(ApiTest, RankOfTheLastOfManyPlayersMatchesABruteForceCount) {
     for (long long id = 1; id <= kPlayers; ++id)
         rows.emplace_back(id, 1 + static_cast<long long>(random() % 50000));
     {
-        auto db = config_.database.empty()
-                      ? server::OpenSqlite((dir_.path() / "pentashot-server.sqlite3").string())
-                      : server::OpenPostgres(config_.database);
+        auto db = OpenDatabase();
         server::Migrate(*db);
         db->BulkInsertScores(rows);
     }
@@ -439,9 +480,7 @@ TEST_F(ApiTest, WithdrawalsThroughTwoServersOnOneDatabaseStayWithinTheLimit) {
     Player p = LoginNew(*api_, "two-servers");
     LinkPayout(*api_, p, payoutPort, "two-servers");
     {
-        auto db = config_.database.empty()
-                      ? server::OpenSqlite((dir_.path() / "pentashot-server.sqlite3").string())
-                      : server::OpenPostgres(config_.database);
+        auto db = OpenDatabase();
         server::InTransaction(*db, [&] {
             db->Exec(
                 "INSERT INTO ledger (account_id, kind, amount, reason, ref, day, created_at)"

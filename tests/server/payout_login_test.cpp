@@ -3,6 +3,9 @@
 // a linked account.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "server/payout/payout_accounts.h"
 #include "server/payout/payout_login_page.h"
 #include "support/temp_dir.h"
@@ -172,6 +175,57 @@ TEST_F(PayoutLinkTest, TheLinkRouteRefusesSpentForeignAndMadeUpCodes) {
     Fund(dir_.path(), second.account, 10);
     EXPECT_EQ(api_->Post("/v1/functions/withdraw", json::object(), second.session, "k").Json()["data"],
               "please login with ZEBEDEE");
+}
+
+// Links and withdrawals wait on the payout provider on workers of their own: with the provider slow and
+// more of them waiting than the server has request workers, leaderboard reads still answer at once.
+TEST(ProviderWorkersTest, ASlowProviderHoldsNoWorkerALeaderboardReadNeeds) {
+    testsupport::TempDir dir("pentashot-server"), payoutDir("pentashot-payout");
+    InProcessPayout payout(payoutDir.path());
+    server::ServerConfig config = FreshConfig(dir.path());
+    config.payoutUrl = payout.url();
+    config.threads = 2;
+    InProcessServer server(config);
+    ApiClient api(server.port());
+    Player reader = LoginNew(api, "reader");
+    std::vector<Player> linking, withdrawing;
+    for (int i = 0; i < 3; ++i) {
+        linking.push_back(LoginNew(api, "linking-" + std::to_string(i)));
+        withdrawing.push_back(LoginNew(api, "withdrawing-" + std::to_string(i)));
+        Fund(dir.path(), withdrawing.back().account, 10);
+        LinkInDatabase(dir.path(), withdrawing.back().account, 500 + i);
+    }
+    ASSERT_EQ(PayoutApi(payout.port()).Post("/v1/switches", {{"slowMs", 800}}).status, 200);
+
+    std::vector<std::thread> waiting;
+    std::vector<int> statuses(6, 0);
+    for (int i = 0; i < 3; ++i) {
+        std::string code = QueryParam(
+            PayoutLoginRedirect(payout.port(), "tag" + std::to_string(i), "tag@payout.test", kBack, "s"),
+            "code");
+        waiting.emplace_back([&, i, code] {
+            ApiClient own(server.port());
+            statuses[i] =
+                own.Post("/v1/payout-link", {{"code", code}, {"redirectUri", kBack}}, linking[i].session)
+                    .status;
+        });
+        waiting.emplace_back([&, i] {
+            ApiClient own(server.port());
+            statuses[3 + i] =
+                own.Post("/v1/functions/withdraw", json::object(), withdrawing[i].session, "w").status;
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // all six are with the provider now
+    for (int round = 0; round < 5; ++round) {
+        auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(api.Get("/v1/leaderboard", reader.session).status, 200);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(400))
+            << "round " << round;
+    }
+    for (auto& t : waiting)
+        t.join();
+    for (int status : statuses)
+        EXPECT_EQ(status, 200);
 }
 
 }  // namespace

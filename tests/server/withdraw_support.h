@@ -32,16 +32,20 @@ inline void Fund(const std::filesystem::path& dataDir, long long account, long l
 
 // A payout link written straight into the server's database, for tests of the game's side that do not
 // play the browser login.
-inline void LinkInDatabase(server::Database& db, long long account, long long payoutAccount) {
+inline void LinkInDatabase(server::Database& db, long long account, long long payoutAccount,
+                           const std::string& handle = "fixture",
+                           const std::string& email = "fixture@payout.test") {
     db.Exec(
         "INSERT INTO payout_links (account_id, payout_account, handle, email, linked_at)"
-        " VALUES (?, ?, 'fixture', 'fixture@payout.test', 0)",
-        {account, payoutAccount});
+        " VALUES (?, ?, ?, ?, 0)",
+        {account, payoutAccount, handle, email});
 }
 
-inline void LinkInDatabase(const std::filesystem::path& dataDir, long long account, long long payoutAccount) {
+inline void LinkInDatabase(const std::filesystem::path& dataDir, long long account, long long payoutAccount,
+                           const std::string& handle = "fixture",
+                           const std::string& email = "fixture@payout.test") {
     LinkInDatabase(*server::OpenSqlite((dataDir / "pentashot-server.sqlite3").string()), account,
-                   payoutAccount);
+                   payoutAccount, handle, email);
 }
 
 struct PayoutTotals {

@@ -58,9 +58,11 @@ HttpServer::HttpServer(const ServerConfig& config, GameService& service)
             metrics_.Record(RouteLabel(req.path), reply.status, seconds);
             LogRequest(req.method, req.path, reply.status, reply.body.size(), req.remote);
         },
-        // A withdrawal waits on the payout provider: on workers of its own, so it never holds one that a
-        // leaderboard read or a grant needs.
-        [](const HttpRequest& req) { return req.path == "/v1/functions/withdraw"; });
+        // A withdrawal and a payout link wait on the payout provider: on workers of their own, so a slow
+        // provider never holds one that a leaderboard read or a grant needs.
+        [](const HttpRequest& req) {
+            return req.path == "/v1/functions/withdraw" || req.path == "/v1/payout-link";
+        });
 }
 
 HttpServer::~HttpServer() {

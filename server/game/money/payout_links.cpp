@@ -57,6 +57,10 @@ HttpReply GameService::LinkPayout(long long account, const std::string& body) {
                 " payout_account = excluded.payout_account, handle = excluded.handle,"
                 " email = excluded.email, linked_at = excluded.linked_at",
                 {account, payee, handle, email, clock_.NowSeconds()});
+            // The remote record is the link's: a new link carries it along.
+            db_->Exec(
+                "UPDATE remote_records SET gamer_tag = ?, email = ?, updated_at = ? WHERE account_id = ?",
+                {handle, email, clock_.NowSeconds(), account});
         });
     }
     return {200, json{{"success", true},
