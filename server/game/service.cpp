@@ -7,6 +7,7 @@
 
 #include "server/common/crypto.h"
 #include "server/game/console/freezes.h"
+#include "server/game/ranking/leaderboard_json.h"
 #include "server/game/storage/migrations.h"
 
 namespace server {
@@ -192,15 +193,8 @@ HttpReply GameService::Login(const std::string& body) {
 std::optional<long long> GameService::Authenticate(const std::string& token) {
     if (token.empty() || token.size() > 256) return std::nullopt;
     std::string digest = Sha256Hex(token);
+    if (auto [check, account] = FromSessionCache(digest, true); check == SessionCheck::kFresh) return account;
     long long now = clock_.NowSeconds(), nowMs = NowMs();
-    {
-        std::shared_lock sessions(sessionsMutex_);
-        auto found = sessions_.find(digest);
-        if (found != sessions_.end() && nowMs - found->second.checkedMs < config_.sessionCacheMs) {
-            if (found->second.expiresAt > now) return found->second.account;
-            return std::nullopt;
-        }
-    }
     // Started by another server process on the same database, before a restart, or not checked for a
     // while: a logout anywhere deletes the row.
     std::vector<SqlRow> rows;
@@ -216,6 +210,27 @@ std::optional<long long> GameService::Authenticate(const std::string& token) {
     if (sessions_.size() > 100000) sessions_.clear();  // a bound on memory; the database has them all
     sessions_[digest] = {rows[0].Int(0), rows[0].Int(1), nowMs};
     return rows[0].Int(0);
+}
+
+std::pair<GameService::SessionCheck, long long> GameService::FromSessionCache(const std::string& digest,
+                                                                              bool wait) {
+    std::shared_lock sessions(sessionsMutex_, std::defer_lock);
+    if (wait)
+        sessions.lock();
+    else if (!sessions.try_lock())
+        return {SessionCheck::kBusy, 0};
+    auto found = sessions_.find(digest);
+    if (found == sessions_.end() || NowMs() - found->second.checkedMs >= config_.sessionCacheMs ||
+        found->second.expiresAt <= clock_.NowSeconds())
+        return {SessionCheck::kStale, 0};
+    return {SessionCheck::kFresh, found->second.account};
+}
+
+std::optional<long long> GameService::CachedSession(const std::string& token) {
+    if (token.empty() || token.size() > 256) return std::nullopt;
+    auto [check, account] = FromSessionCache(Sha256Hex(token), false);
+    if (check != SessionCheck::kFresh) return std::nullopt;
+    return account;
 }
 
 HttpReply GameService::Logout(const std::string& token) {
@@ -560,47 +575,52 @@ HttpReply GameService::Statistics(long long account) {
     return JsonReply(200, json{{"success", true}, {"statistics", list}});
 }
 
-std::string GameService::NameOf(long long account) const {
-    auto found = names_.find(account);
-    return found == names_.end() ? std::string() : found->second;
-}
-
-json GameService::EntriesJson(const std::vector<RankedEntry>& entries) const {
-    json list = json::array();
-    for (const auto& e : entries)
-        list.push_back({{"Position", e.position},
-                        {"DisplayName", NameOf(e.account)},
-                        {"StatValue", e.score},
-                        {"PlayerId", e.account}});
-    return list;
-}
-
-HttpReply GameService::Leaderboard(const std::function<std::vector<RankedEntry>()>& read, long long) {
-    std::shared_lock lock(indexMutex_);
+std::optional<HttpReply> GameService::Leaderboard(const RankRead& read, bool wait) {
+    std::shared_lock lock(indexMutex_, std::defer_lock);
+    if (wait)
+        lock.lock();
+    else if (index_->shared() || !lock.try_lock())  // a shared index is a network round trip away
+        return std::nullopt;
     try {
-        auto entries = read();
-        return JsonReply(
-            200, json{{"success", true}, {"statistic", kStatistic}, {"entries", EntriesJson(entries)}});
+        auto nameOf = [this](long long account) {
+            auto found = names_.find(account);
+            return found == names_.end() ? std::string_view() : std::string_view(found->second);
+        };
+        return HttpReply{200, LeaderboardJson(read(), kStatistic, nameOf)};
     } catch (const std::exception& e) {
         MarkIndexStale("does not answer", e);
         return Refusal(503, "leaderboard_unavailable", "the leaderboard is unavailable for a moment");
     }
 }
 
-HttpReply GameService::TopPlayers(long long account, long long start, long long count) {
-    return Leaderboard([&] { return index_->Range(std::max(0LL, start), std::clamp(count, 1LL, 100LL)); },
-                       account);
+GameService::RankRead GameService::TopRead(long long start, long long count) {
+    return
+        [this, start, count] { return index_->Range(std::max(0LL, start), std::clamp(count, 1LL, 100LL)); };
+}
+
+GameService::RankRead GameService::AroundRead(long long account, long long count) {
+    return [this, account, count] {
+        auto entries = index_->Around(account, std::clamp(count, 1LL, 100LL));
+        // A player without a score stands with score 0 below everyone who has more.
+        if (entries.empty()) entries.push_back({account, 0, index_->CountAbove(0)});
+        return entries;
+    };
+}
+
+HttpReply GameService::TopPlayers(long long, long long start, long long count) {
+    return *Leaderboard(TopRead(start, count), true);
 }
 
 HttpReply GameService::AroundPlayer(long long account, long long count) {
-    return Leaderboard(
-        [&] {
-            auto entries = index_->Around(account, std::clamp(count, 1LL, 100LL));
-            // A player without a score stands with score 0 below everyone who has more.
-            if (entries.empty()) entries.push_back({account, 0, index_->CountAbove(0)});
-            return entries;
-        },
-        account);
+    return *Leaderboard(AroundRead(account, count), true);
+}
+
+std::optional<HttpReply> GameService::TopPlayersAtOnce(long long start, long long count) {
+    return Leaderboard(TopRead(start, count), false);
+}
+
+std::optional<HttpReply> GameService::AroundPlayerAtOnce(long long account, long long count) {
+    return Leaderboard(AroundRead(account, count), false);
 }
 
 }  // namespace server

@@ -22,10 +22,10 @@
 #include <nlohmann/json.hpp>
 
 #include "server/common/clock.h"
-#include "server/game/config.h"
-#include "server/db/database.h"
-#include "server/game/money/payout_client.h"
 #include "server/common/periodic.h"
+#include "server/db/database.h"
+#include "server/game/config.h"
+#include "server/game/money/payout_client.h"
 #include "server/game/ranking/rank_index.h"
 #include "wheel_rules/draw.h"
 
@@ -67,6 +67,11 @@ class GameService {
     HttpReply Statistics(long long account);
     HttpReply TopPlayers(long long account, long long start, long long count);
     HttpReply AroundPlayer(long long account, long long count);
+    // The same, for the HTTP event loop, which must never wait: answered only from a session this server
+    // checked lately and the index in this process with its lock free; nothing when that would wait.
+    std::optional<long long> CachedSession(const std::string& token);
+    std::optional<HttpReply> TopPlayersAtOnce(long long start, long long count);
+    std::optional<HttpReply> AroundPlayerAtOnce(long long account, long long count);
 
     // "withdraw": debits min(balance, limit - withdrawn today) as a pending withdrawal, pays it through the
     // payout provider and records paid, or failed with a refund. A retry with the same key never pays again.
@@ -150,9 +155,15 @@ class GameService {
     HttpReply WithdrawalReply(const std::string& id, long long account);
     HttpReply WithdrawalReply(const std::string& id, long long account, long long amount,
                               const std::string& status, const std::string& message);
-    std::string NameOf(long long account) const;
-    nlohmann::json EntriesJson(const std::vector<RankedEntry>& entries) const;
-    HttpReply Leaderboard(const std::function<std::vector<RankedEntry>()>& read, long long account);
+    using RankRead = std::function<std::vector<RankedEntry>()>;
+    RankRead TopRead(long long start, long long count);
+    RankRead AroundRead(long long account, long long count);
+    // Nothing only when `wait` is false and the read would wait (a shared index, or its lock held).
+    std::optional<HttpReply> Leaderboard(const RankRead& read, bool wait);
+    enum class SessionCheck { kFresh, kStale, kBusy };
+    // The account of a session this server checked within the session cache time; kBusy when `wait` is
+    // false and the cache is locked.
+    std::pair<SessionCheck, long long> FromSessionCache(const std::string& digest, bool wait);
     void Rebuild();
     // Runs index updates after a commit; a failing index is marked stale and rebuilt by the sync.
     void ApplyToIndex(const std::vector<std::function<void()>>& steps);

@@ -6,6 +6,9 @@
 #include <map>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
+#include "server/game/ranking/leaderboard_json.h"
 #include "server/game/ranking/rank_index.h"
 #include "server_harness.h"
 
@@ -143,6 +146,35 @@ TEST_P(RankIndexTest, TheWindowAroundAPlayerStaysFullAtTheBoardsEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Indexes, RankIndexTest, ::testing::Values("memory", "redis"),
                          [](const ::testing::TestParamInfo<std::string>& kind) { return kind.param; });
+
+// The leaderboard's hand-written reply is the bytes the JSON library would write, whatever a name holds.
+TEST(LeaderboardJsonTest, IsWhatTheJsonLibraryWouldWrite) {
+    const std::vector<std::string> names = {"Marble King",
+                                            "",
+                                            "quote\" back\\slash",
+                                            "tab\tnew\nline\r",
+                                            std::string("nul\0bell\x07" "esc\x1b", 13),
+                                            "Zo\xC3\xAB \xE6\x88\x98",
+                                            "\x7f"};
+    for (std::size_t count : {std::size_t{0}, std::size_t{1}, names.size()}) {
+        std::vector<RankedEntry> entries;
+        nlohmann::json list = nlohmann::json::array();
+        for (std::size_t i = 0; i < count; ++i) {
+            RankedEntry e{static_cast<long long>(i) + 1, 1000000000LL - static_cast<long long>(i) * 7,
+                          static_cast<long long>(i)};
+            entries.push_back(e);
+            list.push_back({{"Position", e.position},
+                            {"DisplayName", names[i]},
+                            {"StatValue", e.score},
+                            {"PlayerId", e.account}});
+        }
+        nlohmann::json expected = {{"success", true}, {"statistic", "PlayerScore"}, {"entries", list}};
+        EXPECT_EQ(LeaderboardJson(entries, "PlayerScore",
+                                  [&](long long account) { return std::string_view(names[account - 1]); }),
+                  expected.dump())
+            << count << " entries";
+    }
+}
 
 }  // namespace
 }  // namespace server

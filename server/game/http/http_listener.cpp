@@ -72,11 +72,12 @@ std::map<std::string, std::string> ParseQuery(const std::string& query) {
 }
 
 struct HttpListener::Impl {
-    Impl(ListenerLimits l, RequestHandler h, AnswerLogger g, SlowRoute s)
+    Impl(ListenerLimits l, RequestHandler h, AnswerLogger g, SlowRoute s, QuickHandler q)
         : limits(l),
           handler(std::move(h)),
           logger(std::move(g)),
           slow(std::move(s)),
+          quick(std::move(q)),
           workers(static_cast<std::size_t>(std::max(1, l.workers))),
           slowWorkers(static_cast<std::size_t>(std::max(1, l.slowWorkers))) {}
 
@@ -86,6 +87,7 @@ struct HttpListener::Impl {
     RequestHandler handler;
     AnswerLogger logger;
     SlowRoute slow;
+    QuickHandler quick;
     asio::io_context io;
     tcp::acceptor acceptor{io};
     asio::steady_timer acceptRetry{io};
@@ -154,6 +156,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         request.remote = remote_;
         stream_.expires_never();  // the handler's time is not the client's
         ++owner_.inFlight;
+        if (owner_.quick && AnsweredAtOnce(request)) return;
         auto& pool = owner_.slow && owner_.slow(request) ? owner_.slowWorkers : owner_.workers;
         asio::post(pool, [self = shared_from_this(), request = std::move(request)]() {
             auto started = std::chrono::steady_clock::now();
@@ -169,6 +172,21 @@ class Connection : public std::enable_shared_from_this<Connection> {
             asio::post(self->stream_.get_executor(),
                        [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
         });
+    }
+
+    bool AnsweredAtOnce(const HttpRequest& request) {
+        auto started = std::chrono::steady_clock::now();
+        std::optional<HttpReply> reply;
+        try {
+            reply = owner_.quick(request);
+        } catch (...) {
+            return false;  // the worker's handler answers it, or says what went wrong
+        }
+        if (!reply) return false;
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (owner_.logger) owner_.logger(request, *reply, seconds);
+        Write(std::move(*reply));
+        return true;
     }
 
     // What could not be read is answered and the connection closed: the rest of its bytes mean nothing.
@@ -236,8 +254,10 @@ void HttpListener::Impl::Accept() {
     });
 }
 
-HttpListener::HttpListener(ListenerLimits limits, RequestHandler handler, AnswerLogger logger, SlowRoute slow)
-    : impl_(std::make_unique<Impl>(limits, std::move(handler), std::move(logger), std::move(slow))) {}
+HttpListener::HttpListener(ListenerLimits limits, RequestHandler handler, AnswerLogger logger, SlowRoute slow,
+                           QuickHandler quick)
+    : impl_(std::make_unique<Impl>(limits, std::move(handler), std::move(logger), std::move(slow),
+                                   std::move(quick))) {}
 
 HttpListener::~HttpListener() {
     impl_->io.stop();

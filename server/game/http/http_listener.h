@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "server/game/http/http_request.h"
@@ -29,10 +30,14 @@ using RequestHandler = std::function<HttpReply(const HttpRequest&)>;
 using AnswerLogger = std::function<void(const HttpRequest&, const HttpReply&, double seconds)>;
 // Whether a request's handler may wait long (on the payout provider): it runs on the slow workers then.
 using SlowRoute = std::function<bool(const HttpRequest&)>;
+// Tried on the event loop first: an answer that cannot wait (memory only, no lock held long), or nothing,
+// and the request goes to a worker. Two thread hops cost more than such a read itself.
+using QuickHandler = std::function<std::optional<HttpReply>(const HttpRequest&)>;
 
 class HttpListener {
   public:
-    HttpListener(ListenerLimits limits, RequestHandler handler, AnswerLogger logger, SlowRoute slow);
+    HttpListener(ListenerLimits limits, RequestHandler handler, AnswerLogger logger, SlowRoute slow,
+                 QuickHandler quick = {});
     ~HttpListener();
     // Binds and listens; returns the port, or -1.
     int Bind(const std::string& address, int port);

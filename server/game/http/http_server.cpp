@@ -62,7 +62,19 @@ HttpServer::HttpServer(const ServerConfig& config, GameService& service)
         // provider never holds one that a leaderboard read or a grant needs.
         [](const HttpRequest& req) {
             return req.path == "/v1/functions/withdraw" || req.path == "/v1/payout-link";
-        });
+        },
+        [this](const HttpRequest& req) { return Quick(req); });
+}
+
+std::optional<HttpReply> HttpServer::Quick(const HttpRequest& req) {
+    // A request counted by a rate limit here and then handed to a worker would be counted twice.
+    if (req.method != "GET" || config_.addressRate > 0 || config_.accountRate > 0) return std::nullopt;
+    bool top = req.path == "/v1/leaderboard";
+    if (!top && req.path != "/v1/leaderboard/around") return std::nullopt;
+    auto account = service_.CachedSession(BearerToken(req));
+    if (!account) return std::nullopt;
+    if (top) return service_.TopPlayersAtOnce(QueryInt(req, "start", 0), QueryInt(req, "max", 10));
+    return service_.AroundPlayerAtOnce(*account, QueryInt(req, "max", 1));
 }
 
 HttpServer::~HttpServer() {

@@ -42,6 +42,8 @@ class HttpServer {
     void Add(const std::string& method, const std::string& path, Handler handler);
     void AddPattern(const std::string& method, const std::string& pattern, Handler handler);
     HttpReply Handle(const HttpRequest& request);
+    // The leaderboard reads that the event loop can answer itself (see QuickHandler), else nothing.
+    std::optional<HttpReply> Quick(const HttpRequest& request);
     void LogRequest(const std::string& method, const std::string& path, int status, std::size_t bytes,
                     const std::string& remote);
 

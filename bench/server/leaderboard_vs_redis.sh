@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Leaderboard reads over HTTP beside Redis's own rate for the same query, on the same cores.
+#
+#   bash bench/server/leaderboard_vs_redis.sh [build/pentashot-server] [SERVER_CORES] [CLIENT_CORES]
+#
+# One million players with random scores go into a SQLite file and, the same rows, into a Redis sorted
+# set. Redis and pentashot-server run pinned to SERVER_CORES (default 12,13), the load generators
+# (redis-benchmark and wrk, both event loops with 2 threads and 50 keep-alive connections) to
+# CLIENT_CORES (default 14,15). Rows: redis-benchmark ZREVRANGE 0 9 WITHSCORES; the server's top ten
+# and around-player reads with its in-process index; the same with the index in that Redis.
+# Needs redis-server, redis-benchmark, sqlite3 and wrk; everything runs on 127.0.0.1 and is stopped at
+# the end (also on failure).
+set -euo pipefail
+
+server_exe=${1:-build/pentashot-server}
+server_cores=${2:-12,13}
+client_cores=${3:-14,15}
+seconds=${BENCH_SECONDS:-10}
+players=${BENCH_PLAYERS:-1000000}
+
+for tool in redis-server redis-benchmark redis-cli sqlite3 wrk taskset curl; do
+    command -v "$tool" >/dev/null || { echo "leaderboard_vs_redis.sh: $tool is not installed" >&2; exit 2; }
+done
+[[ -x $server_exe ]] || { echo "leaderboard_vs_redis.sh: no server at $server_exe" >&2; exit 2; }
+
+dir=$(mktemp -d /tmp/pentashot-lb-bench-XXXXXX)
+redis_port=$((21000 + RANDOM % 2000))
+server_port=$((23000 + RANDOM % 2000))
+server_pid=""
+cleanup() {
+    [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+    redis-cli -p "$redis_port" shutdown nosave >/dev/null 2>&1 || true
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+
+start_server() {  # extra flags for pentashot-server
+    taskset -c "$server_cores" "$server_exe" --data-dir "$dir" --port "$server_port" --access-log off \
+        --threads 16 "$@" >"$dir/server.log" 2>&1 &
+    server_pid=$!
+    for _ in $(seq 600); do
+        curl -sf "http://127.0.0.1:$server_port/v1/health" >/dev/null 2>&1 && return
+        sleep 0.1
+    done
+    echo "leaderboard_vs_redis.sh: the server did not start:" >&2
+    cat "$dir/server.log" >&2
+    exit 1
+}
+stop_server() {
+    kill "$server_pid"
+    wait "$server_pid" 2>/dev/null || true
+    server_pid=""
+}
+
+# The schema comes from the server itself; the rows from one statement.
+start_server
+stop_server
+sqlite3 "$dir/pentashot-server.sqlite3" <<SQL
+BEGIN;
+WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 999 + $players)
+INSERT INTO accounts (id, device, secret_hash, created_at) SELECT i, 'bulk-' || i, '', 0 FROM n;
+INSERT INTO scores (account_id, statistic, value, updated_at)
+    SELECT id, 'PlayerScore', abs(random()) % 1000000, 0 FROM accounts;
+COMMIT;
+SQL
+
+taskset -c "$server_cores" redis-server --port "$redis_port" --bind 127.0.0.1 --save '' --appendonly no \
+    --dir "$dir" --daemonize yes --pidfile "$dir/redis.pid" >/dev/null
+for _ in $(seq 100); do redis-cli -p "$redis_port" ping >/dev/null 2>&1 && break; sleep 0.05; done
+sqlite3 "$dir/pentashot-server.sqlite3" \
+    "SELECT 'ZADD bench:scores ' || value || ' ' || account_id FROM scores" |
+    redis-cli -p "$redis_port" --pipe >/dev/null
+
+printf '%-44s %12s %9s %9s\n' "what (50 connections, 2 client threads)" "per second" "p50 ms" "p99 ms"
+redis_line=$(taskset -c "$client_cores" redis-benchmark -p "$redis_port" -c 50 --threads 2 \
+    -n $((seconds * 100000)) -q --csv ZREVRANGE bench:scores 0 9 WITHSCORES | tail -1)
+# "test","rps","avg_latency_ms","min_latency_ms","p50_latency_ms","p95_latency_ms","p99_latency_ms",...
+IFS=, read -r _ rps _ _ p50 _ p99 _ <<<"${redis_line//\"/}"
+printf '%-44s %12.0f %9s %9s\n' "redis-benchmark ZREVRANGE 0 9 WITHSCORES" "$rps" "$p50" "$p99"
+
+cat >"$dir/auth.lua" <<'LUA'
+local token = os.getenv("SESSION")
+wrk.headers["Authorization"] = "Bearer " .. token
+LUA
+
+run_wrk() {  # label path
+    local out
+    out=$(SESSION=$session taskset -c "$client_cores" wrk -t 2 -c 50 -d "${seconds}s" --latency \
+        -s "$dir/auth.lua" "http://127.0.0.1:$server_port$2")
+    if grep -q "Non-2xx" <<<"$out"; then
+        echo "leaderboard_vs_redis.sh: $1 answered errors:" >&2
+        echo "$out" >&2
+        exit 1
+    fi
+    local rate p50 p99
+    rate=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
+    p50=$(awk '$1 == "50%" {print $2}' <<<"$out")
+    p99=$(awk '$1 == "99%" {print $2}' <<<"$out")
+    printf '%-44s %12.0f %9s %9s\n' "$1" "$rate" "$p50" "$p99"
+}
+
+measure_server() {  # label, extra flags
+    local label=$1
+    shift
+    start_server "$@"
+    local login
+    readers=$((readers + 1))  # a new account each run: the data folder is shared
+    login=$(curl -sf -X POST -H 'Content-Type: application/json' -d "{\"device\":\"bench-reader-$readers\"}" \
+        "http://127.0.0.1:$server_port/v1/login")
+    session=$(sed -E 's/.*"session":"([0-9a-f]+)".*/\1/' <<<"$login")
+    curl -sf -X POST -H "Authorization: Bearer $session" -H 'Idempotency-Key: score' \
+        -H 'Content-Type: application/json' -d '{"amount": 500000}' \
+        "http://127.0.0.1:$server_port/v1/functions/UpdateHighScore" >/dev/null
+    run_wrk "server top 10, $label" "/v1/leaderboard?max=10"
+    run_wrk "server around player, $label" "/v1/leaderboard/around?max=10"
+    stop_server
+}
+
+readers=0
+measure_server "in-process index"
+measure_server "Redis index" --rank-index "redis://127.0.0.1:$redis_port/bench:server-index"
