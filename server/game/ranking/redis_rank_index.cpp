@@ -107,10 +107,17 @@ class RedisRankIndex : public RankIndex {
     }
 
     std::vector<RankedEntry> Around(long long account, long long count) const override {
+        if (count <= 0) return {};
         Lease c(*this);
-        Reply rank = Command(c, {"ZREVRANK", key_, std::to_string(account)});
-        if (rank->type != REDIS_REPLY_INTEGER || count <= 0) return {};
-        long long size = Command(c, {"ZCARD", key_})->integer;
+        // The rank and the size in one round trip.
+        std::string member = std::to_string(account);
+        const char* rankArgs[] = {"ZREVRANK", key_.c_str(), member.c_str()};
+        const char* sizeArgs[] = {"ZCARD", key_.c_str()};
+        redisAppendCommandArgv(c, 3, rankArgs, nullptr);
+        redisAppendCommandArgv(c, 2, sizeArgs, nullptr);
+        Reply rank = NextReply(c), counted = NextReply(c);
+        if (rank->type != REDIS_REPLY_INTEGER) return {};
+        long long size = counted->integer;
         long long start = std::max(0LL, std::min(rank->integer - (count - 1) / 2, size - count));
         return RangeOn(c, start, count);
     }
@@ -179,6 +186,15 @@ class RedisRankIndex : public RankIndex {
         return reply;
     }
 
+    // The next reply of a pipeline; an error reply is returned, not thrown, so the rest are still read
+    // and the connection stays in step.
+    static Reply NextReply(redisContext* c) {
+        void* raw = nullptr;
+        if (redisGetReply(c, &raw) != REDIS_OK || !raw)
+            throw std::runtime_error("Redis is unreachable: " + std::string(c->errstr));
+        return Reply(static_cast<redisReply*>(raw));
+    }
+
     std::optional<long long> Score(redisContext* c, long long account) const {
         Reply reply = Command(c, {"ZSCORE", key_, std::to_string(account)});
         if (reply->type != REDIS_REPLY_STRING) return std::nullopt;
@@ -208,13 +224,8 @@ class RedisRankIndex : public RankIndex {
             const char* argv[] = {"ZCOUNT", key_.c_str(), min.c_str(), "+inf"};
             redisAppendCommandArgv(c, 4, argv, nullptr);
         }
-        for (std::size_t f : firsts) {
-            void* raw = nullptr;
-            if (redisGetReply(c, &raw) != REDIS_OK || !raw)
-                throw std::runtime_error("Redis is unreachable: " + std::string(c->errstr));
-            Reply counted(static_cast<redisReply*>(raw));
-            out[f].position = counted->integer;
-        }
+        for (std::size_t f : firsts)
+            out[f].position = NextReply(c)->integer;
         for (std::size_t i = 1; i < out.size(); ++i)
             if (out[i].score == out[i - 1].score) out[i].position = out[i - 1].position;
         return out;
