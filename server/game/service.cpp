@@ -193,7 +193,7 @@ HttpReply GameService::Login(const std::string& body) {
 std::optional<long long> GameService::Authenticate(const std::string& token) {
     if (token.empty() || token.size() > 256) return std::nullopt;
     std::string digest = Sha256Hex(token);
-    if (auto [check, account] = FromSessionCache(digest, true); check == SessionCheck::kFresh) return account;
+    if (auto cached = FromSessionCache(digest, true)) return cached;
     long long now = clock_.NowSeconds(), nowMs = NowMs();
     // Started by another server process on the same database, before a restart, or not checked for a
     // while: a logout anywhere deletes the row.
@@ -212,25 +212,22 @@ std::optional<long long> GameService::Authenticate(const std::string& token) {
     return rows[0].Int(0);
 }
 
-std::pair<GameService::SessionCheck, long long> GameService::FromSessionCache(const std::string& digest,
-                                                                              bool wait) {
+std::optional<long long> GameService::FromSessionCache(const std::string& digest, bool wait) {
     std::shared_lock sessions(sessionsMutex_, std::defer_lock);
     if (wait)
         sessions.lock();
     else if (!sessions.try_lock())
-        return {SessionCheck::kBusy, 0};
+        return std::nullopt;
     auto found = sessions_.find(digest);
     if (found == sessions_.end() || NowMs() - found->second.checkedMs >= config_.sessionCacheMs ||
         found->second.expiresAt <= clock_.NowSeconds())
-        return {SessionCheck::kStale, 0};
-    return {SessionCheck::kFresh, found->second.account};
+        return std::nullopt;
+    return found->second.account;
 }
 
 std::optional<long long> GameService::CachedSession(const std::string& token) {
     if (token.empty() || token.size() > 256) return std::nullopt;
-    auto [check, account] = FromSessionCache(Sha256Hex(token), false);
-    if (check != SessionCheck::kFresh) return std::nullopt;
-    return account;
+    return FromSessionCache(Sha256Hex(token), false);
 }
 
 HttpReply GameService::Logout(const std::string& token) {

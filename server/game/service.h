@@ -160,10 +160,9 @@ class GameService {
     RankRead AroundRead(long long account, long long count);
     // Nothing only when `wait` is false and the read would wait (a shared index, or its lock held).
     std::optional<HttpReply> Leaderboard(const RankRead& read, bool wait);
-    enum class SessionCheck { kFresh, kStale, kBusy };
-    // The account of a session this server checked within the session cache time; kBusy when `wait` is
-    // false and the cache is locked.
-    std::pair<SessionCheck, long long> FromSessionCache(const std::string& digest, bool wait);
+    // The account of a live session this server checked within the session cache time; nothing when
+    // it did not, or when `wait` is false and the cache is locked.
+    std::optional<long long> FromSessionCache(const std::string& digest, bool wait);
     void Rebuild();
     // Runs index updates after a commit; a failing index is marked stale and rebuilt by the sync.
     void ApplyToIndex(const std::vector<std::function<void()>>& steps);
