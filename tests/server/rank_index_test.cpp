@@ -153,7 +153,9 @@ TEST(LeaderboardJsonTest, IsWhatTheJsonLibraryWouldWrite) {
                                             "",
                                             "quote\" back\\slash",
                                             "tab\tnew\nline\r",
-                                            std::string("nul\0bell\x07" "esc\x1b", 13),
+                                            std::string("nul\0bell\x07"
+                                                        "esc\x1b",
+                                                        13),
                                             "Zo\xC3\xAB \xE6\x88\x98",
                                             "\x7f"};
     for (std::size_t count : {std::size_t{0}, std::size_t{1}, names.size()}) {
