@@ -12,7 +12,7 @@ packages=(
   libsqlite3-dev libssl-dev openssl xvfb xauth fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libpqxx-dev libhiredis-dev postgresql redis-server libboost-dev faketime sqlite3
-  help2man desktop-file-utils appstream systemd curl
+  help2man desktop-file-utils appstream systemd curl wrk
 )
 [ "$browser" = 1 ] && packages+=(chromium nodejs)
 missing=()
