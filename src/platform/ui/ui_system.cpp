@@ -91,24 +91,34 @@ std::vector<Canvas*> UiSystem::CanvasesInOrder() const {
     return out;
 }
 
-void UiSystem::LayoutTree(GameObject& object) {
+// Top-down, each rectangle worked out once and handed to the children, rather than every control climbing
+// to its canvas again.
+void UiSystem::LayoutTree(GameObject& object, std::optional<Rect> within) {
     for (std::size_t i = 0; i < object.components().size(); ++i) {
         Component& c = *object.components()[i];
         if (!c.isActiveAndEnabled()) continue;
         if (auto* hook = dynamic_cast<LayoutHook*>(&c)) hook->Layout();
     }
+    // Taken after the object's own hooks, which may resize it.
+    std::optional<Rect> own;
+    if (auto* rt = object.GetComponent<RectTransform>()) own = within ? rt->RectWithin(*within) : rt->rect();
     for (Transform* child : object.transform().children()) {
         GameObject& o = *child->gameObject();
         if (!o.activeSelf()) continue;
-        if (auto* rt = o.GetComponent<RectTransform>()) rt->Apply();
-        LayoutTree(o);
+        if (auto* rt = o.GetComponent<RectTransform>()) {
+            if (own)
+                rt->ApplyWithin(*own);
+            else
+                rt->Apply();
+        }
+        LayoutTree(o, own);
     }
 }
 
 void UiSystem::UpdateLayout() {
     for (Canvas* canvas : CanvasesInOrder()) {
         DriveCanvas(*canvas);
-        LayoutTree(*canvas->gameObject());
+        LayoutTree(*canvas->gameObject(), std::nullopt);  // a root's rect() is the canvas's
     }
 }
 
