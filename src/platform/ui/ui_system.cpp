@@ -97,7 +97,9 @@ void UiSystem::LayoutTree(GameObject& object, std::optional<Rect> within) {
     for (std::size_t i = 0; i < object.components().size(); ++i) {
         Component& c = *object.components()[i];
         if (!c.isActiveAndEnabled()) continue;
-        if (auto* hook = dynamic_cast<LayoutHook*>(&c)) hook->Layout();
+        auto [known, added] = layoutHookTypes_.try_emplace(&typeid(c), false);
+        if (added) known->second = dynamic_cast<LayoutHook*>(&c) != nullptr;
+        if (known->second) dynamic_cast<LayoutHook&>(c).Layout();
     }
     // Taken after the object's own hooks, which may resize it.
     std::optional<Rect> own;
