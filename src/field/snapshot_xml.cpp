@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -205,6 +206,32 @@ class Reader {
         return found;
     }
 
+    // The children of an entry, found in one pass over them rather than one per name: `found[i]` is the
+    // element named `names[i]` and `seen[i]` how many there are.
+    template <std::size_t N>
+    static void Children(pugi::xml_node parent, const char* const (&names)[N], pugi::xml_node (&found)[N],
+                         int (&seen)[N]) {
+        for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element) continue;
+            const char* name = child.name();
+            for (std::size_t i = 0; i < N; ++i)
+                if (name[0] == names[i][0] && std::strcmp(name, names[i]) == 0) {
+                    found[i] = child;
+                    ++seen[i];
+                    break;
+                }
+        }
+    }
+    // One of those children, with the problems Single gives.
+    pugi::xml_node Only(pugi::xml_node found, int seen, const char* name, const Where& at) {
+        if (seen > 1) {
+            Problem(at.Text(), std::string("more than one <") + name + ">");
+            return {};
+        }
+        if (seen == 0) Problem(at.Text(), std::string("missing <") + name + ">");
+        return found;
+    }
+
     // The element's text with its character and entity references replaced (the document is parsed
     // without pugixml's own replacement, which cuts the text short at a reference to U+0000); a problem
     // named at `where` and nullopt for a reference that no XML text may hold.
@@ -273,8 +300,8 @@ class Reader {
         }
     }
 
-    bool Name(pugi::xml_node parent, const char* name, const Where& entry, std::string& out) {
-        pugi::xml_node node = Single(parent, name, entry);
+    bool Name(pugi::xml_node found, int seen, const char* name, const Where& entry, std::string& out) {
+        pugi::xml_node node = Only(found, seen, name, entry);
         if (!node) return false;
         const Where at = entry.Child(name);
         std::optional<std::string> text = TextOf(node, at);
@@ -292,15 +319,19 @@ class Reader {
         return true;
     }
 
-    bool Floats(pugi::xml_node parent, const char* name, const Where& entry, float* out,
-                const char* components, float limit) {
-        pugi::xml_node node = Single(parent, name, entry);
+    template <std::size_t N>
+    bool Floats(pugi::xml_node found, int seen, const char* name, const Where& entry, float* out,
+                const char* const (&components)[N], float limit) {
+        pugi::xml_node node = Only(found, seen, name, entry);
         if (!node) return false;
         bool ok = true;
         const Where field = entry.Child(name);
-        for (int i = 0; components[i] != '\0'; ++i) {
-            const char part[2] = {components[i], '\0'};
-            pugi::xml_node value = Single(node, part, field);
+        pugi::xml_node values[N];
+        int counts[N]{};
+        Children(node, components, values, counts);
+        for (std::size_t i = 0; i < N; ++i) {
+            const char* part = components[i];
+            pugi::xml_node value = Only(values[i], counts[i], part, field);
             if (!value) {
                 ok = false;
                 continue;
@@ -331,13 +362,19 @@ class Reader {
     }
 
     void Entry(pugi::xml_node node, int number) {
+        static constexpr const char* kParts[] = {"prefabName", "position", "rotation", "tag"};
+        static constexpr const char* kPosition[] = {"x", "y", "z"};
+        static constexpr const char* kRotation[] = {"x", "y", "z", "w"};
         const Where entry{"CubeInfo", number};
+        pugi::xml_node parts[4];
+        int seen[4]{};
+        Children(node, kParts, parts, seen);
         CubeInfo cube;
         float p[3]{}, q[4]{};
-        bool ok = Name(node, "prefabName", entry, cube.prefabName);
-        ok = Floats(node, "position", entry, p, "xyz", kMaxSnapshotCoordinate) && ok;
-        ok = Floats(node, "rotation", entry, q, "xyzw", HUGE_VALF) && ok;
-        ok = Name(node, "tag", entry, cube.tag) && ok;
+        bool ok = Name(parts[0], seen[0], kParts[0], entry, cube.prefabName);
+        ok = Floats(parts[1], seen[1], kParts[1], entry, p, kPosition, kMaxSnapshotCoordinate) && ok;
+        ok = Floats(parts[2], seen[2], kParts[2], entry, q, kRotation, HUGE_VALF) && ok;
+        ok = Name(parts[3], seen[3], kParts[3], entry, cube.tag) && ok;
         if (!ok) return;
         cube.position = {p[0], p[1], p[2]};
         // A rotation of another length would scale the object and its children. Rounding is put right;
