@@ -84,11 +84,14 @@ RectTransform* RectTransform::parentRect() const {
 
 Rect RectTransform::ParentLocalRect() const {
     Transform* p = transform().parent();
-    if (p == nullptr) return ScreenRect();
-    GameObject& parent = *p->gameObject();
+    return p == nullptr ? ScreenRect() : LocalRectOf(*p->gameObject());
+}
+
+Rect LocalRectOf(const GameObject& parent) {
     if (IsCanvasRoot(parent)) return CanvasLocalRect(*parent.GetComponent<Canvas>());
     if (auto* rt = parent.GetComponent<RectTransform>()) return rt->rect();
     // A plain object between the canvas and this control: the screen as that object sees it.
+    const Transform* p = &parent.transform();
     Rect s = ScreenRect();
     std::array<Vec2, 4> corners;
     Vec2 pts[4] = {s.min(), {s.x, s.y + s.height}, s.max(), {s.x + s.width, s.y}};

@@ -92,6 +92,9 @@ bool IsCanvasRoot(const GameObject& object);
 // A canvas root's rectangle in its own space: the screen in reference pixels, centred on the origin, less
 // its bottom safe area.
 Rect CanvasLocalRect(const Canvas& canvas);
+// The rectangle that a control placed under `parent` is placed in, in the parent's own space: a canvas
+// root's, a control's rect(), or the screen as a plain object sees it.
+Rect LocalRectOf(const GameObject& parent);
 // Puts a canvas root over the screen: centred, unrotated, scaled by the canvas's scale factor.
 void DriveCanvas(Canvas& canvas);
 

@@ -92,8 +92,8 @@ std::vector<Canvas*> UiSystem::CanvasesInOrder() const {
 }
 
 // Top-down, each rectangle worked out once and handed to the children, rather than every control climbing
-// to its canvas again.
-void UiSystem::LayoutTree(GameObject& object, std::optional<Rect> within) {
+// to its canvas again. `within` is the parent's rectangle, when the pass already has it.
+void UiSystem::LayoutTree(GameObject& object, RectTransform* rect, std::optional<Rect> within) {
     for (std::size_t i = 0; i < object.components().size(); ++i) {
         Component& c = *object.components()[i];
         if (!c.isActiveAndEnabled()) continue;
@@ -102,25 +102,20 @@ void UiSystem::LayoutTree(GameObject& object, std::optional<Rect> within) {
         if (known->second) dynamic_cast<LayoutHook&>(c).Layout();
     }
     // Taken after the object's own hooks, which may resize it.
-    std::optional<Rect> own;
-    if (auto* rt = object.GetComponent<RectTransform>()) own = within ? rt->RectWithin(*within) : rt->rect();
+    Rect own = rect != nullptr && within ? rect->RectWithin(*within) : LocalRectOf(object);
     for (Transform* child : object.transform().children()) {
         GameObject& o = *child->gameObject();
         if (!o.activeSelf()) continue;
-        if (auto* rt = o.GetComponent<RectTransform>()) {
-            if (own)
-                rt->ApplyWithin(*own);
-            else
-                rt->Apply();
-        }
-        LayoutTree(o, own);
+        RectTransform* childRect = o.GetComponent<RectTransform>();
+        if (childRect != nullptr) childRect->ApplyWithin(own);  // under a canvas root, so no root itself
+        LayoutTree(o, childRect, own);
     }
 }
 
 void UiSystem::UpdateLayout() {
     for (Canvas* canvas : CanvasesInOrder()) {
         DriveCanvas(*canvas);
-        LayoutTree(*canvas->gameObject(), std::nullopt);  // a root's rect() is the canvas's
+        LayoutTree(*canvas->gameObject(), canvas->gameObject()->GetComponent<RectTransform>(), std::nullopt);
     }
 }
 

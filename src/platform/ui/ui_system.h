@@ -88,8 +88,7 @@ class UiSystem : public EngineSystem {
     void CollectTargets(GameObject& object, std::optional<Rect> clip, bool blocks,
                         std::vector<Target>& out) const;
     void DrawTree(GameObject& object, DrawState state, DrawList& list) const;
-    // `within` is the object's parent rectangle when the pass already knows it.
-    void LayoutTree(GameObject& object, std::optional<Rect> within);
+    void LayoutTree(GameObject& object, RectTransform* rect, std::optional<Rect> within);
 
     void Press(Vec2 position, std::size_t eventIndex);
     void Move(Vec2 position);
