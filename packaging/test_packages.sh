@@ -17,6 +17,7 @@ game="$scratch/game" server="$scratch/server"
 dpkg-deb -x "$game_deb" "$game"
 dpkg-deb -x "$server_deb" "$server"
 dpkg-deb -f "$game_deb" Depends | grep -q libsdl2 || fail "the game's package does not depend on SDL"
+dpkg-deb -f "$game_deb" Depends | grep -q libcurl4 || fail "the game's package does not depend on libcurl, which it opens at run time"
 
 # The game, from the scratch root.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

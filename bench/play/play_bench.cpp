@@ -2,6 +2,8 @@
 // together; and autoplay throughput over a whole level without drawing.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -106,10 +108,17 @@ void BM_BusyFrame_Whole(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyFrame_Whole)->Arg(0)->Arg(1)->ArgName("drawn")->Unit(benchmark::kMicrosecond);
 
-// Simulated frames per second for the game's level 1, played to its end by the autoplayer, not drawn.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Simulated frames per second for the game's level 1, played to its end by the autoplayer, not drawn: per
+// wall second, and per second of this thread's CPU time, which a busy machine disturbs less.
 void BM_AutoplayLevel(benchmark::State& state) {
     long long frames = 0;
-    double seconds = 0;
+    double seconds = 0, cpuSeconds = 0;
     for (auto _ : state) {
         auto dir = Scratch("autoplay");
         eng::EngineOptions options;
@@ -123,17 +132,20 @@ void BM_AutoplayLevel(benchmark::State& state) {
         auto* player = app.engine().world().CreateObject("Autoplayer")->AddComponent<Autoplayer>();
         player->Drive(app.engine());
         auto start = std::chrono::steady_clock::now();
+        double cpuStart = ThreadCpuSeconds();
         long long ran = 0;
         while (!player->finished() && ran < 200000) {
             app.engine().Step();
             ++ran;
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpuSeconds += ThreadCpuSeconds() - cpuStart;
         frames += ran;
         if (!player->finished()) state.SkipWithError("the level did not end");
     }
     state.counters["frames"] = double(frames) / double(state.iterations());
     state.counters["simulated_fps"] = double(frames) / seconds;
+    state.counters["simulated_fps_cpu"] = double(frames) / cpuSeconds;
 }
 BENCHMARK(BM_AutoplayLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
 

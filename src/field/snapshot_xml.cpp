@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -154,6 +155,28 @@ const char* BadName(std::string_view s) {
     return nullptr;
 }
 
+// Where a problem lies, spelt out only when there is one: a wave's reading makes thousands of places and
+// rarely needs any.
+struct Where {
+    std::string_view entry;  // "BuildingInfo", or "CubeInfo" with its number
+    int number = 0;          // 0: none
+    const char* name = nullptr;
+    const char* part = nullptr;
+
+    Where Child(const char* child) const {
+        Where w = *this;
+        (name == nullptr ? w.name : w.part) = child;
+        return w;
+    }
+    std::string Text() const {
+        std::string text(entry);
+        if (number > 0) text += " " + std::to_string(number);
+        if (name != nullptr) text += std::string("/") + name;
+        if (part != nullptr) text += std::string("/") + part;
+        return text;
+    }
+};
+
 class Reader {
   public:
     Reader(std::string_view file, SnapshotReadResult& out) : file_(file), out_(out) {}
@@ -170,29 +193,55 @@ class Reader {
     }
 
     // The one child element named `name`; a problem when there is none or more than one.
-    pugi::xml_node Single(pugi::xml_node parent, const char* name, const std::string& entry) {
+    pugi::xml_node Single(pugi::xml_node parent, const char* name, const Where& at) {
         pugi::xml_node found;
         for (pugi::xml_node child = parent.child(name); child; child = child.next_sibling(name)) {
             if (found) {
-                Problem(entry, std::string("more than one <") + name + ">");
+                Problem(at.Text(), std::string("more than one <") + name + ">");
                 return {};
             }
             found = child;
         }
-        if (!found) Problem(entry, std::string("missing <") + name + ">");
+        if (!found) Problem(at.Text(), std::string("missing <") + name + ">");
+        return found;
+    }
+
+    // The children of an entry, found in one pass over them rather than one per name: `found[i]` is the
+    // element named `names[i]` and `seen[i]` how many there are.
+    template <std::size_t N>
+    static void Children(pugi::xml_node parent, const char* const (&names)[N], pugi::xml_node (&found)[N],
+                         int (&seen)[N]) {
+        for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element) continue;
+            const char* name = child.name();
+            for (std::size_t i = 0; i < N; ++i)
+                if (name[0] == names[i][0] && std::strcmp(name, names[i]) == 0) {
+                    found[i] = child;
+                    ++seen[i];
+                    break;
+                }
+        }
+    }
+    // One of those children, with the problems Single gives.
+    pugi::xml_node Only(pugi::xml_node found, int seen, const char* name, const Where& at) {
+        if (seen > 1) {
+            Problem(at.Text(), std::string("more than one <") + name + ">");
+            return {};
+        }
+        if (seen == 0) Problem(at.Text(), std::string("missing <") + name + ">");
         return found;
     }
 
     // The element's text with its character and entity references replaced (the document is parsed
     // without pugixml's own replacement, which cuts the text short at a reference to U+0000); a problem
     // named at `where` and nullopt for a reference that no XML text may hold.
-    std::optional<std::string> TextOf(pugi::xml_node node, const std::string& where) {
+    std::optional<std::string> TextOf(pugi::xml_node node, const Where& at) {
         std::string text;
         for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
             if (child.type() == pugi::node_cdata) text += child.value();
             if (child.type() != pugi::node_pcdata) continue;
             if (const char* bad = Unescape(child.value(), text)) {
-                Problem(where, bad);
+                Problem(at.Text(), bad);
                 return std::nullopt;
             }
         }
@@ -251,38 +300,44 @@ class Reader {
         }
     }
 
-    bool Name(pugi::xml_node parent, const char* name, const std::string& entry, std::string& out) {
-        pugi::xml_node node = Single(parent, name, entry);
+    bool Name(pugi::xml_node found, int seen, const char* name, const Where& entry, std::string& out) {
+        pugi::xml_node node = Only(found, seen, name, entry);
         if (!node) return false;
-        std::optional<std::string> text = TextOf(node, entry + "/" + name);
+        const Where at = entry.Child(name);
+        std::optional<std::string> text = TextOf(node, at);
         if (!text) return false;
         out = std::move(*text);
         if (out.size() > kMaxSnapshotName) {
-            Problem(entry + "/" + name,
+            Problem(at.Text(),
                     "'" + ShownText(out) + "' is longer than " + std::to_string(kMaxSnapshotName) + " bytes");
             return false;
         }
         if (const char* bad = BadName(out)) {
-            Problem(entry + "/" + name, std::string("'") + ShownText(out) + "' " + bad);
+            Problem(at.Text(), std::string("'") + ShownText(out) + "' " + bad);
             return false;
         }
         return true;
     }
 
-    bool Floats(pugi::xml_node parent, const char* name, const std::string& entry, float* out,
-                const char* components, float limit) {
-        pugi::xml_node node = Single(parent, name, entry);
+    template <std::size_t N>
+    bool Floats(pugi::xml_node found, int seen, const char* name, const Where& entry, float* out,
+                const char* const (&components)[N], float limit) {
+        pugi::xml_node node = Only(found, seen, name, entry);
         if (!node) return false;
         bool ok = true;
-        std::string where = entry + "/" + name;
-        for (int i = 0; components[i] != '\0'; ++i) {
-            const char part[2] = {components[i], '\0'};
-            pugi::xml_node value = Single(node, part, where);
+        const Where field = entry.Child(name);
+        pugi::xml_node values[N];
+        int counts[N]{};
+        Children(node, components, values, counts);
+        for (std::size_t i = 0; i < N; ++i) {
+            const char* part = components[i];
+            pugi::xml_node value = Only(values[i], counts[i], part, field);
             if (!value) {
                 ok = false;
                 continue;
             }
-            std::optional<std::string> read = TextOf(value, where + "/" + part);
+            const Where at = field.Child(part);
+            std::optional<std::string> read = TextOf(value, at);
             if (!read) {
                 ok = false;
                 continue;
@@ -290,13 +345,13 @@ class Reader {
             const std::string& text = *read;
             std::optional<float> f = ParseFloat(text);
             if (!f) {
-                Problem(where + "/" + part, "not a float: '" + ShownText(text) + "'");
+                Problem(at.Text(), "not a float: '" + ShownText(text) + "'");
                 ok = false;
             } else if (!std::isfinite(*f)) {
-                Problem(where + "/" + part, "not a finite number: '" + ShownText(Trim(text)) + "'");
+                Problem(at.Text(), "not a finite number: '" + ShownText(Trim(text)) + "'");
                 ok = false;
             } else if (std::abs(*f) > limit) {
-                Problem(where + "/" + part,
+                Problem(at.Text(),
                         FormatFloat(*f) + " is outside -" + FormatFloat(limit) + " to " + FormatFloat(limit));
                 ok = false;
             } else {
@@ -307,13 +362,19 @@ class Reader {
     }
 
     void Entry(pugi::xml_node node, int number) {
-        std::string entry = "CubeInfo " + std::to_string(number);
+        static constexpr const char* kParts[] = {"prefabName", "position", "rotation", "tag"};
+        static constexpr const char* kPosition[] = {"x", "y", "z"};
+        static constexpr const char* kRotation[] = {"x", "y", "z", "w"};
+        const Where entry{"CubeInfo", number};
+        pugi::xml_node parts[4];
+        int seen[4]{};
+        Children(node, kParts, parts, seen);
         CubeInfo cube;
         float p[3]{}, q[4]{};
-        bool ok = Name(node, "prefabName", entry, cube.prefabName);
-        ok = Floats(node, "position", entry, p, "xyz", kMaxSnapshotCoordinate) && ok;
-        ok = Floats(node, "rotation", entry, q, "xyzw", HUGE_VALF) && ok;
-        ok = Name(node, "tag", entry, cube.tag) && ok;
+        bool ok = Name(parts[0], seen[0], kParts[0], entry, cube.prefabName);
+        ok = Floats(parts[1], seen[1], kParts[1], entry, p, kPosition, kMaxSnapshotCoordinate) && ok;
+        ok = Floats(parts[2], seen[2], kParts[2], entry, q, kRotation, HUGE_VALF) && ok;
+        ok = Name(parts[3], seen[3], kParts[3], entry, cube.tag) && ok;
         if (!ok) return;
         cube.position = {p[0], p[1], p[2]};
         // A rotation of another length would scale the object and its children. Rounding is put right;
@@ -322,9 +383,10 @@ class Reader {
         if (!IsNearUnitRotation(rotation)) {
             const double n = std::sqrt(double(q[0]) * q[0] + double(q[1]) * q[1] + double(q[2]) * q[2] +
                                        double(q[3]) * q[3]);
-            Problem(entry + "/rotation", n == 0 ? std::string("is zero, not a rotation")
-                                                : "has length " + FormatFloat(float(n)) +
-                                                      ", not a rotation (a quaternion of length 1)");
+            Problem(entry.Child("rotation").Text(), n == 0
+                                                        ? std::string("is zero, not a rotation")
+                                                        : "has length " + FormatFloat(float(n)) +
+                                                              ", not a rotation (a quaternion of length 1)");
             return;
         }
         cube.rotation = NormalisedRotation(rotation);
@@ -361,7 +423,7 @@ class Reader {
             Problem("", "the root element is <" + ShownText(root.name()) + ">, expected <BuildingInfo>");
             return;
         }
-        pugi::xml_node list = Single(root, "cubeList", "BuildingInfo");
+        pugi::xml_node list = Single(root, "cubeList", Where{"BuildingInfo"});
         if (!list) return;
         std::size_t entries = 0;
         for (pugi::xml_node cube = list.child("CubeInfo"); cube; cube = cube.next_sibling("CubeInfo"))

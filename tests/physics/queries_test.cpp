@@ -248,5 +248,43 @@ TEST_F(PhysicsTest, QueriesFollowTransformsAndSwitchesWithoutAStep) {
     EXPECT_FALSE(Physics2D::Raycast({3, -5}, {0, 1}));
 }
 
+// What the sync before a query passes over must be what cannot have moved: moves made above the object,
+// and a change of parent that keeps the local pose, are all met.
+TEST_F(PhysicsTest, QueriesFollowMovesMadeAboveTheObject) {
+    eng::GameObject* left = world->CreateObject("Left");
+    left->transform().SetPosition({0, 0, 0});
+    eng::GameObject* right = world->CreateObject("Right");
+    right->transform().SetPosition({10, 0, 0});
+    eng::GameObject* box = world->CreateObject("Box", &left->transform());
+    box->AddComponent<eng::BoxCollider2D>();
+    eng::GameObject* ball = world->CreateObject("Ball", &left->transform());
+    ball->transform().SetLocalPosition({0, 5, 0});
+    ball->AddComponent<eng::Rigidbody2D>()->gravityScale = 0;
+    ball->AddComponent<eng::CircleCollider2D>()->radius = 0.5f;
+    ASSERT_NE(Physics2D::OverlapPoint({0, 0}), nullptr);
+    ASSERT_NE(Physics2D::OverlapPoint({0, 5}), nullptr);
+
+    left->transform().SetPosition({3, 0, 0});
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+    EXPECT_NE(Physics2D::OverlapPoint({3, 0}), nullptr);
+    EXPECT_NE(Physics2D::OverlapPoint({3, 5}), nullptr);
+
+    // Both holders were set as often, so only the change of parent itself tells that the pose moved.
+    left->transform().SetPosition({0, 0, 0});
+    right->transform().SetPosition({10, 0, 0});
+    right->transform().SetPosition({10, 0, 0});
+    ASSERT_NE(Physics2D::OverlapPoint({0, 0}), nullptr);
+    box->transform().SetParent(&right->transform(), false);
+    ball->transform().SetParent(&right->transform(), false);
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+    EXPECT_NE(Physics2D::OverlapPoint({10, 0}), nullptr);
+    EXPECT_NE(Physics2D::OverlapPoint({10, 5}), nullptr);
+
+    // A holder's scale reaches the shapes below it.
+    right->transform().SetLocalScale({4, 1, 1});
+    EXPECT_NE(Physics2D::OverlapPoint({11.9f, 0}), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({12.1f, 0}), nullptr);
+}
+
 }  // namespace
 }  // namespace phystest

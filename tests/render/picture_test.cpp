@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/core/content_error.h"
 #include "platform/render/picture.h"
@@ -131,16 +132,47 @@ TEST(Picture, BadDescriptionsNameTheFileAndPlace) {
         {R"({"name": "a", "layers": [{"shape": "pentomino", "mask": ["..."]}]})", "/sprites/a/layers/0/mask"},
         {R"({"size": [10, 10], "shape": "rect"})", "/sprites"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.description);
-        try {
-            Make(c.description);
-            ADD_FAILURE() << "accepted";
-        } catch (const eng::ContentError& e) {
-            EXPECT_EQ(e.file(), "test.json");
-            EXPECT_EQ(e.where(), c.where);
+    // The library paints later, but finds the same faults when the picture is described.
+    eng::SpriteLibrary library;
+    const std::function<void(const char*)> entries[] = {
+        [](const char* text) { Make(text); },
+        [&library](const char* text) { library.Define(Json::parse(text), "test.json"); },
+    };
+    for (const auto& entry : entries)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.description);
+            try {
+                entry(c.description);
+                ADD_FAILURE() << "accepted";
+            } catch (const eng::ContentError& e) {
+                EXPECT_EQ(e.file(), "test.json");
+                EXPECT_EQ(e.where(), c.where);
+            }
         }
-    }
+}
+
+TEST(SpriteLibrary, PaintsWhenThePixelsAreFirstAskedFor) {
+    const char* first =
+        R"({"name": "P", "size": [40, 20], "layers": [{"shape": "circle", "color": "#ff0000"}]})";
+    const char* second =
+        R"({"name": "P", "size": [30, 30], "layers": [{"shape": "star", "color": "#00ff00"}]})";
+    eng::SpriteLibrary library;
+    library.Define(Json::parse(first), "test.json");
+    const eng::SpriteAsset* asset = library.Find("P");
+    ASSERT_NE(asset, nullptr);
+    EXPECT_FALSE(asset->painted());
+    EXPECT_EQ(library.Get("P").pixelSize(), eng::Vec2(40, 20));
+    EXPECT_FALSE(asset->painted());
+    EXPECT_EQ(asset->image().rgba, Make(first).image.rgba);
+    EXPECT_TRUE(asset->painted());
+
+    // Described again after painting: the new picture is painted, not the old one kept.
+    std::uint32_t version = asset->version;
+    library.Define(Json::parse(second), "test.json");
+    EXPECT_GT(asset->version, version);
+    EXPECT_FALSE(asset->painted());
+    EXPECT_EQ(asset->image().width, 30);
+    EXPECT_EQ(asset->image().rgba, Make(second).image.rgba);
 }
 
 TEST(SpriteLibrary, HandlesMadeBeforeTheDescriptionBecomeValid) {
@@ -166,16 +198,16 @@ TEST(SpriteLibrary, LoadsEveryContentPicture) {
         SCOPED_TRACE(name);
         const eng::SpriteAsset* a = library.Find(name);
         ASSERT_NE(a, nullptr);
-        EXPECT_GT(Coverage(a->image), 0);
+        EXPECT_GT(Coverage(a->image()), 0);
     }
     for (const char* letter : {"F", "I", "L", "N", "P", "T", "U", "V", "W", "X", "Y", "Z"}) {
         const eng::SpriteAsset* piece = library.Find(std::string("Piece") + letter);
         ASSERT_NE(piece, nullptr) << letter;
         // Five of the 32-pixel cells are covered at their centres.
         int cells = 0;
-        for (int y = 16; y < piece->image.height; y += 32)
-            for (int x = 16; x < piece->image.width; x += 32)
-                if (piece->image.At(x, y)[3] == 255) ++cells;
+        for (int y = 16; y < piece->image().height; y += 32)
+            for (int x = 16; x < piece->image().width; x += 32)
+                if (piece->image().At(x, y)[3] == 255) ++cells;
         EXPECT_EQ(cells, 5) << letter;
     }
 }

@@ -24,6 +24,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                         "' cannot become a child of its own descendant");
         return;
     }
+    version_ += 1 + (parent_ ? parent_->changeStamp() : 0);
     Vec3 pos = position();
     Quat rot = rotation();
     Vec3 scale = lossyScale();
@@ -42,7 +43,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetRotation(rot);
         Vec3 parentScale = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
-        localScale_ = {div(scale.x, parentScale.x), div(scale.y, parentScale.y), div(scale.z, parentScale.z)};
+        SetLocalScale(
+            {div(scale.x, parentScale.x), div(scale.y, parentScale.y), div(scale.z, parentScale.z)});
     }
     if (world != nullptr && wasActive != owner_->activeInHierarchy())
         world->OnActiveChanged(*owner_, wasActive);
@@ -95,7 +97,7 @@ Vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vec3 p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 Quat Transform::rotation() const {
@@ -103,7 +105,16 @@ Quat Transform::rotation() const {
 }
 
 void Transform::SetRotation(Quat q) {
-    localRotation_ = parent_ ? parent_->rotation().inverse() * q : q;
+    SetLocalRotation(parent_ ? parent_->rotation().inverse() * q : q);
+}
+
+// The sum over the chain of parents. Each version only grows, so any change up the chain makes the sum
+// grow; a new parent could bring a smaller sum, so SetParent first adds the old chain's whole sum.
+std::uint64_t Transform::changeStamp() const {
+    std::uint64_t stamp = 0;
+    for (const Transform* t = this; t != nullptr; t = t->parent_)
+        stamp += t->version_;
+    return stamp;
 }
 
 Vec3 Transform::lossyScale() const {

@@ -46,13 +46,22 @@ class Transform {
     bool IsChildOf(const Transform* ancestor) const;
 
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        ++version_;
+    }
     Quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat q) { localRotation_ = q; }
+    void SetLocalRotation(Quat q) {
+        localRotation_ = q;
+        ++version_;
+    }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        ++version_;
+    }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::Euler(deg); }
+    void SetLocalEulerAngles(Vec3 deg) { SetLocalRotation(Quat::Euler(deg)); }
 
     Vec3 position() const;
     void SetPosition(Vec3 p);
@@ -68,6 +77,10 @@ class Transform {
     Vec3 InverseTransformPoint(Vec3 world) const;
     void Translate(Vec3 delta) { SetPosition(position() + delta); }
 
+    // Grows whenever this transform or one above it is set, or when it moves under another parent: a reader
+    // that kept the last value knows, without working out the pose, that the pose has not changed.
+    std::uint64_t changeStamp() const;
+
   private:
     friend class GameObject;
     friend class World;
@@ -79,6 +92,7 @@ class Transform {
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
+    std::uint64_t version_ = 0;  // counts this transform's own changes (see changeStamp)
 };
 
 class GameObject : public Object {

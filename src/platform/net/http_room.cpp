@@ -1,9 +1,8 @@
 #include "platform/net/http_room.h"
 
-#include <curl/curl.h>
-
 #include <cmath>
-#include <mutex>
+
+#include "platform/net/curl_library.h"
 
 namespace eng::net {
 
@@ -13,14 +12,15 @@ struct HttpRoom::Transfer {
     std::string joinKey;
     int attempt = 0;
     std::chrono::steady_clock::time_point startAt;
+    const CurlLibrary* curl = nullptr;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string response;
 
     ~Transfer() { Release(); }
     void Release() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headers) curl_slist_free_all(headers);
+        if (easy) curl->easy_cleanup(easy);
+        if (headers) curl->slist_free_all(headers);
         easy = nullptr;
         headers = nullptr;
     }
@@ -39,18 +39,23 @@ bool Retryable(const HttpResult& r) {
 
 }  // namespace
 
-HttpRoom::HttpRoom() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi_ = curl_multi_init();
-}
+HttpRoom::HttpRoom() = default;
 
 HttpRoom::~HttpRoom() {
     for (auto& [easy, transfer] : transfers_)
-        curl_multi_remove_handle(multi_, easy);
+        curl_->multi_remove_handle(multi_, easy);
     transfers_.clear();
     waiting_.clear();
-    curl_multi_cleanup(multi_);
+    if (multi_ != nullptr) curl_->multi_cleanup(multi_);
+}
+
+bool HttpRoom::OpenCurl() {
+    if (curl_) return true;
+    if (!curlError_.empty()) return false;
+    curl_ = CurlLibrary::Open(curlError_);
+    if (!curl_) return false;
+    multi_ = curl_->multi_init();
+    return true;
 }
 
 HttpOperation HttpRoom::Send(HttpRequest request, HttpCallback done) {
@@ -79,9 +84,16 @@ void HttpRoom::Start(std::unique_ptr<Transfer> t) {
     t->response.clear();
     ++t->attempt;
     ++started_;
-    CURL* easy = curl_easy_init();
+    if (!OpenCurl()) {
+        // Without libcurl no attempt can go out: the request fails, with the reason, at the next poll.
+        unsent_.push_back(std::move(t));
+        return;
+    }
+    t->curl = curl_.get();
+    CURL* easy = curl_->easy_init();
     t->easy = easy;
     const HttpRequest& r = t->request;
+    auto curl_easy_setopt = curl_->easy_setopt;
     curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Append);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t->response);
@@ -97,13 +109,20 @@ void HttpRoom::Start(std::unique_ptr<Transfer> t) {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.c_str());
     }
     for (const auto& [name, value] : r.headers)
-        t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
+        t->headers = curl_->slist_append(t->headers, (name + ": " + value).c_str());
     if (t->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
-    curl_multi_add_handle(multi_, easy);
+    curl_->multi_add_handle(multi_, easy);
     transfers_.emplace(easy, std::move(t));
 }
 
 void HttpRoom::Poll() {
+    for (auto& t : std::exchange(unsent_, {})) {
+        HttpResult& r = t->shared->result;
+        r = HttpResult{};
+        r.attempts = t->attempt;
+        r.error = curlError_;
+        Complete(*t);
+    }
     auto now = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < waiting_.size();) {
         if (waiting_[i]->startAt <= now) {
@@ -116,13 +135,13 @@ void HttpRoom::Poll() {
     }
     if (transfers_.empty()) return;
     int running = 0;
-    curl_multi_perform(multi_, &running);
+    curl_->multi_perform(multi_, &running);
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+    while (CURLMsg* message = curl_->multi_info_read(multi_, &left)) {
         if (message->msg != CURLMSG_DONE) continue;
         CURL* easy = message->easy_handle;
         int code = message->data.result;
-        curl_multi_remove_handle(multi_, easy);
+        curl_->multi_remove_handle(multi_, easy);
         auto found = transfers_.find(easy);
         if (found == transfers_.end()) continue;
         auto transfer = std::move(found->second);
@@ -138,10 +157,10 @@ void HttpRoom::Finish(Transfer& t, int curlCode) {
     r.attempts = t.attempt;
     if (curlCode == CURLE_OK) {
         r.transportOk = true;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+        t.curl->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
         r.body = std::move(t.response);
     } else {
-        r.error = curl_easy_strerror(static_cast<CURLcode>(curlCode));
+        r.error = t.curl->easy_strerror(static_cast<CURLcode>(curlCode));
     }
     t.Release();
     if (Retryable(r) && t.attempt <= t.request.retries) {

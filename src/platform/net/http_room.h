@@ -16,6 +16,8 @@
 
 namespace eng::net {
 
+struct CurlLibrary;
+
 struct HttpRequest {
     std::string method = "GET";
     std::string url;
@@ -76,7 +78,7 @@ class HttpRoom : public EngineSystem {
     void Poll();
     void BeginFrame() override { Poll(); }
 
-    std::size_t inFlight() const { return transfers_.size() + waiting_.size(); }
+    std::size_t inFlight() const { return transfers_.size() + waiting_.size() + unsent_.size(); }
     long long requestsStarted() const { return started_; }  // attempts, retries included
 
   private:
@@ -84,10 +86,15 @@ class HttpRoom : public EngineSystem {
     void Start(std::unique_ptr<Transfer> transfer);
     void Finish(Transfer& transfer, int curlCode);
     void Complete(Transfer& transfer);
+    // Opens libcurl on the first request; false (and curlError_ says why) when it cannot be opened.
+    bool OpenCurl();
 
+    std::unique_ptr<CurlLibrary> curl_;
+    std::string curlError_;
     void* multi_ = nullptr;
     std::unordered_map<void*, std::unique_ptr<Transfer>> transfers_;  // by curl easy handle
     std::vector<std::unique_ptr<Transfer>> waiting_;                  // retries waiting for their back-off
+    std::vector<std::unique_ptr<Transfer>> unsent_;                   // failed for want of libcurl
     std::unordered_map<std::string, std::shared_ptr<HttpOperation::Shared>> joined_;
     long long started_ = 0;
 };

@@ -1,5 +1,5 @@
 // Percent-encoding of text for one part of a link (a path segment, a query value, a mail draft's subject
-// or body), by libcurl: everything but letters, digits and "-._~" is escaped, each byte on its own.
+// or body), as libcurl does it: everything but letters, digits and "-._~" is escaped, each byte on its own.
 #pragma once
 
 #include <string>

@@ -71,6 +71,16 @@ class Collider2D : public Component {
         PhysicsMaterial2D builtMaterial;
         Vec3 syncedPosition;
         Quat syncedRotation;
+        std::uint64_t syncedStamp = ~std::uint64_t(0);
+        // What the shape was last worked out from: the change stamps of the collider's transform and of
+        // its body's (which may sit elsewhere), and the body.
+        struct Placement {
+            std::uint64_t stamp = ~std::uint64_t(0), bodyStamp = 0;
+            const Rigidbody2D* body = nullptr;
+            Vec2 center;
+            float angle = 0;
+            Vec3 scale;
+        } placement;
     };
     NotCopied<Runtime> rt_;
 };

@@ -282,6 +282,25 @@ void Physics2D::BuildBody(Rigidbody2D& rb) {
 }
 
 Collider2D::ShapeSpec Physics2D::SpecFor(const Collider2D& c, const Rigidbody2D* rb) const {
+    Collider2D::Runtime::Placement placement;
+    Place(c, rb, placement);
+    return c.Shape(placement.center, placement.angle, placement.scale);
+}
+
+// The same, working the placement out again only when a transform it came from has changed since.
+Collider2D::ShapeSpec Physics2D::PlacedSpecFor(Collider2D& c, const Rigidbody2D* rb) {
+    auto& placement = c.rt_->placement;
+    std::uint64_t stamp = c.transform().changeStamp(), bodyStamp = rb ? rb->transform().changeStamp() : 0;
+    if (stamp != placement.stamp || bodyStamp != placement.bodyStamp || rb != placement.body) {
+        Place(c, rb, placement);
+        placement.stamp = stamp;
+        placement.bodyStamp = bodyStamp;
+        placement.body = rb;
+    }
+    return c.Shape(placement.center, placement.angle, placement.scale);
+}
+
+void Physics2D::Place(const Collider2D& c, const Rigidbody2D* rb, Collider2D::Runtime::Placement& out) {
     const Transform& ct = c.transform();
     Vec3 scale = ct.lossyScale();
     Vec2 center;
@@ -298,7 +317,9 @@ Collider2D::ShapeSpec Physics2D::SpecFor(const Collider2D& c, const Rigidbody2D*
         Vec3 s = rb->transform().lossyScale();
         center = {p.x * s.x, p.y * s.y};
     }
-    return c.Shape(center, angle, scale);
+    out.center = center;
+    out.angle = angle;
+    out.scale = scale;
 }
 
 void Physics2D::BuildFixture(Collider2D& c, Rigidbody2D* rb) {
@@ -435,6 +456,9 @@ void Physics2D::PushTransforms(bool settings) {
         auto& r = *rb->rt_;
         if (settings) ApplySettings(*rb);
         const Transform& t = rb->transform();
+        std::uint64_t stamp = t.changeStamp();
+        if (stamp == r.syncedStamp) continue;
+        r.syncedStamp = stamp;
         Vec3 p = t.position();
         Quat q = t.rotation();
         if (p == r.syncedPosition && q == r.syncedRotation) continue;
@@ -454,8 +478,8 @@ void Physics2D::PushTransforms(bool settings) {
         auto& r = *c->rt_;
         if (r.fixture == nullptr) continue;
         b2Body* body = r.fixture->GetBody();
-        if (r.ownBody != nullptr) {
-            const Transform& t = c->transform();
+        if (const Transform& t = c->transform(); r.ownBody != nullptr && t.changeStamp() != r.syncedStamp) {
+            r.syncedStamp = t.changeStamp();
             Vec3 p = t.position();
             Quat q = t.rotation();
             if (!(p == r.syncedPosition && q == r.syncedRotation)) {
@@ -465,7 +489,7 @@ void Physics2D::PushTransforms(bool settings) {
                 r.syncedRotation = q;
             }
         }
-        Collider2D::ShapeSpec spec = SpecFor(*c, r.attached);
+        Collider2D::ShapeSpec spec = PlacedSpecFor(*c, r.attached);
         if (!(spec == r.built)) {
             // Reshaped in place, so its contacts carry on.
             b2Shape* shape = r.fixture->GetShape();
@@ -519,6 +543,7 @@ void Physics2D::PullTransforms() {
         // Read back, so that only a later move by code differs from it.
         r.syncedPosition = t.position();
         r.syncedRotation = t.rotation();
+        r.syncedStamp = t.changeStamp();
     }
 }
 

@@ -132,9 +132,11 @@ class Rigidbody2D : public Component {
         Vec2 pendingVelocity;
         float pendingAngularVelocity = 0;  // radians per second
         Vec2 pendingForce;
-        // The pose last exchanged with the transform, to tell when code moved the object.
+        // The pose last exchanged with the transform, to tell when code moved the object; the transform's
+        // change stamp then, so that an unchanged transform is passed over without working out its pose.
         Vec3 syncedPosition;
         Quat syncedRotation;
+        std::uint64_t syncedStamp = ~std::uint64_t(0);
         Vec2 bodyPosition;
         float bodyAngle = 0;
         bool moving = false;

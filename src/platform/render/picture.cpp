@@ -383,7 +383,9 @@ void CheckKeys(const Json& j, const Reader& r, bool picture, bool layer) {
     }
 }
 
-void PaintLayer(Image& image, const Json& layer, const Reader& r) {
+// Reads the whole layer either way, so that a bad value is found when the picture is described, not when
+// it is first drawn.
+void PaintLayer(Image& image, const Json& layer, const Reader& r, bool painting) {
     if (!layer.is_object()) r.Fail("", "expected a layer object");
     Rect area{0, 0, float(image.width), float(image.height)};
     if (layer.contains("rect")) {
@@ -403,6 +405,7 @@ void PaintLayer(Image& image, const Json& layer, const Reader& r) {
     Color outlineColor = Color::black();
     if (auto oc = layer.find("outlineColor"); oc != layer.end())
         outlineColor = r.ColorValue(*oc, "outlineColor");
+    if (!painting) return;
 
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
@@ -422,9 +425,7 @@ void PaintLayer(Image& image, const Json& layer, const Reader& r) {
     }
 }
 
-}  // namespace
-
-Picture RasterisePicture(const Json& description, const std::string& file) {
+Picture ReadPicture(const Json& description, const std::string& file, bool paint) {
     if (!description.is_object()) throw ContentError(file, "/sprites", "expected a picture object");
     Picture out;
     auto nameIt = description.find("name");
@@ -485,11 +486,25 @@ Picture RasterisePicture(const Json& description, const std::string& file) {
             r.Fail("border", "the borders are wider than the picture");
     }
 
-    out.image = Image(width, height);
+    // Without painting, the image keeps its size and no pixels.
+    out.image.width = width;
+    out.image.height = height;
+    if (paint) out.image.rgba.assign(std::size_t(width) * std::size_t(height) * 4, 0);
     // A one-shape picture is its own layer, and its errors point at its own keys.
     for (std::size_t i = 0; i < layers->size(); ++i)
-        PaintLayer(out.image, (*layers)[i], layers == &single ? r : r.Child("layers/" + std::to_string(i)));
+        PaintLayer(out.image, (*layers)[i], layers == &single ? r : r.Child("layers/" + std::to_string(i)),
+                   paint);
     return out;
+}
+
+}  // namespace
+
+Picture RasterisePicture(const Json& description, const std::string& file) {
+    return ReadPicture(description, file, true);
+}
+
+Picture CheckPicture(const Json& description, const std::string& file) {
+    return ReadPicture(description, file, false);
 }
 
 }  // namespace eng

@@ -36,5 +36,8 @@ struct Picture {
 
 // Throws ContentError naming `file` and the place of a bad value.
 Picture RasterisePicture(const Json& description, const std::string& file);
+// Reads and checks a description as RasterisePicture does, with the same errors, but paints nothing: the
+// image has its size and no pixels.
+Picture CheckPicture(const Json& description, const std::string& file);
 
 }  // namespace eng

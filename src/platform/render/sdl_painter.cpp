@@ -157,8 +157,8 @@ void SdlPainter::DrawQuad(const QuadDraw& q) {
     Vec2 c = CenterToOutput(q.space, q.center);
     float tw = SpriteTextures::kWhiteSize, th = SpriteTextures::kWhiteSize;
     if (q.sprite.valid()) {
-        tw = float(q.sprite.asset()->image.width);
-        th = float(q.sprite.asset()->image.height);
+        tw = float(q.sprite.asset()->width);
+        th = float(q.sprite.asset()->height);
     }
     SDL_Rect clip = SetClip(q.clip);
 

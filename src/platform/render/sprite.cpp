@@ -35,7 +35,7 @@ const std::string& Sprite::name() const {
 
 Vec2 Sprite::pixelSize() const {
     if (!valid()) return {};
-    return {float(asset_->image.width), float(asset_->image.height)};
+    return {float(asset_->width), float(asset_->height)};
 }
 
 Vec2 Sprite::size() const {
@@ -74,10 +74,43 @@ SpriteAsset& SpriteLibrary::Entry(std::string_view name) {
     return *it->second;
 }
 
+const Image& SpriteAsset::image() const {
+    std::lock_guard lock(paintLock_);
+    if (!painted_) {
+        image_ = RasterisePicture(description_, file_).image;
+        painted_ = true;
+    }
+    return image_;
+}
+
+bool SpriteAsset::painted() const {
+    std::lock_guard lock(paintLock_);
+    return painted_;
+}
+
+void SpriteAsset::SetImage(Image image) {
+    std::lock_guard lock(paintLock_);
+    width = image.width;
+    height = image.height;
+    image_ = std::move(image);
+    painted_ = true;
+    description_ = nullptr;
+}
+
+void SpriteAsset::SetDescription(Json description, std::string file, int w, int h) {
+    std::lock_guard lock(paintLock_);
+    width = w;
+    height = h;
+    image_ = Image();
+    painted_ = false;
+    description_ = std::move(description);
+    file_ = std::move(file);
+}
+
 void SpriteLibrary::Define(std::string_view name, Image image, float pixelsPerUnit,
                            std::array<int, 4> border) {
     SpriteAsset& a = Entry(name);
-    a.image = std::move(image);
+    a.SetImage(std::move(image));
     a.pixelsPerUnit = pixelsPerUnit;
     a.border = border;
     a.defined = true;
@@ -85,8 +118,13 @@ void SpriteLibrary::Define(std::string_view name, Image image, float pixelsPerUn
 }
 
 void SpriteLibrary::Define(const Json& description, const std::string& file) {
-    Picture p = RasterisePicture(description, file);
-    Define(p.name, std::move(p.image), p.pixelsPerUnit, p.border);
+    Picture p = CheckPicture(description, file);
+    SpriteAsset& a = Entry(p.name);
+    a.SetDescription(description, file, p.image.width, p.image.height);
+    a.pixelsPerUnit = p.pixelsPerUnit;
+    a.border = p.border;
+    a.defined = true;
+    a.version += 1;
 }
 
 Sprite SpriteLibrary::Get(std::string_view name) {

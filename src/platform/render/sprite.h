@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,15 +35,33 @@ struct Image {
     }
 };
 
+// A described picture. Its size is known at once; its pixels are painted the first time something asks for
+// them, so a run that draws nothing never paints.
 struct SpriteAsset {
     std::string name;
     bool defined = false;  // false for a name that was asked for but never described
-    Image image;
+    int width = 0, height = 0;
     float pixelsPerUnit = 100;
     // Nine-slice border in pixels: left, bottom, right, top.
     std::array<int, 4> border{};
     // Bumped each time the picture is described again, so renderers upload it anew.
     std::uint32_t version = 0;
+
+    // The pixels, painted now if they were not yet. Worlds on other threads may share the library, hence
+    // the lock.
+    const Image& image() const;
+    bool painted() const;
+
+  private:
+    friend class SpriteLibrary;
+    void SetImage(Image image);
+    void SetDescription(Json description, std::string file, int w, int h);
+
+    mutable std::mutex paintLock_;
+    mutable Image image_;
+    mutable bool painted_ = false;
+    Json description_;  // what to paint, until painted
+    std::string file_;
 };
 
 // A handle to a picture of the library. Cheap to copy; stays valid for the whole run.
@@ -88,7 +107,7 @@ class SpriteLibrary {
     int LoadDirectory(const std::filesystem::path& dir);
     // A file {"format": 1, "sprites": [description, ...]}.
     int LoadFile(const std::filesystem::path& file);
-    // One description, rasterised now. `file` names the source in errors.
+    // One description, checked now and painted when first asked for. `file` names the source in errors.
     void Define(const Json& description, const std::string& file = "<sprite>");
     void Define(std::string_view name, Image image, float pixelsPerUnit = 100,
                 std::array<int, 4> border = {});

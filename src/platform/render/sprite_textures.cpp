@@ -37,7 +37,8 @@ const TextureSource* SpriteTextures::For(const Sprite& sprite) {
         FreeTextureSource(t.source);
     }
     t.version = asset->version;
-    const int w = asset->image.width, h = asset->image.height;
+    const Image& image = asset->image();
+    const int w = image.width, h = image.height;
     t.source.texture = SDL_CreateTexture(sdl_, kFramePixelFormat, SDL_TEXTUREACCESS_STATIC, w, h);
     t.source.pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kFramePixelFormat);
     if (t.source.texture == nullptr || t.source.pixels == nullptr) {
@@ -46,7 +47,7 @@ const TextureSource* SpriteTextures::For(const Sprite& sprite) {
         return nullptr;
     }
     SDL_Surface* s = t.source.pixels;
-    const std::uint8_t* p = asset->image.rgba.data();
+    const std::uint8_t* p = image.rgba.data();
     bool opaque = true;
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);

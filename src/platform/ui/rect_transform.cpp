@@ -84,11 +84,14 @@ RectTransform* RectTransform::parentRect() const {
 
 Rect RectTransform::ParentLocalRect() const {
     Transform* p = transform().parent();
-    if (p == nullptr) return ScreenRect();
-    GameObject& parent = *p->gameObject();
+    return p == nullptr ? ScreenRect() : LocalRectOf(*p->gameObject());
+}
+
+Rect LocalRectOf(const GameObject& parent) {
     if (IsCanvasRoot(parent)) return CanvasLocalRect(*parent.GetComponent<Canvas>());
     if (auto* rt = parent.GetComponent<RectTransform>()) return rt->rect();
     // A plain object between the canvas and this control: the screen as that object sees it.
+    const Transform* p = &parent.transform();
     Rect s = ScreenRect();
     std::array<Vec2, 4> corners;
     Vec2 pts[4] = {s.min(), {s.x, s.y + s.height}, s.max(), {s.x + s.width, s.y}};
@@ -99,15 +102,17 @@ Rect RectTransform::ParentLocalRect() const {
 
 Rect RectTransform::rect() const {
     if (IsCanvasRoot(*gameObject())) return CanvasLocalRect(*GetComponent<Canvas>());
-    Rect parent = ParentLocalRect();
+    return RectWithin(ParentLocalRect());
+}
+
+Rect RectTransform::RectWithin(Rect parent) const {
     Vec2 span = Mul(anchorMax - anchorMin, parent.size());
     Vec2 size = span + sizeDelta;
     Vec2 min = Mul(pivot, size) * -1.f;
     return {min.x, min.y, size.x, size.y};
 }
 
-Vec2 RectTransform::AnchorReference() const {
-    Rect parent = ParentLocalRect();
+Vec2 RectTransform::AnchorReference(Rect parent) const {
     Vec2 lo = parent.min() + Mul(anchorMin, parent.size());
     Vec2 hi = parent.min() + Mul(anchorMax, parent.size());
     return Lerp(lo, hi, pivot);
@@ -123,9 +128,13 @@ Vec2 RectTransform::anchoredPosition() const {
 }
 
 void RectTransform::SetAnchoredPosition(Vec2 position) {
+    Place(position, ParentLocalRect());
+}
+
+void RectTransform::Place(Vec2 position, Rect parent) {
     anchoredPosition_ = position;
     Vec3 local = transform().localPosition();
-    Vec2 want = AnchorReference() + position;
+    Vec2 want = AnchorReference(parent) + position;
     transform().SetLocalPosition({want.x, want.y, local.z});
     *placed_ = true;
     *placedAt_ = want;
@@ -138,8 +147,12 @@ void RectTransform::Awake() {
 
 void RectTransform::Apply() {
     if (IsCanvasRoot(*gameObject())) return;  // the canvas drives its own transform
-    if (Moved()) anchoredPosition_ = transform().localPosition().xy() - AnchorReference();
-    SetAnchoredPosition(anchoredPosition_);
+    ApplyWithin(ParentLocalRect());
+}
+
+void RectTransform::ApplyWithin(Rect parent) {
+    if (Moved()) anchoredPosition_ = transform().localPosition().xy() - AnchorReference(parent);
+    Place(anchoredPosition_, parent);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {

@@ -56,6 +56,10 @@ class RectTransform : public Component {
     // Places the Transform from the anchored position, or, when code moved the Transform since the last
     // placement, takes the anchored position from it. The layout pass calls it top-down every frame.
     void Apply();
+    // The same for a control that is no canvas root, when the caller already has the parent's rect().
+    void ApplyWithin(Rect parent);
+    // rect() of a control that is no canvas root, given the parent's rect().
+    Rect RectWithin(Rect parent) const;
 
     // Places the canvas above at once too, so that code placing controls by screen position before the
     // first layout pass gets the same result as after it.
@@ -72,7 +76,9 @@ class RectTransform : public Component {
 
   private:
     // The anchors' reference point (the pivot's place when anchoredPosition is zero), in the parent's space.
-    Vec2 AnchorReference() const;
+    Vec2 AnchorReference() const { return AnchorReference(ParentLocalRect()); }
+    Vec2 AnchorReference(Rect parent) const;
+    void Place(Vec2 position, Rect parent);
     Rect ParentLocalRect() const;
     bool Moved() const;
 
@@ -86,6 +92,9 @@ bool IsCanvasRoot(const GameObject& object);
 // A canvas root's rectangle in its own space: the screen in reference pixels, centred on the origin, less
 // its bottom safe area.
 Rect CanvasLocalRect(const Canvas& canvas);
+// The rectangle that a control placed under `parent` is placed in, in the parent's own space: a canvas
+// root's, a control's rect(), or the screen as a plain object sees it.
+Rect LocalRectOf(const GameObject& parent);
 // Puts a canvas root over the screen: centred, unrotated, scaled by the canvas's scale factor.
 void DriveCanvas(Canvas& canvas);
 

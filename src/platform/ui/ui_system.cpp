@@ -91,24 +91,31 @@ std::vector<Canvas*> UiSystem::CanvasesInOrder() const {
     return out;
 }
 
-void UiSystem::LayoutTree(GameObject& object) {
+// Top-down, each rectangle worked out once and handed to the children, rather than every control climbing
+// to its canvas again. `within` is the parent's rectangle, when the pass already has it.
+void UiSystem::LayoutTree(GameObject& object, RectTransform* rect, std::optional<Rect> within) {
     for (std::size_t i = 0; i < object.components().size(); ++i) {
         Component& c = *object.components()[i];
         if (!c.isActiveAndEnabled()) continue;
-        if (auto* hook = dynamic_cast<LayoutHook*>(&c)) hook->Layout();
+        auto [known, added] = layoutHookTypes_.try_emplace(&typeid(c), false);
+        if (added) known->second = dynamic_cast<LayoutHook*>(&c) != nullptr;
+        if (known->second) dynamic_cast<LayoutHook&>(c).Layout();
     }
+    // Taken after the object's own hooks, which may resize it.
+    Rect own = rect != nullptr && within ? rect->RectWithin(*within) : LocalRectOf(object);
     for (Transform* child : object.transform().children()) {
         GameObject& o = *child->gameObject();
         if (!o.activeSelf()) continue;
-        if (auto* rt = o.GetComponent<RectTransform>()) rt->Apply();
-        LayoutTree(o);
+        RectTransform* childRect = o.GetComponent<RectTransform>();
+        if (childRect != nullptr) childRect->ApplyWithin(own);  // under a canvas root, so no root itself
+        LayoutTree(o, childRect, own);
     }
 }
 
 void UiSystem::UpdateLayout() {
     for (Canvas* canvas : CanvasesInOrder()) {
         DriveCanvas(*canvas);
-        LayoutTree(*canvas->gameObject());
+        LayoutTree(*canvas->gameObject(), canvas->gameObject()->GetComponent<RectTransform>(), std::nullopt);
     }
 }
 

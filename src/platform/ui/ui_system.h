@@ -20,6 +20,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/system.h"
@@ -86,7 +88,7 @@ class UiSystem : public EngineSystem {
     void CollectTargets(GameObject& object, std::optional<Rect> clip, bool blocks,
                         std::vector<Target>& out) const;
     void DrawTree(GameObject& object, DrawState state, DrawList& list) const;
-    void LayoutTree(GameObject& object);
+    void LayoutTree(GameObject& object, RectTransform* rect, std::optional<Rect> within);
 
     void Press(Vec2 position, std::size_t eventIndex);
     void Move(Vec2 position);
@@ -108,6 +110,9 @@ class UiSystem : public EngineSystem {
     std::optional<DebugButton> debugArmed_;
     std::optional<DebugButton> debugClicked_;
     long long debugFrame_ = -1;
+    // Whether components of a type take part in layout, so that the pass, which meets every component
+    // under every canvas twice a frame, asks the type system once a type.
+    std::unordered_map<const std::type_info*, bool> layoutHookTypes_;
 
     // Shared with the renderer's draw source, cleared when this room goes.
     std::shared_ptr<UiSystem*> alive_;
