@@ -60,13 +60,9 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 
 GameObject* World::Adopt(std::unique_ptr<GameObject> object, Transform* parent) {
     bool orphan = false;
-    if (parent != nullptr && (parent->owner_->removing_ || parent->owner_->world_ != this)) {
-        // The parent's tree was collected for removal before this object existed: attached to it, the
-        // object would outlive its parent. It goes to the root, where it stays put, and is removed too.
-        Debug::LogWarning("'" + object->name + "' was made under '" + ObjectPath(*parent->owner_) +
-                          "', which " +
-                          (parent->owner_->removing_ ? "is being removed" : "is not in this world") +
-                          "; it is placed at the root and removed as well");
+    if (parent != nullptr && Judge(Request::Create, *object, parent->owner_) == Verdict::Defer) {
+        // Attached to a tree collected for removal before it existed, the object would outlive its
+        // parent: it goes to the root, where it stays put, and is removed too.
         Transform& t = object->transform_;
         t.localPosition_ = parent->TransformPoint(t.localPosition_);
         t.localRotation_ = parent->rotation() * t.localRotation_;
@@ -265,7 +261,7 @@ GameObject* World::Instantiate(std::string_view resourcePath, Vec3 position, Qua
 }
 
 void World::Destroy(GameObject* object) {
-    if (object == nullptr || object->world_ != this || object->pendingRemoval_) return;
+    if (object == nullptr || Judge(Request::Destroy, *object) != Verdict::Go) return;
     object->pendingRemoval_ = true;
     removals_.push_back(object);
 }
@@ -283,12 +279,21 @@ void World::Destroy(Component* component) {
 }
 
 void World::DestroyImmediate(GameObject* object) {
-    if (object == nullptr || object->world_ != this) return;
-    RemoveNow(*object);
+    if (object == nullptr) return;
+    switch (Judge(Request::RemoveAtOnce, *object)) {
+        case Verdict::Go:
+            RemoveNow(*object);
+            break;
+        case Verdict::Defer:
+            Destroy(object);
+            break;
+        case Verdict::Refuse:
+            break;
+    }
 }
 
 void World::DontDestroyOnLoad(GameObject* object) {
-    if (object == nullptr) return;
+    if (object == nullptr || Judge(Request::KeepOnLoad, *object) != Verdict::Go) return;
     if (object->transform_.parent_ != nullptr) object->transform_.SetParent(nullptr);
     object->persistent_ = true;
 }
@@ -467,6 +472,7 @@ void World::RunStep(std::vector<Component*>& list, void (Component::*step)(), co
 }
 
 void World::Step(float unscaledDeltaTime) {
+    if (!MayStep()) return;
     CurrentWorld running(this);
     inFrame_ = true;
     Time::Clock& clock = clock_;
@@ -580,15 +586,28 @@ void World::RemoveSystem(EngineSystem* system) {
 
 void World::LoadScene(int buildIndex) {
     // A load asked for while a scene loads (from its Awake or OnEnable, or from OnDisable or OnDestroy
-    // of the outgoing objects) follows that load, as one asked for in a frame follows the frame.
-    if (inFrame_ || loadingScene_)
-        pendingScene_ = buildIndex;
-    else
-        PerformSceneLoad(buildIndex);
+    // of the outgoing objects) follows that load, as one asked for in a frame follows the frame; one
+    // asked for from a callback between frames would free the objects that callback runs in.
+    switch (JudgeSceneLoad(buildIndex, false)) {
+        case Verdict::Go:
+            pendingScene_ = -1;  // the latest request wins, as within a frame
+            PerformSceneLoad(buildIndex);
+            break;
+        case Verdict::Defer:
+            pendingScene_ = buildIndex;
+            break;
+        case Verdict::Refuse:
+            break;
+    }
 }
 
 AsyncOperation World::LoadSceneAsync(int buildIndex) {
     AsyncOperation op;
+    if (JudgeSceneLoad(buildIndex, true) == Verdict::Refuse) {
+        op.state().error = "the world is being destroyed";
+        op.state().isDone = true;
+        return op;
+    }
     asyncLoads_.emplace_back(buildIndex, op.shared());
     return op;
 }
