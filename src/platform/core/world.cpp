@@ -636,12 +636,14 @@ void World::LoadSceneNow(int buildIndex) {
         ~Reset() { flag = false; }
     } reset{loadingScene_};
     const auto& prototypes = content().SceneObjects(buildIndex);  // throws before anything is removed
-    std::vector<GameObject*> old;
+    // By reference: the callbacks of one outgoing root may move another under a third, which frees it
+    // before its turn.
+    std::vector<Ref<GameObject>> old;
     CompactRoots();
     for (GameObject* root : roots_)
-        if (!root->persistent_) old.push_back(root);
-    for (GameObject* root : old)
-        RemoveNow(*root);
+        if (!root->persistent_) old.emplace_back(root);
+    for (const Ref<GameObject>& root : old)
+        if (GameObject* o = root.get()) RemoveNow(*o);
     activeScene_ = buildIndex;
     std::vector<const GameObject*> originals;
     for (auto& p : prototypes)
