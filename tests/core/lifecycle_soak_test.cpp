@@ -4,7 +4,7 @@
 // first, OnEnable and OnDisable alternating, nothing after OnDestroy), every woken component is destroyed
 // once, and nothing outlives its world. A fixed list of seeds runs in the suite;
 // PENTASHOT_LIFECYCLE_SOAK_SECONDS=N runs fresh seeds for N seconds more, PENTASHOT_LIFECYCLE_SEED=N
-// only that seed, with every fault it finds.
+// only that seed, with every fault it finds; PENTASHOT_LIFECYCLE_ABORT=1 stops at the first.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -44,7 +44,6 @@ struct ChaosRun {
     eng::World* world = nullptr;
     std::mt19937 rng;
     int budget = kActionsPerRun;
-    std::size_t peak = 0;
     std::vector<Life> lives;
     std::vector<std::string> faults;
     std::vector<eng::Ref<eng::GameObject>> made;
@@ -52,6 +51,7 @@ struct ChaosRun {
     std::uint32_t Below(std::size_t n) { return std::uint32_t(rng() % n); }
     bool Chance(int percent) { return Below(100) < std::uint32_t(percent); }
     void Fault(std::string what) {
+        if (std::getenv("PENTASHOT_LIFECYCLE_ABORT") != nullptr) std::abort();  // for a debugger's backtrace
         if (faults.size() < 20) faults.push_back(std::move(what));
     }
     std::vector<eng::GameObject*> Objects() const;
@@ -181,7 +181,6 @@ void ChaosRun::Act() {
     if (budget <= 0) return;
     --budget;
     std::vector<eng::GameObject*> objects = Objects();
-    peak = std::max(peak, objects.size());
     auto at = [](eng::GameObject* o) { return o != nullptr ? &o->transform() : nullptr; };
     bool room = world->objectCount() < kMaxObjects;
     switch (Below(14)) {
@@ -288,7 +287,6 @@ std::vector<std::string> LifecycleSoak::RunSeed(std::uint32_t seed) {
     }
     world.reset();  // the teardown acts too, with what is left of the budget
     ChaosRun::current = nullptr;
-    if (std::getenv("CHAOS_STATS")) std::cerr << "seed " << seed << ": lives " << run.lives.size() << " made " << run.made.size() << " budget left " << run.budget << " max " << run.peak << "\n";
     for (std::size_t i = 0; i < run.lives.size(); ++i)
         if (!run.lives[i].destroyed)
             run.Fault("component " + std::to_string(i) + " woke but was never destroyed");

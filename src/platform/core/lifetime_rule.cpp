@@ -5,6 +5,7 @@
 
 #include "platform/core/guard.h"
 #include "platform/core/log.h"
+#include "platform/core/type_info.h"
 #include "platform/core/world.h"
 
 namespace eng {
@@ -83,6 +84,13 @@ Verdict World::Judge(Request request, const GameObject& subject, const GameObjec
             Debug::LogWarning(Quoted(subject) + " is being removed; " + RefusedWhat(request));
             return Verdict::Refuse;
     }
+    return Verdict::Refuse;
+}
+
+Verdict World::Judge(Request request, const Component& subject) const {
+    if (!subject.removing_) return Judge(request, *subject.owner_);
+    Debug::LogWarning("A " + subject.typeInfo().name + " of " + Quoted(*subject.owner_) +
+                      " is being removed; " + RefusedWhat(request));
     return Verdict::Refuse;
 }
 

@@ -29,6 +29,8 @@
 //   AddComponent on a dying object                       added but never woken: no Awake, no OnDestroy
 //                                                        (warning)
 //   StartCoroutine / Invoke on a dying object            refused (warning)
+//   SetEnabled(true) / StartCoroutine / Invoke on a      refused (warning): a component being removed on
+//     component whose own removal has begun             its own is dying too
 //   DontDestroyOnLoad of a dying object                  refused (warning)
 //   LoadScene while busy                                 after the frame, or after the load in progress
 //   LoadScene / LoadSceneAsync during teardown           refused (warning): the world is going

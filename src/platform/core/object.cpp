@@ -202,7 +202,7 @@ bool Component::CompareTag(std::string_view t) const {
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     if (enabled && owner_ != nullptr && owner_->world() != nullptr &&
-        owner_->world()->Judge(Request::Enable, *owner_) != Verdict::Go)
+        owner_->world()->Judge(Request::Enable, *this) != Verdict::Go)
         return;
     enabled_ = enabled;
     if (owner_ != nullptr && owner_->world() != nullptr) owner_->world()->OnComponentEnabledChanged(*this);
@@ -214,7 +214,7 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
                           "' is inactive, the routine does not start");
         return {};
     }
-    if (world().Judge(Request::StartRoutine, *owner_) != Verdict::Go) return {};
+    if (world().Judge(Request::StartRoutine, *this) != Verdict::Go) return {};
     return world().scheduler().Start(*this, std::move(routine));
 }
 
@@ -231,7 +231,7 @@ void Component::Invoke(std::string_view operation, float delay) {
         Debug::LogError("Invoke: " + type_->name + " has no operation '" + std::string(operation) + "'");
         return;
     }
-    if (world().Judge(Request::Invoke, *owner_) != Verdict::Go) return;
+    if (world().Judge(Request::Invoke, *this) != Verdict::Go) return;
     world().scheduler().Invoke(*this, std::string(operation), world().clock().time + delay);
 }
 

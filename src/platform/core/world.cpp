@@ -161,6 +161,8 @@ void World::ActivateTree(GameObject& root) {
     // Every object of the tree is in place before any callback runs.
     for (GameObject* o : tree) {
         if (!o->activeInHierarchy() || o->world_ != this) continue;
+        // An ancestor of a dying tree may come back; the tree does not.
+        if (Judge(Request::Activate, *o) != Verdict::Go) continue;
         // Callbacks may add components: iterate by index over the count at this point.
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
@@ -300,6 +302,7 @@ void World::DontDestroyOnLoad(GameObject* object) {
 
 void World::RemoveComponentNow(Component& c) {
     GameObject& owner = *c.owner_;
+    c.removing_ = true;
     scheduler_.Stop(c);
     scheduler_.CancelInvokes(c);
     DisableComponent(c);

@@ -161,6 +161,8 @@ class World {
     // parent of an attach or a creation) goes ahead now, is refused or takes its deferred form; logs why
     // when it does not go ahead.
     Verdict Judge(Request request, const GameObject& subject, const GameObject* other = nullptr) const;
+    // A request about one component (Enable, StartRoutine, Invoke): its own removal counts as its object's.
+    Verdict Judge(Request request, const Component& subject) const;
     Verdict JudgeSceneLoad(int buildIndex, bool async) const;
     bool MayStep() const;
     // A frame, a scene load, the teardown or a component's callback is running.
