@@ -75,7 +75,9 @@ class Chaos : public eng::Component {
     }
     static constexpr auto operations = std::tuple{eng::Operation{"Act", &Chaos::Act}};
 
+    // Acts inside StartCoroutine, then a frame later.
     eng::Routine Later() {
+        Act();
         co_await eng::NextFrame{};
         Act();
     }
