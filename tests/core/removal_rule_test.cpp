@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "hierarchy_check.h"
-#include "hook.h"
 #include "platform/core/log.h"
 #include "world_fixture.h"
 
@@ -51,6 +51,18 @@ struct RemovalCase {
     From from;
 };
 
+// Runs what the test hands it from its OnDisable or its OnDestroy.
+class Mover : public eng::Component {
+  public:
+    std::function<void()> onDisable, onDestroy;
+    void OnDisable() override {
+        if (onDisable) onDisable();
+    }
+    void OnDestroy() override {
+        if (onDestroy) onDestroy();
+    }
+};
+
 class RemovalRuleTest : public WorldTest, public ::testing::WithParamInterface<RemovalCase> {};
 
 // A tree "doomed/kid" whose root moves things from its OnDisable or OnDestroy is removed; "bystander" is
@@ -62,7 +74,7 @@ TEST_P(RemovalRuleTest, AMoveInvolvingTheDyingTreeIsRefused) {
     eng::GameObject* doomed = world->CreateObject("doomed");
     eng::GameObject* kid = world->CreateObject("kid", &doomed->transform());
     eng::Ref<eng::GameObject> keptBystander = bystander, keptKid = kid;
-    Hook::Action act = [=](Hook&) {
+    std::function<void()> act = [=] {
         switch (move) {
             case Move::DetachToRoot:
                 kid->transform().SetParent(nullptr);
@@ -78,8 +90,8 @@ TEST_P(RemovalRuleTest, AMoveInvolvingTheDyingTreeIsRefused) {
                 break;
         }
     };
-    Hook* hook = doomed->AddComponent<Hook>();
-    (from == From::OnDisable ? hook->disable : hook->destroy) = act;
+    Mover* mover = doomed->AddComponent<Mover>();
+    (from == From::OnDisable ? mover->onDisable : mover->onDestroy) = act;
 
     eng::LogCapture log;
     switch (removal) {
