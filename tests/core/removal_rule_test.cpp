@@ -51,10 +51,14 @@ struct RemovalCase {
     From from;
 };
 
-// Runs what the test hands it from its OnDisable or its OnDestroy.
+// Runs what the test hands it from its Awake (set before it is added), OnDisable or OnDestroy.
 class Mover : public eng::Component {
   public:
+    static inline std::function<void(Mover&)> onAwake;
     std::function<void()> onDisable, onDestroy;
+    void Awake() override {
+        if (onAwake) onAwake(*this);
+    }
     void OnDisable() override {
         if (onDisable) onDisable();
     }
@@ -139,6 +143,30 @@ INSTANTIATE_TEST_SUITE_P(EveryRemoval, RemovalRuleTest, ::testing::ValuesIn(AllR
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;
                          });
+
+// Between frames, an Awake that asks to free its own object at once, or to load a scene, would free the
+// tree the activation is still walking: the removal waits for the frame's end, the load for the next
+// frame's.
+TEST_F(WorldTest, RemovalsAndLoadsAskedFromACallbackBetweenFramesWait) {
+    world->LoadScene(0);
+    eng::LogCapture log;
+    Mover::onAwake = [](Mover& m) { m.world().DestroyImmediate(m.gameObject()); };
+    eng::Ref<eng::GameObject> selfRemover = world->CreateObject("selfRemover");
+    selfRemover->AddComponent<Mover>();
+    Mover::onAwake = [](Mover& m) { m.world().LoadScene(1); };
+    eng::Ref<eng::GameObject> loader = world->CreateObject("loader");
+    loader->AddComponent<Mover>();
+    Mover::onAwake = nullptr;
+    EXPECT_TRUE(selfRemover) << "still there while the callback that asked runs, and after";
+    EXPECT_TRUE(log.ContainsAt(eng::LogLevel::Warning, "'selfRemover' is removed at the end of the frame"));
+    EXPECT_EQ(world->activeSceneIndex(), 0);
+    EXPECT_TRUE(loader);
+    EXPECT_EQ(HierarchyFault(*world), "");
+    Frames(1);
+    EXPECT_FALSE(selfRemover);
+    EXPECT_FALSE(loader) << "scene 1 replaced the scene the loader was made in";
+    EXPECT_EQ(world->activeSceneIndex(), 1);
+}
 
 // The outgoing scene's OnDestroy asks for another scene while the world itself goes: nothing is loaded,
 // and the roots being removed stay the world's to remove.
