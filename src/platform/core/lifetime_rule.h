@@ -9,6 +9,10 @@
 // (Awake, OnEnable, Start, the steps, routines, delayed calls, contact and pointer events, OnDisable,
 // OnDestroy), between frames too.
 //
+// The table below holds alike from every callback: Awake, OnEnable, Start, Update, OnDisable, OnDestroy and
+// the Awake of a scene being loaded differ only in when they run, hence in which objects are dying then
+// (in a removal's OnDisable and OnDestroy, those of that removal; in a teardown, each root in its turn).
+//
 // A request that would attach anything to a dying object, or bring one back, is refused with a warning;
 // a removal or a load that would free objects under a running callback waits for a point where nothing
 // runs:
@@ -26,13 +30,16 @@
 //                                                        (warning)
 //   SetActive(true) / SetEnabled(true) on a dying object refused (warning); deactivating and disabling
 //                                                        are allowed (OnDisable runs once, earlier)
+//   activating an ancestor of a dying tree               the ancestor wakes, the dying part does not
 //   AddComponent on a dying object                       added but never woken: no Awake, no OnDestroy
 //                                                        (warning)
 //   StartCoroutine / Invoke on a dying object            refused (warning)
 //   SetEnabled(true) / StartCoroutine / Invoke on a      refused (warning): a component being removed on
 //     component whose own removal has begun             its own is dying too
 //   DontDestroyOnLoad of a dying object                  refused (warning)
-//   LoadScene while busy                                 after the frame, or after the load in progress
+//   LoadScene while busy                                 after the frame, or after the load in progress;
+//                                                        from a callback between frames, after the next
+//                                                        frame
 //   LoadScene / LoadSceneAsync during teardown           refused (warning): the world is going
 //   World::Step while busy                               refused (error): a frame inside a frame
 #pragma once
