@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "platform/core/log.h"
@@ -209,16 +210,30 @@ TEST_F(WorldTest, ObjectsMadeUnderADyingParentGoWithIt) {
     }
 }
 
-TEST_F(WorldTest, TimeScaleRefusesNaNAndNegativeValues) {
+TEST_F(WorldTest, TimeScaleRefusesValuesThatWouldStopTimeOrNeverEndAFrame) {
     eng::Time::SetTimeScale(0.5f);
     eng::LogCapture log;
-    for (float bad : {std::nanf(""), -1.f, -1e-3f, std::numeric_limits<float>::infinity()}) {
-        eng::Time::SetTimeScale(bad);
-        EXPECT_EQ(eng::Time::timeScale(), 0.5f) << bad;
+    const float bad[] = {std::nanf(""),
+                         -1.f,
+                         -1e-3f,
+                         std::numeric_limits<float>::infinity(),
+                         1e30f,
+                         100.5f,
+                         std::numeric_limits<float>::max()};
+    for (float scale : bad) {
+        eng::Time::SetTimeScale(scale);
+        EXPECT_EQ(eng::Time::timeScale(), 0.5f) << scale;
     }
-    EXPECT_EQ(log.Count("refused"), 4);
+    EXPECT_EQ(log.Count("refused"), int(std::size(bad)));
     eng::Time::SetTimeScale(0);
     EXPECT_EQ(eng::Time::timeScale(), 0) << "zero pauses, as before";
+    // The largest scale still ends its frame: the longest frame (a third of a second) at 100 times.
+    world->CreateObject("floor")->AddComponent<Floor>();
+    eng::Time::SetTimeScale(eng::Time::Clock::kMaximumTimeScale);
+    EXPECT_EQ(eng::Time::timeScale(), 100);
+    Journal::Clear();
+    Frames(1, 1.f);
+    EXPECT_NEAR(std::count(Journal::lines().begin(), Journal::lines().end(), "Floor.FixedUpdate"), 1667, 1);
 }
 
 TEST_F(WorldTest, DeactivatingIsNotRemoving) {

@@ -9,6 +9,7 @@
 
 #include "platform/core/current_world.h"
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 
 namespace eng {
 
@@ -22,8 +23,10 @@ void ComponentFailed(Component& component, std::string_view step, std::string_vi
 template <class F>
 bool RunGuarded(Component& component, std::string_view step, F&& f) {
     const GameObject* owner = component.gameObject();
-    CurrentWorld running(owner != nullptr && owner->world() != nullptr ? owner->world()
-                                                                       : CurrentWorld::Get());
+    World* world = owner != nullptr && owner->world() != nullptr ? owner->world() : CurrentWorld::Get();
+    CurrentWorld running(world);
+    // While it runs, nothing may free the objects it can reach (lifetime_rule.h).
+    World::InCallback counted(world);
     try {
         f();
         return true;

@@ -24,6 +24,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                         "' cannot become a child of its own descendant");
         return;
     }
+    // A move that involves a dying tree or another world is refused (lifetime_rule.h).
+    const GameObject* newOwner = parent != nullptr ? parent->owner_ : nullptr;
+    if (World* judge = owner_->world_ != nullptr ? owner_->world_
+                       : newOwner != nullptr     ? newOwner->world_
+                                                 : nullptr;
+        judge != nullptr && judge->Judge(Request::Attach, *owner_, newOwner) != Verdict::Go)
+        return;
     version_ += 1 + (parent_ ? parent_->changeStamp() : 0);
     Vec3 pos = position();
     Quat rot = rotation();
@@ -146,6 +153,7 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::SetActive(bool active) {
     if (active == activeSelf_) return;
+    if (active && world_ != nullptr && world_->Judge(Request::Activate, *this) != Verdict::Go) return;
     bool wasActive = activeInHierarchy();
     activeSelf_ = active;
     if (world_ != nullptr && wasActive != activeInHierarchy()) world_->OnActiveChanged(*this, wasActive);
@@ -172,8 +180,10 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     c->owner_ = this;
     components_.push_back(std::move(component));
     if (world_ != nullptr) {
+        // Even one that never runs is listed, so that the removal under way takes it out of the lists.
         world_->AddComponentToWorld(*c);
-        if (activeInHierarchy()) world_->EnableComponent(*c);
+        if (world_->Judge(Request::AddComponent, *this) == Verdict::Go && activeInHierarchy())
+            world_->EnableComponent(*c);
     }
     return c;
 }
@@ -202,6 +212,9 @@ bool Component::CompareTag(std::string_view t) const {
 
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
+    if (enabled && owner_ != nullptr && owner_->world() != nullptr &&
+        owner_->world()->Judge(Request::Enable, *this) != Verdict::Go)
+        return;
     enabled_ = enabled;
     if (owner_ != nullptr && owner_->world() != nullptr) owner_->world()->OnComponentEnabledChanged(*this);
 }
@@ -212,6 +225,7 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
                           "' is inactive, the routine does not start");
         return {};
     }
+    if (world().Judge(Request::StartRoutine, *this) != Verdict::Go) return {};
     return world().scheduler().Start(*this, std::move(routine));
 }
 
@@ -228,6 +242,7 @@ void Component::Invoke(std::string_view operation, float delay) {
         Debug::LogError("Invoke: " + type_->name + " has no operation '" + std::string(operation) + "'");
         return;
     }
+    if (world().Judge(Request::Invoke, *this) != Verdict::Go) return;
     world().scheduler().Invoke(*this, std::string(operation), world().clock().time + delay);
 }
 

@@ -286,6 +286,7 @@ class Component : public Object {
     bool started_ = false;
     bool enabledOn_ = false;  // OnEnable has run and OnDisable has not since
     bool pendingRemoval_ = false;
+    bool removing_ = false;  // its own removal (not its object's) has begun: it may not come back
     std::uint64_t sequence_ = 0;
     std::size_t bucketIndex_ = 0;
     // Its places in the world's update, late-update, fixed-update and pending lists, so that a removal

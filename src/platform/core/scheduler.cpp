@@ -116,7 +116,13 @@ void Scheduler::Resume(RoutineEntry& e) {
     if (e.stopped) return;
     *e.wait = Wait{};
     e.running = true;
-    e.leaf.resume();
+    {
+        // A routine's body is a callback of its component (lifetime_rule.h), its first part included,
+        // which runs inside StartCoroutine.
+        const GameObject* object = e.owner ? e.owner->gameObject() : nullptr;
+        World::InCallback counted(object != nullptr ? object->world() : nullptr);
+        e.leaf.resume();
+    }
     e.running = false;
     if (e.root.done() || e.failure) {
         *e.done = true;

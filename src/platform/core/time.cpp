@@ -9,8 +9,9 @@
 namespace eng {
 
 void Time::Clock::SetTimeScale(float scale) {
-    // A NaN or negative scale would stop game time for good: nothing could ever run a wait to its end.
-    if (!std::isfinite(scale) || scale < 0) {
+    // A NaN or negative scale would stop game time for good: nothing could ever run a wait to its end. A
+    // huge one would ask a single frame for more physics steps than it could ever finish.
+    if (!std::isfinite(scale) || scale < 0 || scale > kMaximumTimeScale) {
         Debug::LogError("Time.timeScale: " + std::to_string(scale) + " refused, the scale stays " +
                         std::to_string(timeScale));
         return;

@@ -21,7 +21,9 @@ class Time {
 
         // Scaled seconds of the current frame (the physics step's length inside physics steps).
         float frameDelta() const { return inFixedStep ? fixedDeltaTime : deltaTime; }
-        // A scale that is not a finite number of at least 0 is refused (logged; the scale stays as it was).
+        // A scale outside 0..kMaximumTimeScale (NaN too) is refused (logged; the scale stays as it was):
+        // at the largest, a frame of the longest time runs some 1,700 physics steps and ends.
+        static constexpr float kMaximumTimeScale = 100;
         void SetTimeScale(float scale);
     };
     static Clock& Of(World& world);

@@ -60,13 +60,9 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 
 GameObject* World::Adopt(std::unique_ptr<GameObject> object, Transform* parent) {
     bool orphan = false;
-    if (parent != nullptr && (parent->owner_->removing_ || parent->owner_->world_ != this)) {
-        // The parent's tree was collected for removal before this object existed: attached to it, the
-        // object would outlive its parent. It goes to the root, where it stays put, and is removed too.
-        Debug::LogWarning("'" + object->name + "' was made under '" + ObjectPath(*parent->owner_) +
-                          "', which " +
-                          (parent->owner_->removing_ ? "is being removed" : "is not in this world") +
-                          "; it is placed at the root and removed as well");
+    if (parent != nullptr && Judge(Request::Create, *object, parent->owner_) == Verdict::Defer) {
+        // Attached to a tree collected for removal before it existed, the object would outlive its
+        // parent: it goes to the root, where it stays put, and is removed too.
         Transform& t = object->transform_;
         t.localPosition_ = parent->TransformPoint(t.localPosition_);
         t.localRotation_ = parent->rotation() * t.localRotation_;
@@ -165,6 +161,8 @@ void World::ActivateTree(GameObject& root) {
     // Every object of the tree is in place before any callback runs.
     for (GameObject* o : tree) {
         if (!o->activeInHierarchy() || o->world_ != this) continue;
+        // An ancestor of a dying tree may come back; the tree does not.
+        if (Judge(Request::Activate, *o) != Verdict::Go) continue;
         // Callbacks may add components: iterate by index over the count at this point.
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
@@ -265,7 +263,7 @@ GameObject* World::Instantiate(std::string_view resourcePath, Vec3 position, Qua
 }
 
 void World::Destroy(GameObject* object) {
-    if (object == nullptr || object->world_ != this || object->pendingRemoval_) return;
+    if (object == nullptr || Judge(Request::Destroy, *object) != Verdict::Go) return;
     object->pendingRemoval_ = true;
     removals_.push_back(object);
 }
@@ -283,18 +281,28 @@ void World::Destroy(Component* component) {
 }
 
 void World::DestroyImmediate(GameObject* object) {
-    if (object == nullptr || object->world_ != this) return;
-    RemoveNow(*object);
+    if (object == nullptr) return;
+    switch (Judge(Request::RemoveAtOnce, *object)) {
+        case Verdict::Go:
+            RemoveNow(*object);
+            break;
+        case Verdict::Defer:
+            Destroy(object);
+            break;
+        case Verdict::Refuse:
+            break;
+    }
 }
 
 void World::DontDestroyOnLoad(GameObject* object) {
-    if (object == nullptr) return;
+    if (object == nullptr || Judge(Request::KeepOnLoad, *object) != Verdict::Go) return;
     if (object->transform_.parent_ != nullptr) object->transform_.SetParent(nullptr);
     object->persistent_ = true;
 }
 
 void World::RemoveComponentNow(Component& c) {
     GameObject& owner = *c.owner_;
+    c.removing_ = true;
     scheduler_.Stop(c);
     scheduler_.CancelInvokes(c);
     DisableComponent(c);
@@ -467,6 +475,7 @@ void World::RunStep(std::vector<Component*>& list, void (Component::*step)(), co
 }
 
 void World::Step(float unscaledDeltaTime) {
+    if (!MayStep()) return;
     CurrentWorld running(this);
     inFrame_ = true;
     Time::Clock& clock = clock_;
@@ -580,15 +589,28 @@ void World::RemoveSystem(EngineSystem* system) {
 
 void World::LoadScene(int buildIndex) {
     // A load asked for while a scene loads (from its Awake or OnEnable, or from OnDisable or OnDestroy
-    // of the outgoing objects) follows that load, as one asked for in a frame follows the frame.
-    if (inFrame_ || loadingScene_)
-        pendingScene_ = buildIndex;
-    else
-        PerformSceneLoad(buildIndex);
+    // of the outgoing objects) follows that load, as one asked for in a frame follows the frame; one
+    // asked for from a callback between frames would free the objects that callback runs in.
+    switch (JudgeSceneLoad(buildIndex, false)) {
+        case Verdict::Go:
+            pendingScene_ = -1;  // the latest request wins, as within a frame
+            PerformSceneLoad(buildIndex);
+            break;
+        case Verdict::Defer:
+            pendingScene_ = buildIndex;
+            break;
+        case Verdict::Refuse:
+            break;
+    }
 }
 
 AsyncOperation World::LoadSceneAsync(int buildIndex) {
     AsyncOperation op;
+    if (JudgeSceneLoad(buildIndex, true) == Verdict::Refuse) {
+        op.state().error = "the world is being destroyed";
+        op.state().isDone = true;
+        return op;
+    }
     asyncLoads_.emplace_back(buildIndex, op.shared());
     return op;
 }
@@ -617,12 +639,14 @@ void World::LoadSceneNow(int buildIndex) {
         ~Reset() { flag = false; }
     } reset{loadingScene_};
     const auto& prototypes = content().SceneObjects(buildIndex);  // throws before anything is removed
-    std::vector<GameObject*> old;
+    // By reference: the callbacks of one outgoing root may move another under a third, which frees it
+    // before its turn.
+    std::vector<Ref<GameObject>> old;
     CompactRoots();
     for (GameObject* root : roots_)
-        if (!root->persistent_) old.push_back(root);
-    for (GameObject* root : old)
-        RemoveNow(*root);
+        if (!root->persistent_) old.emplace_back(root);
+    for (const Ref<GameObject>& root : old)
+        if (GameObject* o = root.get()) RemoveNow(*o);
     activeScene_ = buildIndex;
     std::vector<const GameObject*> originals;
     for (auto& p : prototypes)

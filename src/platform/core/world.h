@@ -12,6 +12,7 @@
 
 #include "platform/core/current_world.h"
 #include "platform/core/input.h"
+#include "platform/core/lifetime_rule.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
@@ -81,7 +82,8 @@ class World {
     void Destroy(GameObject* object);
     void Destroy(GameObject* object, float delaySeconds);
     void Destroy(Component* component);
-    // Removes at once: for tools and tests between frames, never from inside a frame's callbacks.
+    // Removes at once: for tools and tests between frames. Asked from inside a callback, it is a Destroy
+    // (lifetime_rule.h).
     void DestroyImmediate(GameObject* object);
     void DontDestroyOnLoad(GameObject* object);
 
@@ -155,8 +157,36 @@ class World {
         return it == slots_.end() ? nullptr : static_cast<Ref<T>*>(it->second.get())->get();
     }
 
+    // --- the rule of lifetimes (lifetime_rule.h): whether a request about `subject` (`other`: the new
+    // parent of an attach or a creation) goes ahead now, is refused or takes its deferred form; logs why
+    // when it does not go ahead.
+    Verdict Judge(Request request, const GameObject& subject, const GameObject* other = nullptr) const;
+    // A request about one component (Enable, StartRoutine, Invoke): its own removal counts as its object's.
+    Verdict Judge(Request request, const Component& subject) const;
+    Verdict JudgeSceneLoad(int buildIndex, bool async) const;
+    bool MayStep() const;
+    // A frame, a scene load, the teardown or a component's callback is running.
+    bool busy() const;
+    // Counts a callback of this world's components while it runs (RunGuarded).
+    class InCallback {
+      public:
+        explicit InCallback(World* world) : world_(world) {
+            if (world_ != nullptr) ++world_->callbackDepth_;
+        }
+        ~InCallback() {
+            if (world_ != nullptr) --world_->callbackDepth_;
+        }
+        InCallback(const InCallback&) = delete;
+        InCallback& operator=(const InCallback&) = delete;
+
+      private:
+        World* world_;
+    };
+
     // --- scenes
-    // Loads at the end of the current frame (at once when called between frames).
+    // Loads at the end of the current frame, or after the load in progress; at once when called between
+    // frames from outside any callback; asked from a callback between frames, at the end of the next
+    // frame. Refused while the world is being destroyed.
     void LoadScene(int buildIndex);
     // Loads in the background; the operation is done, and the scene in place, a frame later. A scene that
     // cannot be loaded makes it done with its error() set, and leaves the current scene in place.
@@ -284,6 +314,7 @@ class World {
     std::vector<std::pair<int, std::shared_ptr<AsyncState>>> asyncLoads_;
     bool inFrame_ = false;
     bool tearingDown_ = false;
+    int callbackDepth_ = 0;
     double fixedAccumulator_ = 0;
 };
 
