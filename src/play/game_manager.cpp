@@ -110,7 +110,7 @@ void GameManager::OnDestroy() {
 }
 
 RunResult GameManager::runResult() {
-    return {endPanelsLoaded_ > 0, activeWaveCount, play().currentLevelCoinNum};
+    return {endPanelsLoaded_ > 0, activeWaveCount, play().currentLevelCoinNum, play().movesNum};
 }
 
 void GameManager::Start() {

@@ -222,7 +222,8 @@ class GameManager : public FxSpawner {
 
     // How often the level-end panels were opened in this run (read by the autoplayer and tests).
     int endPanelsLoaded() const { return endPanelsLoaded_; }
-    // The run as it stands: won once the level-end panels opened; the waves cleared; the coins earned.
+    // The run as it stands: won once the level-end panels opened; the waves cleared; the coins earned; the
+    // moves left.
     RunResult runResult();
     // Ends the run's record now (the level is left, or a tool stops playing it); the record goes to the
     // world's RunSession. The level ends it itself when it is won or its scene goes.

@@ -201,6 +201,7 @@ RunRecord ReadPayload(Reader& r, const RecordLimits& limits) {
     rec.result.won = won == 1;
     rec.result.wavesCleared = r.Int32("the waves cleared");
     rec.result.coins = r.Int32("the coins");
+    rec.result.movesLeft = r.Int32("the moves left");
     if (rec.result.wavesCleared < 0 || rec.result.coins < 0) r.Fail("a negative result");
     std::uint64_t events = r.Unsigned("the count of events");
     if (events > limits.maxEvents)
@@ -242,6 +243,7 @@ std::string EncodeRunRecord(const RunRecord& rec) {
     w.Byte(rec.result.won ? 1 : 0);
     w.Signed(rec.result.wavesCleared);
     w.Signed(rec.result.coins);
+    w.Signed(rec.result.movesLeft);
     w.Unsigned(rec.events.size());
     std::uint32_t frame = 1;
     for (const RecordedEvent& e : rec.events) {

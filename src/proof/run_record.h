@@ -33,7 +33,8 @@ struct RecordedEvent {
 struct RunResult {
     bool won = false;
     int wavesCleared = 0;
-    int coins = 0;  // earned in this run (the level end's count)
+    int coins = 0;      // earned in this run (the level end's count)
+    int movesLeft = 0;  // the moves counter at the end
     bool operator==(const RunResult&) const = default;
 };
 

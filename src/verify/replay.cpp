@@ -74,7 +74,7 @@ std::string WhyNotReplayable(const RunRecord& record, const ReplaySetup& setup, 
 
 std::string Describe(const RunResult& r) {
     return std::string(r.won ? "won" : "lost") + ", " + std::to_string(r.wavesCleared) + " waves, " +
-           std::to_string(r.coins) + " coins";
+           std::to_string(r.coins) + " coins, " + std::to_string(r.movesLeft) + " moves left";
 }
 
 }  // namespace
@@ -163,6 +163,7 @@ ReplayVerdict ReplayRun(const RunRecord& record, const ReplaySetup& setup, const
         v.won = result.won;
         v.wavesCleared = result.wavesCleared;
         v.coins = result.coins;
+        v.movesLeft = result.movesLeft;
         if (result.won && v.framesRun != record.frames)
             v.reason = "the replay was won at frame " + std::to_string(v.framesRun) + ", the record says " +
                        std::to_string(record.frames);

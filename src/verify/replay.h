@@ -36,6 +36,7 @@ struct ReplayVerdict {
     bool won = false;
     int wavesCleared = 0;
     int coins = 0;
+    int movesLeft = 0;
     long long framesRun = 0;
 };
 

@@ -17,7 +17,7 @@ constexpr const char* kHelp = R"(Usage: pentashot-replay [--content DIR] [--wave
 
 Plays each record (written by pentashot --record-out FILE, or sent with a claim) again headless on this
 build's content and waves, and prints one JSON line per record: verified, the reason when not, and how
-the replay ended (won, waves_cleared, coins, frames).
+the replay ended (won, waves_cleared, coins, moves_left, frames), and the record's count of input events.
 
   --content DIR   the content folder to replay on (default: this build's)
   --waves DIR     the wave files to replay on (default: this build's)
@@ -56,12 +56,15 @@ int main(int argc, char** argv) {
         std::string bytes((std::istreambuf_iterator<char>(in)), {});
         try {
             if (!in && !in.eof()) throw ps::RecordError("cannot be read");
-            ps::ReplayVerdict v = ps::ReplayRun(ps::DecodeRunRecord(bytes), setup);
+            const ps::RunRecord record = ps::DecodeRunRecord(bytes);
+            line["events"] = record.events.size();
+            ps::ReplayVerdict v = ps::ReplayRun(record, setup);
             line["verified"] = v.verified;
             if (!v.verified) line["reason"] = v.reason;
             line["won"] = v.won;
             line["waves_cleared"] = v.wavesCleared;
             line["coins"] = v.coins;
+            line["moves_left"] = v.movesLeft;
             line["frames"] = v.framesRun;
             if (!v.verified) status = 1;
         } catch (const ps::RecordError& e) {

@@ -129,8 +129,9 @@ TEST_F(ReplayTest, ATamperedRecordIsRefused) {
              --r.frames;
          },
          ""},
-        {"more coins claimed", [](RunRecord& r) { r.result.coins += 10; }, "coins; the record claims"},
+        {"more coins claimed", [](RunRecord& r) { r.result.coins += 10; }, "the record claims"},
         {"more waves claimed", [](RunRecord& r) { r.result.wavesCleared += 1; }, "the record claims"},
+        {"more moves left claimed", [](RunRecord& r) { r.result.movesLeft += 1; }, "moves left; the record"},
         {"a longer run claimed", [](RunRecord& r) { r.frames += 120; }, "the replay was won at frame"},
         {"another level", [](RunRecord& r) { r.level = 13; }, ""},
         {"another content version", [](RunRecord& r) { r.contentVersion[0] ^= 1; }, "played on content"},
