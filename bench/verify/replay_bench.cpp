@@ -2,17 +2,13 @@
 // every record is replayed on this thread, timed by this thread's CPU clock. Prints the median and the
 // 99th percentile of the replays and the median record size. Pin it to one core to read "per core".
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
-#include "game/game_app.h"
+#include "verify/autoplay_record.h"
 #include "verify/replay.h"
 
 namespace {
@@ -21,29 +17,6 @@ double CpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-std::string Record(int level, std::uint64_t seed) {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("pentashot-replay-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    eng::EngineOptions options;
-    options.headless = true;
-    options.level = level;
-    options.autoplay = true;
-    options.seed = seed;
-    options.dataDir = dir / "data";
-    options.streamingDir = PENTASHOT_BUILD_STREAMING_DIR;
-    options.recordOut = dir / "run.rec";
-    {
-        ps::GameApp app(options);
-        app.engine().world().SetPrintLevel(eng::LogLevel::Error);
-        app.Autoplay();
-    }
-    std::ifstream in(options.recordOut, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    std::filesystem::remove_all(dir);
-    return bytes;
 }
 
 template <class T>
@@ -62,7 +35,7 @@ int main(int argc, char** argv) {
     std::vector<std::size_t> sizes;
     int refused = 0;
     for (int level = first; level <= last; ++level) {
-        const std::string bytes = Record(level, seed);
+        const std::string bytes = ps::RecordAutoplayRun({level, seed, "", PENTASHOT_BUILD_STREAMING_DIR});
         if (bytes.empty()) {
             std::fprintf(stderr, "level %d: no record\n", level);
             continue;

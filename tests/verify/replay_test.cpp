@@ -2,16 +2,12 @@
 // it, is replayed from its record in a fresh world and ends as the record says; a record changed in any
 // way that matters to the run, or claiming what the run did not do, is refused.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <random>
 #include <thread>
 
-#include "game/game_app.h"
+#include "verify/autoplay_record.h"
 #include "verify/replay.h"
 
 namespace ps {
@@ -40,26 +36,9 @@ class ReplayTest : public ::testing::Test {
 
   private:
     static RunRecord Record(const Play& play) {
-        auto dir = std::filesystem::temp_directory_path() /
-                   ("pentashot-replay-test-" + std::to_string(::getpid()) + "-" + std::to_string(play.level));
-        std::filesystem::remove_all(dir);
-        eng::EngineOptions options;
-        options.headless = true;
-        options.level = play.level;
-        options.autoplay = true;
-        options.seed = play.seed;
-        options.botProfile = play.bot;
-        options.dataDir = dir / "data";
-        options.streamingDir = PENTASHOT_BUILD_STREAMING_DIR;
-        options.recordOut = dir / "run.rec";
-        {
-            GameApp app(options);
-            app.engine().world().SetPrintLevel(eng::LogLevel::Error);
-            EXPECT_EQ(app.Autoplay().status, 0);
-        }
-        std::ifstream in(options.recordOut, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), {});
-        std::filesystem::remove_all(dir);
+        const std::string bytes =
+            RecordAutoplayRun({play.level, play.seed, play.bot, PENTASHOT_BUILD_STREAMING_DIR});
+        EXPECT_FALSE(bytes.empty()) << "level " << play.level;
         return DecodeRunRecord(bytes);
     }
 };
