@@ -3,6 +3,8 @@
 // way that matters to the run, or claiming what the run did not do, is refused.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <thread>
@@ -19,11 +21,19 @@ struct Play {
     const char* bot = "";
 };
 
+// The waves of this build, or those of another build of the same sources (the ThreadSanitizer build
+// borrows them rather than building the level generator again).
+std::filesystem::path Waves() {
+    const char* dir = std::getenv("PENTASHOT_WAVES_DIR");
+    return dir != nullptr && *dir != '\0' ? std::filesystem::path(dir)
+                                          : std::filesystem::path(PENTASHOT_BUILD_STREAMING_DIR);
+}
+
 // One record per play, made once for the whole file (a play takes a fraction of a second).
 class ReplayTest : public ::testing::Test {
   protected:
     static const ReplaySetup& Here() {
-        static const ReplaySetup setup = ReplaySetup::Of({}, PENTASHOT_BUILD_STREAMING_DIR);
+        static const ReplaySetup setup = ReplaySetup::Of({}, Waves());
         return setup;
     }
     static const RunRecord& Recorded(const Play& play) {
@@ -36,8 +46,7 @@ class ReplayTest : public ::testing::Test {
 
   private:
     static RunRecord Record(const Play& play) {
-        const std::string bytes =
-            RecordAutoplayRun({play.level, play.seed, play.bot, PENTASHOT_BUILD_STREAMING_DIR});
+        const std::string bytes = RecordAutoplayRun({play.level, play.seed, play.bot, Waves()});
         EXPECT_FALSE(bytes.empty()) << "level " << play.level;
         return DecodeRunRecord(bytes);
     }
