@@ -12,15 +12,17 @@ mkdir -p "$out/data"
 export SDL_AUDIODRIVER=dummy
 # 1,800 fixed steps: about 30 seconds of play, whatever the machine's speed.
 xvfb-run -a -s "-screen 0 800x1000x24" bash -c '
-    "$0" --level 1 --data-dir "$1/data" --frames 1800 --record-out "$1/run.rec" &
+    # A real window on the virtual display, whatever driver the suite asks of headless runs.
+    SDL_VIDEODRIVER=x11 "$0" --level 1 --data-dir "$1/data" --frames 1800 --record-out "$1/run.rec" &
     game=$!
-    for _ in $(seq 100); do
-        window=$(xdotool search --pid "$game" 2>/dev/null | head -1 || true)
+    for _ in $(seq 600); do
+        window=$(xdotool search --name "^PentaShot$" 2>/dev/null | head -1 || true)
         [ -n "$window" ] && break
         sleep 0.1
     done
-    [ -n "$window" ] || { echo "window replay: no window" >&2; kill "$game"; exit 1; }
-    sleep 2
+    [ -n "$window" ] || { echo "window replay: no window within a minute" >&2; kill "$game" 2>/dev/null; exit 1; }
+    # The level is on screen once its first frames have run (a busy machine takes longer).
+    sleep 4
     # The window opens at 405 x 720 (three quarters of the logical 540 x 960): the start control sits in
     # the middle of its panel; shots are aimed in the band above the shooter, pressed, dragged, released.
     xdotool mousemove --window "$window" 202 435 click 1
