@@ -103,6 +103,9 @@ ReplayVerdict ReplayRun(const RunRecord& record, const ReplaySetup& setup, const
         options.dataDir = data.path();
         options.contentDir = setup.contentDir;
         options.streamingDir = setup.wavesDir;
+        // Declared before the engine: the level's controller ends its run (and calls the listener) when
+        // the engine goes, too.
+        std::optional<RunRecord> replayed;
         std::unique_ptr<eng::Engine> engine = BuildGameEngine(options);
         eng::World& world = engine->world();
         world.SetPrintLevel(eng::LogLevel::Error);
@@ -139,7 +142,6 @@ ReplayVerdict ReplayRun(const RunRecord& record, const ReplaySetup& setup, const
                                               record.autoplayer);
         }
         ReplayVerdict v;
-        std::optional<RunRecord> replayed;
         session.Listen([&](const FinishedRun& run) {
             if (!replayed) replayed = run.record;
         });
