@@ -8,6 +8,7 @@ set(PENTASHOT_ROOMS
     "ps_snapshot:src/field:field"
     "ps_rules:src/rules:rules"
     "ps_sound:src/sound:sound"
+    "ps_proof:src/proof:proof"
     "ps_online:src/online:online"
     "ps_progress:src/progress:progress"
     "ps_timekeeping:src/timekeeping:timekeeping"
@@ -19,7 +20,8 @@ set(PENTASHOT_ROOMS
     "ps_flow:src/flow:flow"
     "ps_authoring:src/authoring:authoring"
     "ps_bot:src/bot:bot"
-    "ps_game:src/game:game")
+    "ps_game:src/game:game"
+    "ps_verify:src/verify:verify")
 
 set(_names "")
 foreach(room IN LISTS PENTASHOT_ROOMS)
