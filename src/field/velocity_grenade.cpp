@@ -32,7 +32,7 @@ void VelocityGrenade::FixedUpdate() {
     if (*launchSpeed_ <= 0) *launchSpeed_ = target;
     float minimumVertical = target * std::sin(minimumAngle * eng::mathf::Deg2Rad);
     eng::Vec2 held = v * (target / speed);
-    if (std::abs(held.y) < minimumVertical) {
+    if (*touched_ && std::abs(held.y) < minimumVertical) {
         float vy = held.y > 0 ? minimumVertical : -minimumVertical;
         float vx = std::sqrt(std::max(0.f, target * target - vy * vy));
         held = {held.x < 0 ? -vx : vx, vy};
@@ -59,6 +59,7 @@ void VelocityGrenade::Boost(eng::Vec2 impulse) {
 }
 
 void VelocityGrenade::OnCollisionEnter2D(const eng::Collision2D&) {
+    *touched_ = true;
     if (eng::Rigidbody2D* body = body_.get()) body->AddForce({3, -3}, eng::ForceMode2D::Force);
 }
 

@@ -3,10 +3,10 @@
 // Marbles fly without gravity, bounce elastically and keep the speed the preview assumes. Two rules of
 // our own keep a marble from bouncing for ever, since bounces between the side walls could otherwise go
 // on along a nearly horizontal path: each physics step its speed is held at its launch speed (or at
-// `cruiseSpeed` when that is set above 0), and a path
-// flatter than `minimumAngle` degrees is tilted to that angle, away from horizontal on the side it was
-// already heading (downwards when exactly level). The small push of every contact then carries it on
-// towards the floor.
+// `cruiseSpeed` when that is set above 0), and, once it has met something, a path flatter than
+// `minimumAngle` degrees is tilted to that angle, away from horizontal on the side it was already heading
+// (downwards when exactly level). The small push of every contact then carries it on towards the floor.
+// Until its first contact it flies exactly where it was aimed, along the preview's line.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +53,7 @@ class VelocityGrenade : public eng::Behaviour {
     eng::NotCopied<float> launchSpeed_;
     eng::NotCopied<float> flightTime_;
     eng::NotCopied<float> stalledTime_;
+    eng::NotCopied<bool> touched_;
 };
 
 }  // namespace ps

@@ -13,17 +13,16 @@ eng::Vec2 GetForceFrom(eng::Vec3 from, eng::Vec3 to) {
 }
 
 AimPose AimFor(eng::Vec3 aimer, eng::Vec3 pointer) {
-    eng::Vec2 f = GetForceFrom(aimer, pointer);
+    // Only the pointer's offset from the aimer matters: the aimer points along it, facing the side the
+    // pointer is on, and a pointer level with the aimer or below it leaves the aim as it was.
+    eng::Vec2 d = pointer.xy() - aimer.xy();
     AimPose pose;
-    // F is a direction scaled to 12, compared here with the aimer's position, as the aimer always has.
-    pose.facing = f.x >= aimer.x ? 1.f : -1.f;
-    float dx = f.x - aimer.x, dy = f.y - aimer.y;
-    if (pose.facing > 0 && dx > 0 && dy > 0) {
+    pose.facing = d.x >= 0 ? 1.f : -1.f;
+    if (d.y > 0) {
         pose.turns = true;
-        pose.rotation = std::atan2(dy, dx) * kDegreesPerRadian;
-    } else if (pose.facing < 0 && dy > 0) {
-        pose.turns = true;
-        pose.rotation = std::atan2(dy, dx) * kDegreesPerRadian + 180.f;
+        float degrees = std::atan2(d.y, d.x) * kDegreesPerRadian;
+        // Facing left, the aimer's own axis points the other way: a half turn brings it onto the pointer.
+        pose.rotation = pose.facing > 0 ? degrees : degrees + 180.f;
     }
     return pose;
 }

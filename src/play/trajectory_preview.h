@@ -22,8 +22,9 @@ bool InAimRegion(eng::Vec2 p);
 // 12 times the unit vector from `from` to `to`, in x and y.
 eng::Vec2 GetForceFrom(eng::Vec3 from, eng::Vec3 to);
 
-// What a drag to `pointer` does to an aimer at `aimer`: its facing (scale x, 1 or -1) and, when the
-// drag turns it, its z rotation in degrees.
+// What a drag to `pointer` does to an aimer at `aimer`: its facing (scale x, 1 or -1, the side the pointer
+// is on) and, when the pointer is above the aimer, its z rotation in degrees, which makes
+// `LaunchDirection` point from the aimer at the pointer.
 struct AimPose {
     float facing = 1;
     bool turns = false;

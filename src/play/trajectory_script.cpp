@@ -133,14 +133,14 @@ void TrajectoryScript::AimStep() {
     SetAnimTrigger("CanAim");
     eng::Transform& aimer = transform();
     eng::Vec3 a = aimer.position();
-    // The preview is drawn with the rotation the previous frame left.
-    eng::Vec3 l = aimer.rotation() * eng::Vec3{kMarbleSpeed, 0, 0};
     AimPose pose = AimFor(a, eng::Vec3{mousePos.x, mousePos.y, 0});
     aimer.SetLocalScale({pose.facing, 1, 1});
     if (!pose.turns) return;
     aimer.SetEulerAngles({0, 0, pose.rotation});
+    // The preview leaves the muzzle along this frame's aim, the way the shot will leave.
     eng::Vec3 start = gunHolder ? gunHolder->transform().position() : a;
-    setTrajectoryPoints(start, pose.facing > 0 ? l : -l);
+    eng::Vec2 velocity = LaunchDirection(pose.rotation, pose.facing) * kMarbleSpeed;
+    setTrajectoryPoints(start, {velocity.x, velocity.y, 0});
 }
 
 void TrajectoryScript::setTrajectoryPoints(eng::Vec3 pStartPosition, eng::Vec3 pVelocity) {

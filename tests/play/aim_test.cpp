@@ -1,9 +1,14 @@
 // Aiming: the aim region, the shot state machine's writers, and the trajectory preview against real
 // colliders.
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/core/input.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/rigidbody2d.h"
+#include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "play/game_manager.h"
 #include "play/trajectory_preview.h"
@@ -106,6 +111,73 @@ TEST_F(Aim, DraggingBelowTheAimerLeavesRotationAndPreviewUnchanged) {
     EXPECT_EQ(play().marbleState, MarbleState::aim);
     EXPECT_FLOAT_EQ(aimer().transform().eulerAngles().z, before);
     EXPECT_EQ(aimer().trajectoryPoints[0]->transform().position(), dot);
+}
+
+// How far, in screen pixels, `pointer` lies from the ray that leaves `from` along `direction` (both in
+// world units); a pointer behind the ray's start counts its whole distance from the start.
+float PixelsOffRay(eng::Vec2 from, eng::Vec2 direction, eng::Vec2 pointer) {
+    eng::Vec2 d = direction.normalized(), p = pointer - from;
+    float along = p.x * d.x + p.y * d.y;
+    float off = along > 0 ? std::abs(p.x * d.y - p.y * d.x) : p.magnitude();
+    return off * eng::Camera::main()->pixelsPerUnit();
+}
+
+// A brick that outlasts every shot, so that the level goes on from shot to shot.
+class AimSweep : public PlayTest {
+  protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        WriteWave(1, {BrickAt("RedSquare", {-2.5f, 4})});
+        OpenLevel({.minHits = 99, .maxHits = 99});
+        StartPlay();
+    }
+};
+
+// The pointer, dragged round the shooter on a half circle above it, for portrait, square and landscape
+// windows: the preview's first segment and the shot leave along the pointer's direction from the shooter.
+TEST_F(AimSweep, ThePreviewAndTheShotFollowThePointerAtEveryAngleAndWindowSize) {
+    const std::vector<float> angles = {3,  10,    30, 45,  60,  80,  88,  89.5f,
+                                       90, 90.5f, 92, 100, 120, 150, 170, 177};
+    for (auto [width, height] :
+         {std::pair{405, 720}, std::pair{1080, 1920}, std::pair{800, 800}, std::pair{1280, 720}}) {
+        eng::Screen::SetSize(width, height);
+        // Raised into the field, so that the pointer reaches angles just above level within the aim region;
+        // the player has run to where the last shot landed, and stands there now.
+        Step(100);
+        aimer().transform().SetPosition({0.4f, 1.0f, 0});
+        *play().Ammunition(play().colorMarbleNum) = 3;
+        const eng::Vec2 a = aimer().transform().position().xy();
+        const float pixels = eng::Camera::main()->pixelsPerUnit();
+        eng::Vec2 pointer;
+        for (float degrees : angles) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " at " +
+                         std::to_string(degrees) + " degrees");
+            float r = degrees * eng::mathf::Deg2Rad;
+            // Whole screen pixels, as a real pointer gives them, 1.5 units from the shooter.
+            eng::Vec2 screen = ToScreen(a + eng::Vec2{std::cos(r), std::sin(r)} * 1.5f);
+            screen = {std::round(screen.x), std::round(screen.y)};
+            pointer = eng::Camera::main()->ScreenToWorldPoint({screen.x, screen.y, 0}).xy();
+            ASSERT_TRUE(InAimRegion(pointer));
+            engine().MoveTo(screen);
+            if (play().marbleState != MarbleState::aim) engine().PressAt(screen);
+            Step();
+            ASSERT_EQ(play().marbleState, MarbleState::aim);
+            eng::Vec2 dot0 = aimer().trajectoryPoints[0]->transform().position().xy();
+            eng::Vec2 dot1 = aimer().trajectoryPoints[1]->transform().position().xy();
+            EXPECT_LE(PixelsOffRay(dot0, dot1 - dot0, pointer), 1.f);
+            // The line starts at the muzzle, just ahead of the shooter on the same ray.
+            EXPECT_LE(PixelsOffRay(a, dot0 - a, pointer), 1.f);
+            EXPECT_LT((dot0 - a).magnitude() * pixels, (pointer - a).magnitude() * pixels);
+        }
+        Release();
+        Step();
+        // The shot leaves along the last aim: its first marble flies from the shooter at the pointer.
+        ASSERT_TRUE(StepUntil([&] { return aimer().balls[0] && aimer().balls[0]->activeSelf(); }, 10));
+        Step();
+        auto* marble = aimer().balls[0]->GetComponent<eng::Rigidbody2D>();
+        EXPECT_LE(PixelsOffRay(a, marble->velocity(), pointer), 1.f);
+        ASSERT_TRUE(StepUntil([&] { return play().marbleState == MarbleState::idle; }, 3000));
+    }
 }
 
 TEST_F(Aim, APressOnTheWheelChoosesAndCannotStartAiming) {

@@ -57,7 +57,7 @@ TEST_F(Floor, AOneMarbleShotClosesTheTurnOnTheSpot) {
 TEST_F(Floor, AThreeMarbleShotRunsThePlayerToTheLastMarbleAndSpendsTheMoveOnArrival) {
     Open({BrickAt("RedSquare", {-2.5f, 4})});
     int moves = play().movesNum;
-    ShootAt(Toward(70));
+    ShootAt(Toward(60));
     ASSERT_TRUE(StepUntil([&] { return floor().canStartMoving; })) << "the last marble was chosen and landed";
     float target = floor().targetPos.x;
     EXPECT_EQ(play().movesNum, moves);  // not yet: the move is spent on arrival

@@ -62,13 +62,21 @@ std::span<const Command> Commands() {
             "            the colour shown while it has a useful shot, never uses power-ups\n",
             &RunBalance},
         Command{
-            "tune", "[--levels A-B,C] [--plays N] [--jobs J] [--seed S] [--profile NAME] [--dry-run]",
-            "set each level's moves in content/Levels/LevelTables.json so that the curve's profile wins it "
-            "as often as content/Levels/WinRateCurve.json asks",
-            "  one measuring run plays every level N times with a generous move budget; a play that won\n"
-            "  within M moves would have won with M, so the tuned budget is the least whose share of wins\n"
-            "  reaches the target. Exit 1 when a level cannot reach its target by moves alone (it\n"
-            "  then gets the budget of all its wins); --dry-run prints the table and writes nothing\n",
+            "tune",
+            "[--levels A-B,C] [--plays N] [--wave-seeds A,B,C] [--rounds R] [--jobs J] [--seed S] "
+            "[--profile NAME] [--dry-run]",
+            "set each level's moves, ammunition and brick numbers in content/Levels/LevelTables.json so that "
+            "the curve's profile wins it as often as content/Levels/WinRateCurve.json asks, whatever waves "
+            "it gets",
+            "  the waves are generated with each of the wave seeds (default 1,2,3; the build ships seed 1)\n"
+            "  and every level is played N times (default 20) on each, with the highest move budget of\n"
+            "  content/Levels/TuningRanges.json; a play that won within M moves would have won with M, so\n"
+            "  the tuned budget is the least whose share of wins reaches the target. A level that needs\n"
+            "  more than the highest budget gets one marble more of each colour (up to the ammunition\n"
+            "  range), else bricks one lower; one that needs fewer than the lowest gets bricks one higher,\n"
+            "  else one marble less; and is played again, R rounds at most (default 4). Levels share a band\n"
+            "  of the tables until one of them changes. Exit 1 when a level cannot reach its target within\n"
+            "  the ranges; --dry-run prints the table and writes nothing\n",
             &RunTune},
         Command{"layouts", "(--rect WxH | --shape FILE) [--variants N] [--seed S] [--out FILE] [--count]",
                 "fill an outline with distinct pentominoes by exact cover and write the tilings as a layout "
