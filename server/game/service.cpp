@@ -238,7 +238,25 @@ GameService::Balances GameService::ReadBalances(long long account) {
     return b;
 }
 
+void GameService::LockPayee(long long payee) {
+    // Every game account of one payout account changes its day's total in turn, whichever server.
+    if (db_->dialect() == Dialect::Postgres)
+        db_->Exec("SELECT pg_advisory_xact_lock(7306, CAST(? % 2147483647 AS INTEGER))", {payee});
+}
+
+long long GameService::ReadPayeeWithdrawnToday(long long payee) {
+    return db_
+        ->Query(
+            "SELECT COALESCE(SUM(amount), 0) FROM withdrawals WHERE payout_account = ? AND day = ?"
+            " AND status <> 'failed'",
+            {payee, static_cast<long long>(clock_.DayNumber())})
+        .at(0)
+        .Int(0);
+}
+
 long long GameService::ReadWithdrawnToday(long long account) {
+    // A linked account shows its payout account's day: that is what the limit counts.
+    if (auto payee = LinkedPayoutAccount(account)) return ReadPayeeWithdrawnToday(*payee);
     auto sr = db_->Query(
         "SELECT COALESCE(SUM(CASE WHEN kind = 'withdraw' THEN amount WHEN kind = 'refund' THEN -amount ELSE "
         "0 END), 0)"

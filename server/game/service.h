@@ -124,7 +124,11 @@ class GameService {
     // turn. (SQLite's BEGIN IMMEDIATE already holds the only writer's lock.)
     void LockAccount(long long account);
     Balances ReadBalances(long long account);
+    // Today's withdrawals of the account's payout account when it is linked, else its own.
     long long ReadWithdrawnToday(long long account);
+    long long ReadPayeeWithdrawnToday(long long payee);
+    // Holds the payout account until the transaction ends (PostgreSQL; SQLite has one writer).
+    void LockPayee(long long payee);
     std::string WithBalances(nlohmann::json reply, long long account);
     HttpReply FunctionReply(int status, const std::string& type, bool success, const std::string& data,
                             long long account);

@@ -175,7 +175,12 @@ const std::vector<Migration>& Migrations() {
              " statistic TEXT NOT NULL, value BIGINT NOT NULL, run_id TEXT NOT NULL,"
              " updated_at BIGINT NOT NULL, changed_ms BIGINT NOT NULL, PRIMARY KEY (account_id, statistic))",
              "CREATE INDEX verified_scores_changed ON verified_scores (changed_ms)",
+             // The daily withdrawal limit is the payout account's, shared by every game account linked to it.
              "CREATE INDEX payout_links_payee ON payout_links (payout_account)",
+             "ALTER TABLE withdrawals ADD COLUMN payout_account BIGINT NOT NULL DEFAULT 0",
+             "UPDATE withdrawals SET payout_account = COALESCE((SELECT l.payout_account FROM payout_links l"
+             " WHERE l.account_id = withdrawals.account_id), 0)",
+             "CREATE INDEX withdrawals_payee_day ON withdrawals (payout_account, day)",
          },
          {},
          {}},
