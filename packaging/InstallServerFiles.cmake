@@ -4,7 +4,7 @@ set(BINDIR "${CMAKE_INSTALL_PREFIX}/${PENTASHOT_BINDIR}")
 set(SERVER_DATADIR "${CMAKE_INSTALL_PREFIX}/${PENTASHOT_DATADIR}/pentashot-server")
 set(DOCDIR "${CMAKE_INSTALL_PREFIX}/${PENTASHOT_DOCDIR}")
 file(READ "${PENTASHOT_PACKAGING_DIR}/systemd/sandbox.conf" SANDBOX)
-foreach(unit pentashot-server pentashot-payout)
+foreach(unit pentashot-server pentashot-payout pentashot-verify)
     configure_file("${PENTASHOT_PACKAGING_DIR}/systemd/${unit}.service.in" "${root}/lib/systemd/system/${unit}.service"
                    @ONLY)
     message(STATUS "Installing: ${root}/lib/systemd/system/${unit}.service")

@@ -3,8 +3,8 @@
 # loopback; the server stops when the game exits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Only the game, its waves and the two back-end programs: the tests and benchmarks wait for test.sh.
-bash scripts/build.sh pentashot waves pentashot-server pentashot-payout
+# Only the game, its waves and the back-end programs: the tests and benchmarks wait for test.sh.
+bash scripts/build.sh pentashot waves pentashot-server pentashot-payout pentashot-verify
 data="${PENTASHOT_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/pentashot}"
 port="${PENTASHOT_SERVER_PORT:-8787}"
 payout_port="${PENTASHOT_PAYOUT_PORT:-8788}"
@@ -16,7 +16,8 @@ mkdir -p "$data/server" "$data/payout"
 build/pentashot-payout --listen 127.0.0.1 --port "$payout_port" --data-dir "$data/payout" >/dev/null &
 payout=$!
 server=
-trap 'kill -TERM $server "$payout" 2>/dev/null; wait $server "$payout" 2>/dev/null; true' EXIT
+verifier=
+trap 'kill -TERM $server $verifier "$payout" 2>/dev/null; wait $server $verifier "$payout" 2>/dev/null; true' EXIT
 payout_key="${PENTASHOT_PAYOUT_KEY:-}"
 if [ -z "$payout_key" ]; then
   for _ in $(seq 50); do
@@ -32,6 +33,10 @@ PENTASHOT_PAYOUT_KEY="$payout_key" build/pentashot-server --listen 127.0.0.1 --p
   --payout "http://127.0.0.1:$payout_port" >/dev/null &
 server=$!
 unset payout_key
+# The verifier beside it: won levels are paid once it has played their records again on the same content.
+build/pentashot-verify --data-dir "$data/server" --content content --waves build/StreamingAssets \
+  --threads 2 >/dev/null 2>>"$data/server/verify.log" &
+verifier=$!
 # The game logs in once at start: give the server a moment to listen.
 for _ in $(seq 50); do
   (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break

@@ -240,7 +240,6 @@ TEST_F(ApiTest, ClaimsAreRefusedWithTheirReasonAndARunIsClaimedOnce) {
     ASSERT_EQ(taken.status, 202) << taken.body;
     EXPECT_EQ(taken.Json()["data"], "pending");
     EXPECT_EQ(taken.Json()["runId"], run);
-    EXPECT_EQ(taken.Json()["balances"]["PT"], 0);
     EXPECT_EQ(Claim(*api_, p, ClaimArgs(run), "claim-1").body, taken.body);
     Response again = Claim(*api_, p, ClaimArgs(run, 2), "claim-1-again");
     EXPECT_EQ(again.status, 409);
@@ -428,7 +427,8 @@ TEST_F(ApiTest, EveryChangeRaisesTheVersionSoTheNewestReplyIsKnown) {
     EXPECT_TRUE(std::is_sorted(versions.begin(), versions.end()));
     EXPECT_LT(versions.front(), versions.back());
     // A stored retry carries its old version: a client that keeps the highest version ignores it.
-    EXPECT_LT(ClaimNewWin(*api_, p, "v0").Json()["version"].get<long long>(), versions.back());
+    EXPECT_LT(Call(p, "startLevel", json::object(), "run-v0").Json()["version"].get<long long>(),
+              versions.back());
 }
 
 // The high score a client sends is bounded by what its verified runs support; a verified win raises the

@@ -11,9 +11,14 @@
 namespace verify {
 
 std::unique_ptr<server::Database> OpenDatabase(const VerifierConfig& config) {
-    if (config.database.empty())
-        return server::OpenSqlite(
-            (std::filesystem::path(config.dataDir) / "pentashot-server.sqlite3").string());
+    if (config.database.empty()) {
+        auto db =
+            server::OpenSqlite((std::filesystem::path(config.dataDir) / "pentashot-server.sqlite3").string());
+        // A verdict lost to a power cut is written again: its claim is still pending, and its grant went
+        // with it. The server's next synced commit (a withdrawal's among them) makes it durable first.
+        db->Exec("PRAGMA synchronous=NORMAL");
+        return db;
+    }
     if (!server::IsPostgresUrl(config.database))
         throw server::DatabaseError("--database must be a postgresql:// address: " + config.database, false);
     return server::OpenPostgres(config.database);

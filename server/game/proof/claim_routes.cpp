@@ -110,8 +110,8 @@ HttpReply GameService::ClaimRun(long long account, const json& args) {
              .empty();
     if (!taken) return refuse(409, "run_used", "this run has been claimed already");
     db_->Exec("UPDATE runs SET used = 1 WHERE id = ?", {runId});
-    json reply = {{"type", "claimRun"}, {"success", true}, {"data", "pending"}, {"runId", runId}};
-    return {202, WithBalances(std::move(reply), account)};
+    // Nothing has moved yet: the balance comes with the claim's verdict (claimStatus).
+    return {202, json{{"type", "claimRun"}, {"success", true}, {"data", "pending"}, {"runId", runId}}.dump()};
 }
 
 HttpReply GameService::ClaimStatus(long long account, const json& args) {
