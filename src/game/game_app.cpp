@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "bot/autoplayer.h"
@@ -14,6 +15,7 @@
 #include "platform/render/renderer.h"
 #include "platform/store/key_value_store.h"
 #include "play/game_manager.h"
+#include "proof/run_session.h"
 #include "rules/level_data.h"
 
 namespace ps {
@@ -76,6 +78,7 @@ int GameApp::Run() {
     }
     if (!Open()) return 1;
     int status = engine_->Run();
+    if (!WriteRecord()) status = 1;
     if (!options.screenshot.empty() && !renderer_->SaveScreenshot(options.screenshot)) status = 1;
     if (!ProgressSaved()) status = 1;
     if (!SoundsLoaded()) status = 1;
@@ -84,6 +87,10 @@ int GameApp::Run() {
 }
 
 GameApp::AutoplayOutcome GameApp::Autoplay() {
+    // The level's record, begun as it opens, names who plays it.
+    const auto& options = engine_->options();
+    RunSession::Of(engine_->world())
+        .SetAutoplayer(options.botProfile.empty() ? BotProfile{}.name : options.botProfile);
     if (!Open()) return {"", 1};
     return PlayOpenedLevel();
 }
@@ -109,6 +116,22 @@ bool GameApp::ProgressSaved() {
     if (!store.hasUnsavedWrites()) return true;
     eng::Debug::LogError("pentashot: progress of this run could not be saved to " + store.path().string() +
                          "; the run fails");
+    return false;
+}
+
+bool GameApp::WriteRecord() {
+    const auto& path = engine_->options().recordOut;
+    if (path.empty()) return true;
+    if (GameManager* gm = LevelController()) gm->EndRun();
+    const auto& run = RunSession::Of(engine_->world()).lastFinished();
+    if (!run) {
+        eng::Debug::LogError("pentashot: --record-out " + path.string() + ": no level run was recorded");
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(run->encoded.data(), std::streamsize(run->encoded.size()));
+    if (out.flush()) return true;
+    eng::Debug::LogError("pentashot: --record-out " + path.string() + ": cannot write the file");
     return false;
 }
 
@@ -142,6 +165,7 @@ GameApp::AutoplayOutcome GameApp::PlayOpenedLevel() {
         [this, ref, stopped] { return !ref || ref->finished() || stopped() || renderer_->quitRequested(); });
     engine_->Run();
     bool shot = options.screenshot.empty() || renderer_->SaveScreenshot(options.screenshot);
+    shot = WriteRecord() && shot;
     bool saved = ProgressSaved();
     bool sounds = SoundsLoaded();
     std::string line;

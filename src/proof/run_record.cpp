@@ -170,6 +170,7 @@ RunRecord ReadPayload(Reader& r, const RecordLimits& limits) {
     if (rec.level < 1) r.Fail("level " + std::to_string(rec.level) + " is not a level");
     rec.contentVersion = r.String("the content version");
     rec.buildId = r.String("the build id");
+    rec.autoplayer = r.String("the autoplayer's profile");
     std::uint64_t keys = r.Unsigned("the count of stored keys");
     if (keys > limits.maxStartingKeys)
         r.Fail(std::to_string(keys) + " stored keys, over the limit of " +
@@ -200,6 +201,7 @@ RunRecord ReadPayload(Reader& r, const RecordLimits& limits) {
     rec.result.won = won == 1;
     rec.result.wavesCleared = r.Int32("the waves cleared");
     rec.result.coins = r.Int32("the coins");
+    rec.result.movesLeft = r.Int32("the moves left");
     if (rec.result.wavesCleared < 0 || rec.result.coins < 0) r.Fail("a negative result");
     std::uint64_t events = r.Unsigned("the count of events");
     if (events > limits.maxEvents)
@@ -226,6 +228,7 @@ std::string EncodeRunRecord(const RunRecord& rec) {
     w.Signed(rec.level);
     w.String(rec.contentVersion);
     w.String(rec.buildId);
+    w.String(rec.autoplayer);
     w.Unsigned(rec.startingStore.size());
     for (const auto& [key, value] : rec.startingStore) {
         w.String(key);
@@ -240,6 +243,7 @@ std::string EncodeRunRecord(const RunRecord& rec) {
     w.Byte(rec.result.won ? 1 : 0);
     w.Signed(rec.result.wavesCleared);
     w.Signed(rec.result.coins);
+    w.Signed(rec.result.movesLeft);
     w.Unsigned(rec.events.size());
     std::uint32_t frame = 1;
     for (const RecordedEvent& e : rec.events) {

@@ -26,7 +26,7 @@ RunRecord Sample() {
         {30, InputEvent::PointerMove({12.f, 900.f})},       {31, InputEvent::Key(eng::KeyCode::Escape, true)},
         {33, InputEvent::Key(eng::KeyCode::Escape, false)}, {40, InputEvent::Typed("hi\b\n")},
         {41, InputEvent::Scrolled({0.f, -1.5f})},           {900, InputEvent::FocusChanged(false)}};
-    r.result = {true, 3, 17};
+    r.result = {true, 3, 17, 4};
     return r;
 }
 

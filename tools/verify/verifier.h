@@ -22,8 +22,8 @@ struct VerifierConfig {
     long long pollMs = 100;     // how long an idle thread waits before asking the queue again
     long long dailyGrantCap = 50;
     long long maxRecordBytes = 64 * 1024;
-    long long maxReplayMs = 5000;          // wall time one replay may take
-    long long maxFrames = 60LL * 60 * 60;  // frames one record may hold
+    long long maxReplayMs = 5000;          // CPU time one replay may take
+    long long maxFrames = 60LL * 60 * 30;  // frames one record may hold (half an hour)
     long long clockOffsetSeconds = 0;
 };
 

@@ -10,7 +10,6 @@
 
 #include "claim_replayer.h"
 #include "level_player.h"
-#include "proof/content_version.h"
 #include "server/common/flag_table.h"
 #include "server/common/stop_signals.h"
 #include "verifier.h"
@@ -43,16 +42,16 @@ const char* kHelp =
 
   --database URL      postgresql://... the server's PostgreSQL (any number of verifiers share its queue)
   --data-dir DIR      else the folder of the server's SQLite database (one verifier beside the server)
-  --content DIR       the game's content folder the records are replayed on
-  --waves DIR         the wave files shipped with it (the build's StreamingAssets)
+  --content DIR       the game's content folder the records are replayed on (default the build's)
+  --waves DIR         the wave files shipped with it (default the build's StreamingAssets)
   --threads N         replays at once (default 4)
   --lease-ms N        how long a claim taken is held before another verifier may take it (default 30000)
   --poll-ms N         how long an idle thread waits before asking again (default 100)
   --daily-cap N       verified level-win points an account can be granted per UTC day (default 50;
                       give the server's --daily-cap)
   --max-record BYTES  largest record replayed (default 65536)
-  --max-replay-ms N   wall time one replay may take (default 5000)
-  --max-frames N      frames one record may hold (default 216000)
+  --max-replay-ms N   CPU time one replay may take, and twice that of the wall clock (default 5000)
+  --max-frames N      frames one record may hold (default 108000, half an hour)
   --clock-offset S    shift the clock by S seconds (tests)
   --config FILE       JSON object with any of these keys; flags win
   --help              this text
@@ -76,11 +75,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const sigset_t stopSignals = server::BlockStopSignals();
+    // Hashing the content costs more than a replay: once, at the start.
+    ps::ReplaySetup setup = ps::ReplaySetup::Of(config.contentDir, config.wavesDir);
     verify::ReplayOptions options;
-    options.contentVersion = ps::ContentVersion(config.contentDir, config.wavesDir);
+    options.contentVersion = setup.contentVersion;
     options.maxRecordBytes = static_cast<std::size_t>(config.maxRecordBytes);
     options.recordLimits.maxFrames = static_cast<std::uint32_t>(config.maxFrames);
-    verify::LevelPlayer play = verify::MakeLevelPlayer({config.maxFrames, config.maxReplayMs});
+    verify::LevelPlayer play =
+        verify::MakeLevelPlayer(setup, {config.maxFrames, static_cast<double>(config.maxReplayMs) / 1000});
     try {
         verify::OpenDatabase(config);  // a wrong address is said once, at the start
     } catch (const std::exception& e) {
