@@ -9,7 +9,7 @@ foreach(unit pentashot-server pentashot-payout pentashot-verify)
                    @ONLY)
     message(STATUS "Installing: ${root}/lib/systemd/system/${unit}.service")
 endforeach()
-foreach(example server payout)
+foreach(example server payout verify)
     configure_file("${PENTASHOT_PACKAGING_DIR}/${example}.json.example" "${root}/${PENTASHOT_DOCDIR}/${example}.json.example"
                    @ONLY)
     message(STATUS "Installing: ${root}/${PENTASHOT_DOCDIR}/${example}.json.example")
