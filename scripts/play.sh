@@ -33,16 +33,17 @@ PENTASHOT_PAYOUT_KEY="$payout_key" build/pentashot-server --listen 127.0.0.1 --p
   --payout "http://127.0.0.1:$payout_port" >/dev/null &
 server=$!
 unset payout_key
-# The verifier beside it: won levels are paid once it has played their records again on the same content.
-build/pentashot-verify --data-dir "$data/server" --content content --waves build/StreamingAssets \
-  --threads 2 >/dev/null 2>>"$data/server/verify.log" &
-verifier=$!
 # The game logs in once at start: give the server a moment to listen.
 for _ in $(seq 50); do
   (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
   kill -0 "$server" 2>/dev/null || break
   sleep 0.1
 done
+# The verifier beside the server, once that has made its database: won levels are paid once it has
+# played their records again on the same content.
+build/pentashot-verify --data-dir "$data/server" --content content --waves build/StreamingAssets \
+  --threads 2 >/dev/null 2>>"$data/server/verify.log" &
+verifier=$!
 export PENTASHOT_SERVER_URL="http://127.0.0.1:$port"
 # The payout login page the game opens in the browser.
 export PENTASHOT_PAYOUT_URL="http://127.0.0.1:$payout_port"
