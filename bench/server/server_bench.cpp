@@ -216,9 +216,16 @@ void BM_HttpLeaderboardReads50Clients(benchmark::State& state) {
     for (int c = 0; c < kClients; ++c) {
         clients.push_back(KeepAliveClient(live.port));
         sessions.push_back(live.Login(*clients.back(), "bench-" + std::to_string(c)));
-        clients.back()->Post("/v1/functions/UpdateHighScore",
-                             {{"Authorization", "Bearer " + sessions.back()}, {"Idempotency-Key", "s"}},
-                             json{{"amount", 1000 * c}}.dump(), "application/json");
+    }
+    // Their verified runs support the scores they send.
+    server::OpenSqlite((live.folder.path / "pentashot-server.sqlite3").string())
+        ->Exec(
+            "INSERT INTO verified_scores (account_id, statistic, value, run_id, updated_at, changed_ms)"
+            " SELECT id, 'PlayerScore', 1000000, 'bench', 0, 0 FROM accounts WHERE device LIKE 'bench-%'");
+    for (int c = 0; c < kClients; ++c) {
+        clients[c]->Post("/v1/functions/UpdateHighScore",
+                         {{"Authorization", "Bearer " + sessions[c]}, {"Idempotency-Key", "s"}},
+                         json{{"amount", 1000 * c}}.dump(), "application/json");
     }
     for (auto _ : state) {
         double seconds = 0;
