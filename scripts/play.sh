@@ -3,8 +3,8 @@
 # loopback; the server stops when the game exits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Only the game, its waves and the two back-end programs: the tests and benchmarks wait for test.sh.
-bash scripts/build.sh pentashot waves pentashot-server pentashot-payout
+# Only the game, its waves and the back-end programs: the tests and benchmarks wait for test.sh.
+bash scripts/build.sh pentashot waves pentashot-server pentashot-payout pentashot-verify
 data="${PENTASHOT_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/pentashot}"
 port="${PENTASHOT_SERVER_PORT:-8787}"
 payout_port="${PENTASHOT_PAYOUT_PORT:-8788}"
@@ -16,7 +16,8 @@ mkdir -p "$data/server" "$data/payout"
 build/pentashot-payout --listen 127.0.0.1 --port "$payout_port" --data-dir "$data/payout" >/dev/null &
 payout=$!
 server=
-trap 'kill -TERM $server "$payout" 2>/dev/null; wait $server "$payout" 2>/dev/null; true' EXIT
+verifier=
+trap 'kill -TERM $server $verifier "$payout" 2>/dev/null; wait $server $verifier "$payout" 2>/dev/null; true' EXIT
 payout_key="${PENTASHOT_PAYOUT_KEY:-}"
 if [ -z "$payout_key" ]; then
   for _ in $(seq 50); do
@@ -38,6 +39,11 @@ for _ in $(seq 50); do
   kill -0 "$server" 2>/dev/null || break
   sleep 0.1
 done
+# The verifier beside the server, once that has made its database: won levels are paid once it has
+# played their records again on the same content.
+build/pentashot-verify --data-dir "$data/server" --content content --waves build/StreamingAssets \
+  --threads 2 >/dev/null 2>>"$data/server/verify.log" &
+verifier=$!
 export PENTASHOT_SERVER_URL="http://127.0.0.1:$port"
 # The payout login page the game opens in the browser.
 export PENTASHOT_PAYOUT_URL="http://127.0.0.1:$payout_port"

@@ -1,5 +1,6 @@
-// Leaderboard reads and grants: in process on a million players, and over keep-alive HTTP on loopback
-// with 50 clients at once (reads per second and the 99th percentile of latency as counters).
+// Leaderboard reads, claims taken in and the time from a claim to its grant: in process on a million players,
+// and over keep-alive HTTP on loopback with 50 clients at once (reads per second and the 99th percentile of
+// latency as counters).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <stdlib.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -19,11 +21,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/common/base64.h"
 #include "server/db/database.h"
 #include "server/game/http/http_server.h"
-#include "server/game/storage/migrations.h"
+#include "server/game/proof/claim_queue.h"
 #include "server/game/ranking/rank_index.h"
 #include "server/game/service.h"
+#include "server/game/storage/migrations.h"
+#include "verifier.h"
 
 namespace {
 
@@ -89,13 +94,15 @@ struct LiveServer {
     std::thread thread;
     int port = 0;
 
-    explicit LiveServer(bool millionPlayers, long long dailyCap = 50, std::string rankIndex = "") {
+    explicit LiveServer(bool millionPlayers, long long dailyCap = 50, std::string rankIndex = "",
+                        long long ticketStock = 20) {
         config.dataDir = folder.path.string();
         config.rankIndex = rankIndex;
         config.port = 0;
         config.accessLog = "off";
         config.threads = 256;
         config.dailyGrantCap = dailyCap;
+        config.ticketStock = ticketStock;
         if (millionPlayers) {
             auto db = server::OpenSqlite((folder.path / "pentashot-server.sqlite3").string());
             server::Migrate(*db);
@@ -209,9 +216,16 @@ void BM_HttpLeaderboardReads50Clients(benchmark::State& state) {
     for (int c = 0; c < kClients; ++c) {
         clients.push_back(KeepAliveClient(live.port));
         sessions.push_back(live.Login(*clients.back(), "bench-" + std::to_string(c)));
-        clients.back()->Post("/v1/functions/UpdateHighScore",
-                             {{"Authorization", "Bearer " + sessions.back()}, {"Idempotency-Key", "s"}},
-                             json{{"amount", 1000 * c}}.dump(), "application/json");
+    }
+    // Their verified runs support the scores they send.
+    server::OpenSqlite((live.folder.path / "pentashot-server.sqlite3").string())
+        ->Exec(
+            "INSERT INTO verified_scores (account_id, statistic, value, run_id, updated_at, changed_ms)"
+            " SELECT id, 'PlayerScore', 1000000, 'bench', 0, 0 FROM accounts WHERE device LIKE 'bench-%'");
+    for (int c = 0; c < kClients; ++c) {
+        clients[c]->Post("/v1/functions/UpdateHighScore",
+                         {{"Authorization", "Bearer " + sessions[c]}, {"Idempotency-Key", "s"}},
+                         json{{"amount", 1000 * c}}.dump(), "application/json");
     }
     for (auto _ : state) {
         double seconds = 0;
@@ -234,44 +248,136 @@ BENCHMARK(BM_HttpLeaderboardReads50Clients)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// Grants, each a ledger row and a balance update committed with full sync, from 50 clients at once.
-void BM_HttpGrantsFullSync(benchmark::State& state) {
-    const int kClients = static_cast<int>(state.range(0)), kPerClient = 5000 / kClients;
-    LiveServer live(false, 1000000);
+// A record of the size the game sends (a level's input, compressed), as base64.
+std::string RecordText() {
+    std::mt19937_64 random(4);
+    std::string bytes(1500, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random());
+    return server::Base64Encode(bytes);
+}
+
+// Logs in `clients` players and issues each `perClient` runs.
+struct Claimants {
     std::vector<std::unique_ptr<httplib::Client>> clients;
     std::vector<std::string> sessions;
-    std::vector<std::vector<std::string>> runs(kClients);
-    for (int c = 0; c < kClients; ++c) {
-        clients.push_back(KeepAliveClient(live.port));
-        sessions.push_back(live.Login(*clients.back(), "grant-" + std::to_string(c)));
-        for (int i = 0; i < kPerClient; ++i) {
-            auto r = clients.back()->Post("/v1/functions/startLevel",
-                                          {{"Authorization", "Bearer " + sessions.back()},
-                                           {"Idempotency-Key", "run-" + std::to_string(i)}},
-                                          "{}", "application/json");
-            runs[c].push_back(json::parse(r->body)["data"]);
+    std::vector<std::vector<std::string>> runs;
+    Claimants(LiveServer& live, int count, int perClient) : runs(count) {
+        for (int c = 0; c < count; ++c) {
+            clients.push_back(KeepAliveClient(live.port));
+            sessions.push_back(live.Login(*clients.back(), "claimant-" + std::to_string(c)));
+            for (int i = 0; i < perClient; i += 10) {
+                auto r = clients.back()->Post("/v1/functions/issueRuns",
+                                              {{"Authorization", "Bearer " + sessions.back()},
+                                               {"Idempotency-Key", "runs-" + std::to_string(i)}},
+                                              json{{"count", 10}}.dump(), "application/json");
+                if (!r || r->status != 200) {
+                    std::fprintf(stderr, "issueRuns: %d %s\n", r ? r->status : 0, r ? r->body.c_str() : "");
+                    break;
+                }
+                json reply = json::parse(r->body);
+                for (const auto& run : reply["runs"])
+                    runs[c].push_back(run["runId"]);
+            }
         }
     }
+    bool Complete(int perClient) const {
+        for (const auto& r : runs)
+            if (static_cast<int>(r.size()) < perClient) {
+                std::fprintf(stderr, "runs issued: %zu of %d\n", r.size(), perClient);
+                return false;
+            }
+        return true;
+    }
+    bool Claim(int c, int i, const std::string& record) {
+        httplib::Headers headers = {{"Authorization", "Bearer " + sessions[c]},
+                                    {"Idempotency-Key", "claim-" + std::to_string(i)}};
+        json body = {{"runId", runs[c][i]},
+                     {"level", 1 + i % 175},
+                     {"record", record},
+                     {"result", {{"won", true}, {"wavesCleared", 3}, {"coins", 12}}}};
+        auto r = clients[c]->Post("/v1/functions/claimRun", headers, body.dump(), "application/json");
+        return r && r->status == 202;
+    }
+};
+
+// Claims taken in, each a row with its record committed with full sync, from many clients at once.
+void BM_HttpClaimsTakenInFullSync(benchmark::State& state) {
+    const int kClients = static_cast<int>(state.range(0)), kPerClient = 10000 / kClients;
+    LiveServer live(false, 1000000, "", 100000);
+    Claimants claimants(live, kClients, kPerClient);
+    const std::string record = RecordText();
+    if (!claimants.Complete(kPerClient)) return state.SkipWithError("runs were not issued");
     for (auto _ : state) {
         double seconds = 0;
         auto latencies = Load(
-            kClients, kPerClient,
-            [&](int c, int i) {
-                httplib::Headers headers = {{"Authorization", "Bearer " + sessions[c]},
-                                            {"Idempotency-Key", "grant-" + std::to_string(i)}};
-                auto r = clients[c]->Post(
-                    "/v1/functions/addPoint", headers,
-                    json{{"amount", 1}, {"reason", "levelWin"}, {"runId", runs[c][i]}}.dump(),
-                    "application/json");
-                return r && r->status == 200;
-            },
-            seconds);
+            kClients, kPerClient, [&](int c, int i) { return claimants.Claim(c, i, record); }, seconds);
         Report(state, latencies, seconds);
     }
 }
-BENCHMARK(BM_HttpGrantsFullSync)
+BENCHMARK(BM_HttpClaimsTakenInFullSync)
     ->Arg(50)
     ->Arg(200)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// From a won level's claim to its grant, claims sent at 100 a second for 10 seconds, one verifier of 4
+// threads beside the server (SQLite). Each replay is stood in for by `range(0)` ms of busy work on its
+// thread (the headless replay's cost per claim); the records are checked as pentashot-verify checks them.
+// Counters: the 50th and 99th percentiles of claim-to-verdict time, in ms.
+void BM_ClaimToGrantAt100PerSecond(benchmark::State& state) {
+    const auto replayCost = std::chrono::milliseconds(state.range(0));
+    constexpr int kClients = 10, kPerClient = 100;
+    LiveServer live(false, 1000000, "", 100000);
+    Claimants claimants(live, kClients, kPerClient);
+    const std::string record = RecordText();
+    if (!claimants.Complete(kPerClient)) return state.SkipWithError("runs were not issued");
+    verify::VerifierConfig settings;
+    settings.dataDir = live.config.dataDir;
+    settings.threads = 4;
+    settings.pollMs = 20;
+    settings.dailyGrantCap = 1000000;
+    verify::Verifier verifier(settings, [&](const server::proof::PendingClaim& claim) {
+        auto end = std::chrono::steady_clock::now() + replayCost;
+        while (std::chrono::steady_clock::now() < end) {
+        }
+        return server::proof::Replayed{true, "", claim.won, claim.wavesCleared, claim.coins};
+    });
+    std::atomic<bool> stop{false};
+    std::thread verifying([&] { verifier.Run(stop); });
+    for (auto _ : state) {
+        // Each client sends one claim every 100 ms: 100 claims a second in all.
+        std::vector<std::thread> senders;
+        for (int c = 0; c < kClients; ++c)
+            senders.emplace_back([&, c] {
+                auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(10 * c);
+                for (int i = 0; i < kPerClient; ++i) {
+                    std::this_thread::sleep_until(next);
+                    next += std::chrono::milliseconds(100);
+                    if (!claimants.Claim(c, i, record)) state.SkipWithError("a claim was refused");
+                }
+            });
+        for (auto& t : senders)
+            t.join();
+        auto db = server::OpenSqlite((live.folder.path / "pentashot-server.sqlite3").string());
+        while (db->Query("SELECT COUNT(*) FROM claims WHERE state = 'pending'").at(0).Int(0) > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::vector<double> waits;
+        for (const auto& row : db->Query("SELECT verdict_ms - claimed_ms FROM claims WHERE points = 1"))
+            waits.push_back(static_cast<double>(row.Int(0)));
+        std::sort(waits.begin(), waits.end());
+        if (waits.size() != kClients * kPerClient) state.SkipWithError("not every claim was granted");
+        if (waits.empty()) break;
+        state.counters["p50_ms"] = waits[waits.size() / 2];
+        state.counters["p99_ms"] = waits[waits.size() * 99 / 100];
+        state.counters["grants"] = static_cast<double>(waits.size());
+    }
+    stop = true;
+    verifying.join();
+}
+BENCHMARK(BM_ClaimToGrantAt100PerSecond)
+    ->Arg(30)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -1,5 +1,5 @@
 // A bounded load run on loopback: an in-process server and payout provider over SQLite with full sync,
-// many accounts, clients mixing grants and withdrawals for a fixed time; then the money checks. Prints
+// many accounts, clients mixing level claims and withdrawals for a fixed time; then the money checks. Prints
 // the rates and the checks as JSON lines and exits non-zero when a check fails.
 //   server_withdraw_load [--accounts N] [--seconds S] [--clients C] [--withdraw-share P] [--sequential 1]
 // --sequential 1 walks the accounts in order instead of at random, so that with enough accounts nearly
@@ -22,9 +22,9 @@
 #include "server/common/crypto.h"
 #include "server/db/database.h"
 #include "server/game/http/http_server.h"
+#include "server/game/service.h"
 #include "server/game/storage/migrations.h"
 #include "server/payout/payout_service.h"
-#include "server/game/service.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     while (!http.running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
-    std::atomic<long long> withdrawals{0}, paid{0}, grants{0}, errors{0};
+    std::atomic<long long> withdrawals{0}, paid{0}, claims{0}, errors{0};
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.seconds);
     std::vector<std::thread> clients;
     for (int c = 0; c < o.clients; ++c)
@@ -162,13 +162,17 @@ int main(int argc, char** argv) {
                     std::string id = json::parse(run->body).value("data", "");
                     headers.erase("Idempotency-Key");
                     headers.emplace("Idempotency-Key", "g" + std::to_string(c) + "-" + std::to_string(n++));
-                    json body = {{"amount", 1}, {"reason", "levelWin"}, {"runId", id}};
-                    auto r = client.Post("/v1/functions/addPoint", headers, body.dump(), "application/json");
-                    if (!r || r->status != 200) {
-                        if (errors++ < 5) std::fprintf(stderr, "addPoint: %s\n", Failure(r).c_str());
+                    // A level's claim: kept for the verifier, paid by none here.
+                    json body = {{"runId", id},
+                                 {"level", 1},
+                                 {"record", "cmVjb3Jk"},
+                                 {"result", {{"won", true}, {"wavesCleared", 3}, {"coins", 12}}}};
+                    auto r = client.Post("/v1/functions/claimRun", headers, body.dump(), "application/json");
+                    if (!r || r->status != 202) {
+                        if (errors++ < 5) std::fprintf(stderr, "claimRun: %s\n", Failure(r).c_str());
                         continue;
                     }
-                    ++grants;
+                    ++claims;
                 }
             }
         });
@@ -194,7 +198,7 @@ int main(int argc, char** argv) {
                              {"withdrawalsPaid", paid.load()},
                              {"withdrawRequestsPerSecond", static_cast<double>(withdrawals) / elapsed},
                              {"paidPerSecond", static_cast<double>(paid) / elapsed},
-                             {"grants", grants.load()},
+                             {"claims", claims.load()},
                              {"errors", errors.load()},
                              {"pendingAtEnd", pendingAtEnd}}
                             .dump()

@@ -1,10 +1,11 @@
 // Drives the operators' console in headless Chromium against a real pentashot-server and payout
 // stand-in (started by run_console_browser_test.sh): log in, find an account, settle a withdrawal whose
-// payment failed and see the refund in the ledger, freeze the account and see its next grant refused,
+// payment failed and see the refund in the ledger, freeze the account and see its next verified win paid nothing,
 // remove its score; and requests without the session or without the CSRF token refused. Saves a
 // screenshot of each page of the console into $SHOTS.
 'use strict';
 const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
 const crypto = require('node:crypto');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
@@ -19,10 +20,23 @@ async function game(method, route, body, session) {
   return { status: res.status, json: await res.json().catch(() => null) };
 }
 
+// The verifier beside the server, taking each claim at its word (the replay has tests of its own).
+function verify(extra = []) {
+  const where = process.env.VERIFY_DB ? process.env.VERIFY_DB.split(' ') : ['--data-dir', process.env.DATA_DIR];
+  execFileSync(process.env.VERIFY, [...where, ...extra]);
+}
+
+// A won level claimed and verified: 200 with the claim when it paid, 403 when it did not.
 async function grant(session) {
   const run = await game('POST', '/v1/functions/startLevel', {}, session);
   assert.equal(run.status, 200, JSON.stringify(run.json));
-  return game('POST', '/v1/functions/addPoint', { amount: 1, reason: 'levelWin', runId: run.json.data }, session);
+  const claim = { runId: run.json.data, level: 1, record: Buffer.from('a record').toString('base64'),
+                  result: { won: true, wavesCleared: 3, coins: 12 } };
+  assert.equal((await game('POST', '/v1/functions/claimRun', claim, session)).status, 202);
+  verify();
+  const status = await game('POST', '/v1/functions/claimStatus', { runIds: [run.json.data] }, session);
+  const verdict = status.json.claims[0];
+  return { status: verdict.points > 0 ? 200 : 403, json: verdict };
 }
 
 async function switches(values) {
@@ -42,6 +56,7 @@ async function makePlayer() {
   assert.ok(session, 'no session in ' + JSON.stringify(login.json));
   assert.equal((await game('POST', '/v1/name', { displayName: 'Console Tester' }, session)).status, 200);
   for (let i = 0; i < 3; ++i) assert.equal((await grant(session)).status, 200);
+  verify(['--support-score', '4321']);
   assert.equal((await game('POST', '/v1/functions/UpdateHighScore', { amount: 4321 }, session)).status, 200);
 
   const back = 'http://127.0.0.1:9/payout-login';

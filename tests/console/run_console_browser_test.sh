@@ -54,4 +54,6 @@ modules="${PENTASHOT_NPM_DIR:-$repo/.cache/npm}/node_modules"
 NODE_PATH="$modules" \
   SERVER="http://127.0.0.1:$server_port" PAYOUT="http://127.0.0.1:$payout_port" \
   CONSOLE="http://127.0.0.1:$console_port" PAYOUT_KEY="$key" PASSWORD="$password" SHOTS="$shots" \
+  VERIFY="$build/tests/console/verify_as_claimed" \
+  VERIFY_DB="${PENTASHOT_CONSOLE_DATABASE:+--database $PENTASHOT_CONSOLE_DATABASE}" DATA_DIR="$scratch/server" \
   timeout 300 node "$here/console_browser_test.js" || { tail -20 "$scratch/server.log" >&2; fail "the browser test failed"; }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "claim_support.h"
 #include "server/payout/payout_accounts.h"
 #include "server/payout/payout_login_page.h"
 #include "support/temp_dir.h"
@@ -226,6 +227,67 @@ TEST(ProviderWorkersTest, ASlowProviderHoldsNoWorkerALeaderboardReadNeeds) {
         t.join();
     for (int status : statuses)
         EXPECT_EQ(status, 200);
+}
+
+}  // namespace
+}  // namespace servertest
+
+namespace servertest {
+namespace {
+
+// Free game accounts multiply nothing: the daily limit is the payout account's, whatever number of game
+// accounts are linked to it, and it takes only so many links; one address makes only so many accounts.
+class PayoutLimitsTest : public PayoutLinkTest {
+  protected:
+    void Restart() {
+        api_.reset();
+        server_ = std::make_unique<InProcessServer>(config_);
+        api_ = std::make_unique<ApiClient>(server_->port());
+    }
+};
+
+TEST_F(PayoutLimitsTest, GameAccountsOfOnePayoutAccountShareItsDailyLimitAndItsLinksAreCounted) {
+    config_.withdrawLimit = 200;
+    config_.linksPerPayoutAccount = 2;
+    Restart();
+    std::vector<Player> players;
+    for (int i = 0; i < 3; ++i) {
+        players.push_back(LoginNew(*api_, "shared-" + std::to_string(i)));
+        Fund(dir_.path(), players.back().account, 150);
+    }
+    ASSERT_EQ(Link(players[0], Code("shared-tag")).status, 200);
+    ASSERT_EQ(Link(players[1], Code("shared-tag")).status, 200);
+    Response third = Link(players[2], Code("shared-tag"));
+    EXPECT_EQ(third.status, 403);
+    EXPECT_EQ(third.Json()["error"], "payout_link_limit");
+    EXPECT_EQ(Link(players[0], Code("shared-tag")).status, 200)
+        << "a relink of a linked account is no new link";
+
+    Response first = api_->Post("/v1/functions/withdraw", json::object(), players[0].session, "w0");
+    EXPECT_EQ(first.Json()["amount"], 150) << first.body;
+    Response second = api_->Post("/v1/functions/withdraw", json::object(), players[1].session, "w1");
+    EXPECT_EQ(second.Json()["amount"], 50) << second.body;
+    EXPECT_EQ(second.Json()["withdrawnToday"], 200);
+    Response over = api_->Post("/v1/functions/withdraw", json::object(), players[1].session, "w1b");
+    EXPECT_NE(over.Json()["data"].get<std::string>().find("daily limit"), std::string::npos) << over.body;
+    EXPECT_EQ(over.Json()["balances"]["PT"], 100);
+    Response unlinked = api_->Post("/v1/functions/withdraw", json::object(), players[2].session, "w2");
+    EXPECT_EQ(unlinked.Json()["data"], "please login with ZEBEDEE");
+    EXPECT_EQ(ReadPayoutLog(payout_.port()).paid, 200);
+}
+
+TEST_F(PayoutLimitsTest, OneAddressCreatesOnlyItsBurstOfAccountsAndOldAccountsStillLogIn) {
+    config_.accountCreationPerHour = 1;
+    config_.accountCreationBurst = 2;
+    Restart();
+    Player first = LoginNew(*api_, "burst-0");
+    LoginNew(*api_, "burst-1");
+    Response refused = api_->Post("/v1/login", {{"device", "burst-2"}});
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(refused.Json()["error"], "too_many_accounts");
+    EXPECT_EQ(api_->Post("/v1/login", {{"device", "burst-0"}, {"secret", first.secret}}).status, 200);
+    // Nothing was made for the refused device: its first login later creates it.
+    EXPECT_EQ(OpenDatabaseOf(config_)->Query("SELECT COUNT(*) FROM accounts").at(0).Int(0), 2);
 }
 
 }  // namespace

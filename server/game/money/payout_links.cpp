@@ -48,9 +48,21 @@ HttpReply GameService::LinkPayout(long long account, const std::string& body) {
                            "the payout service answered " + std::to_string(res->status));
     long long payee = answer["payoutAccount"];
     std::string handle = answer["handle"], email = answer["email"];
+    bool full = false;
     {
         std::lock_guard lock(dbMutex_);
         InTransaction(*db_, [&] {
+            LockPayee(payee);
+            long long others =
+                db_->Query("SELECT COUNT(*) FROM payout_links WHERE payout_account = ? AND account_id <> ?",
+                           {payee, account})
+                    .at(0)
+                    .Int(0);
+            // Many free game accounts on one payout account would multiply what it can be paid.
+            if (others >= config_.linksPerPayoutAccount) {
+                full = true;
+                return;
+            }
             db_->Exec(
                 "INSERT INTO payout_links (account_id, payout_account, handle, email, linked_at)"
                 " VALUES (?, ?, ?, ?, ?) ON CONFLICT (account_id) DO UPDATE SET"
@@ -63,6 +75,11 @@ HttpReply GameService::LinkPayout(long long account, const std::string& body) {
                 {handle, email, clock_.NowSeconds(), account});
         });
     }
+    if (full)
+        return LinkRefusal(403, "payout_link_limit",
+                           "this payout account is linked to " +
+                               std::to_string(config_.linksPerPayoutAccount) +
+                               " game accounts already; nothing was changed");
     return {200, json{{"success", true},
                       {"type", "payoutLink"},
                       {"data", "linked"},

@@ -3,8 +3,8 @@
 // can land on points at all.
 #include <random>
 
-#include "server/game/console/freezes.h"
 #include "server/common/crypto.h"
+#include "server/game/console/freezes.h"
 #include "server/game/service.h"
 
 namespace server {

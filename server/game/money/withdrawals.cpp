@@ -3,8 +3,8 @@
 // provider) or nothing at all.
 #include <cstdio>
 
-#include "server/game/console/freezes.h"
 #include "server/common/crypto.h"
+#include "server/game/console/freezes.h"
 #include "server/game/service.h"
 
 namespace server {
@@ -85,23 +85,25 @@ bool GameService::TakeLease(const std::string& id) {
 }
 
 HttpReply GameService::CreateWithdrawal(long long account, std::string& created) {
-    // The account's row is locked (ApplyChange) before its balance and today's total are read.
+    // The account's row is locked (ApplyChange), and its payout account's day, before its balance and
+    // today's total are read.
+    auto payee = LinkedPayoutAccount(account);
+    if (payee) LockPayee(*payee);
     Balances b = ReadBalances(account);
     auto refuse = [&](const std::string& message) {
         return HttpReply{
             403, WithBalances(json{{"type", "withdraw"}, {"success", false}, {"data", message}}, account)};
     };
     if (console::IsFrozen(*db_, account)) return refuse(console::kFrozenMessage);
-    auto payee = LinkedPayoutAccount(account);
     if (!payee) return refuse("please login with ZEBEDEE");
     if (b.pt < 1) return refuse("NOT ENOUGH BALANCE!");
     long long room = config_.withdrawLimit - b.sr;
     long long day = clock_.DayNumber(), now = clock_.NowSeconds();
     if (room <= 0) {
         long long pending = db_->Query(
-                                   "SELECT COALESCE(SUM(amount), 0) FROM withdrawals WHERE account_id = ?"
+                                   "SELECT COALESCE(SUM(amount), 0) FROM withdrawals WHERE payout_account = ?"
                                    " AND day = ? AND status = 'pending'",
-                                   {account, day})
+                                   {*payee, day})
                                 .at(0)
                                 .Int(0);
         // Sats in payments not yet answered are not spent yet: if those fail, they come back today.
@@ -122,9 +124,10 @@ HttpReply GameService::CreateWithdrawal(long long account, std::string& created)
               {amount, account});
     // Leased to this request from the start, so no retry or settler asks about it while it is paid.
     db_->Exec(
-        "INSERT INTO withdrawals (id, account_id, amount, status, message, day, created_at, lease_until)"
-        " VALUES (?, ?, ?, 'pending', ?, ?, ?, ?)",
-        {id, account, amount, "the payment of " + Sats(amount) + " is pending", day, now, LeaseEnd()});
+        "INSERT INTO withdrawals (id, account_id, amount, status, message, day, created_at, lease_until,"
+        " payout_account) VALUES (?, ?, ?, 'pending', ?, ?, ?, ?, ?)",
+        {id, account, amount, "the payment of " + Sats(amount) + " is pending", day, now, LeaseEnd(),
+         *payee});
     created = id;
     return {200,
             json{{"type", "withdraw"}, {"withdrawalId", id}, {"amount", amount}, {"payee", *payee}}.dump()};
