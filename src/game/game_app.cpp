@@ -1,16 +1,20 @@
 #include "game/game_app.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "bot/autoplayer.h"
 #include "flow/flow_services.h"
 #include "game/game_engine.h"
 #include "game/server_time.h"
+#include "online/playfab_game_controller.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
+#include "platform/net/http_room.h"
 #include "platform/render/renderer.h"
 #include "platform/store/key_value_store.h"
 #include "play/game_manager.h"
@@ -68,6 +72,7 @@ int GameApp::Run() {
     const auto& options = engine_->options();
     if (options.autoplay) {
         AutoplayOutcome outcome = Autoplay();
+        LogOut();
         if (!outcome.line.empty()) {
             std::printf("%s\n", outcome.line.c_str());
             std::fflush(stdout);
@@ -76,6 +81,7 @@ int GameApp::Run() {
     }
     if (!Open()) return 1;
     int status = engine_->Run();
+    LogOut();
     if (!options.screenshot.empty() && !renderer_->SaveScreenshot(options.screenshot)) status = 1;
     if (!ProgressSaved()) status = 1;
     if (!SoundsLoaded()) status = 1;
@@ -86,6 +92,20 @@ int GameApp::Run() {
 GameApp::AutoplayOutcome GameApp::Autoplay() {
     if (!Open()) return {"", 1};
     return PlayOpenedLevel();
+}
+
+void GameApp::LogOut() {
+    PlayfabGameController* online = PlayfabGameController::Instance(engine_->world());
+    auto* room = engine_->world().GetSystem<eng::net::HttpRoom>();
+    if (online == nullptr || online->session() == nullptr || room == nullptr) return;
+    bool done = false;
+    online->LogOut([&done] { done = true; });
+    // A quit waits a moment for the server, no longer: the session expires there by itself anyway.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!done && std::chrono::steady_clock::now() < end) {
+        room->Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 void GameApp::PlaceSaveWarning() {

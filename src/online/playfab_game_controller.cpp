@@ -1,10 +1,15 @@
 #include "online/playfab_game_controller.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "online/online_claims.h"
 #include "online/online_leaderboard.h"
 #include "online/online_login.h"
 #include "online/online_outbox.h"
 #include "online/online_panels.h"
 #include "online/online_points.h"
+#include "online/online_tickets.h"
 #include "online/online_withdrawal.h"
 
 namespace ps {
@@ -14,6 +19,8 @@ struct PlayfabGameController::Parts {
         : login(c),
           profile(c, login, c),
           points(c, login, c),
+          tickets(c, login),
+          claims(c, login, points),
           withdrawal(c, login, c, points, c),
           leaderboard(c, login),
           panels(c) {}
@@ -21,6 +28,8 @@ struct PlayfabGameController::Parts {
     OnlineLogin login;
     OnlineProfile profile;
     OnlinePoints points;
+    OnlineTickets tickets;
+    OnlineClaims claims;
     OnlineWithdrawal withdrawal;
     OnlineLeaderboard leaderboard;
     OnlinePanelRouter panels;
@@ -31,7 +40,13 @@ PlayfabGameController::PlayfabGameController(const PlayfabGameController&) = def
 PlayfabGameController::~PlayfabGameController() = default;
 
 PlayfabGameController::Parts& PlayfabGameController::parts() const {
-    if (!*parts_) *parts_ = std::make_unique<Parts>(const_cast<PlayfabGameController&>(*this));
+    if (!*parts_) {
+        auto& self = const_cast<PlayfabGameController&>(*this);
+        *parts_ = std::make_unique<Parts>(self);
+        (*parts_)->claims.OnVerifiedWin([&self] {
+            if (self.offeredScore_ > 0) self.CheckHighScore(std::exchange(self.offeredScore_, 0));
+        });
+    }
     return **parts_;
 }
 
@@ -65,7 +80,8 @@ void PlayfabGameController::OnLoggedIn(const std::string& body) {
         parts().leaderboard.ShowTopPlayers();
         if (ShowTournamentPanel == 1) ShowPanel(TournamentPanel, true);
     }
-    parts().points.DeliverOutbox();
+    parts().claims.Deliver();
+    parts().tickets.Refill();
 }
 
 void PlayfabGameController::AttachPanels(const OnlinePanels& p) {
@@ -97,11 +113,7 @@ void PlayfabGameController::AttachPanels(const OnlinePanels& p) {
 
 void PlayfabGameController::Update() {
     SetLabel(RedeemSatsTxt, std::to_string(Totalsats) + " sats");
-    int scene = world().activeSceneIndex();
-    if (scene != lastScene_) {
-        lastScene_ = scene;
-        if (scene == levelSceneIndex) StartLevelRun();
-    }
+    parts().claims.Update();
     ShowStatus();
 }
 
@@ -112,8 +124,10 @@ void PlayfabGameController::ShowStatus() {
     std::size_t waiting = OnlineOutbox::Size();
     if (login.loggingIn())
         WaitingText->text = "Connecting to the server...";
+    else if (login.client() != nullptr && login.client()->busy())
+        WaitingText->text = kServerBusy;
     else if (waiting > 0)
-        WaitingText->text = "Offline: " + std::to_string(waiting) + " reward(s) waiting to be sent";
+        WaitingText->text = "Offline: " + std::to_string(waiting) + " win(s) waiting to be claimed";
     else if (login.loginFailed() || login.offline())
         WaitingText->text = "Offline";
     else if (login.loggedIn())
@@ -121,10 +135,6 @@ void PlayfabGameController::ShowStatus() {
 }
 
 // --- the operations, each done by its part
-
-void PlayfabGameController::AddPoint(int amount) {
-    parts().points.AddPoint(amount);
-}
 
 void PlayfabGameController::GetPoint() {
     parts().points.GetPoint();
@@ -138,8 +148,20 @@ void PlayfabGameController::CheckHasDayPassed() {
     parts().points.CheckHasDayPassed();
 }
 
-void PlayfabGameController::StartLevelRun() {
-    parts().points.StartLevelRun();
+std::optional<StoredTicket> PlayfabGameController::TakeTicketForLevelStart() {
+    return parts().tickets.TakeForLevelStart();
+}
+
+void PlayfabGameController::ClaimRun(const ClaimInput& run) {
+    parts().claims.Claim(run);
+}
+
+std::optional<ClaimView> PlayfabGameController::latestClaim() const {
+    return parts().claims.latest();
+}
+
+void PlayfabGameController::LogOut(std::function<void()> done) {
+    parts().login.Logout(std::move(done));
 }
 
 void PlayfabGameController::OnPointsResult(const BackendReply& reply) {
@@ -160,6 +182,10 @@ void PlayfabGameController::SetPlayerDisplayName(std::string displayName) {
 
 void PlayfabGameController::CheckHighScore(int score) {
     parts().leaderboard.CheckHighScore(score);
+}
+
+void PlayfabGameController::OfferHighScore(int score) {
+    offeredScore_ = std::max(offeredScore_, score);
 }
 
 void PlayfabGameController::PostScoreToLeaderboard(int score) {
@@ -238,7 +264,15 @@ int PlayfabGameController::returnScene() const {
 }
 
 const std::string& PlayfabGameController::currentRunId() const {
-    return parts().points.currentRunId();
+    return parts().tickets.latestRunId();
+}
+
+OnlineClaims& PlayfabGameController::claims() {
+    return parts().claims;
+}
+
+OnlineTickets& PlayfabGameController::tickets() {
+    return parts().tickets;
 }
 
 long long PlayfabGameController::balanceVersion() const {

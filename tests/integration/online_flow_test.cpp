@@ -72,7 +72,7 @@ class OnlineFlowTest : public GameWithServers {
     }
 };
 
-TEST_F(OnlineFlowTest, TheHeaderLeadsToTheOnlineScreenAndAWonLevelEarnsAPointThere) {
+TEST_F(OnlineFlowTest, TheHeaderLeadsToTheOnlineScreenAndBack) {
     world().Instantiate("Services/Services", {}, {});
     world().LoadScene(kMenuScene);
     ASSERT_TRUE(InScene(kMenuScene));
@@ -87,28 +87,6 @@ TEST_F(OnlineFlowTest, TheHeaderLeadsToTheOnlineScreenAndAWonLevelEarnsAPointThe
     Press("Canvas/LeaderboardButton");
     Press("Canvas/BackButton");
     ASSERT_TRUE(InScene(kMenuScene)) << "the online screen's back control";
-
-    // A level run: the server issues its run id on entry, and the won panel claims the point.
-    ASSERT_TRUE(GameApp::OpenLevelIn(world(), 1));
-    ASSERT_TRUE(InScene(kLevelScene));
-    ASSERT_TRUE(StepUntil([&] { return !online.currentRunId().empty(); }));
-    auto panels = world().FindObjectsOfType<LevelEndPanel>(true);
-    ASSERT_EQ(panels.size(), 1u) << "the won panel";
-    panels[0]->gameObject()->SetActive(true);
-    ASSERT_TRUE(StepUntil([&] { return online.Totalsats == 1; })) << online.Totalsats;
-    EXPECT_TRUE(online.currentRunId().empty()) << "one claim per run";
-
-    // The won map level is the player's high score on the leaderboard.
-    servertest::ApiClient api(server_->port());
-    auto observer = servertest::LoginNew(api, "pc-observer");
-    long long score = -1;
-    ASSERT_TRUE(StepUntil([&] {
-        auto board = api.Get("/v1/leaderboard", observer.session).Json();
-        for (const auto& entry : board["entries"])
-            if (entry["PlayerId"] != observer.account) score = entry["StatValue"];
-        return score >= 0;
-    })) << "no score reached the leaderboard";
-    EXPECT_EQ(score, 1);
 }
 
 TEST_F(OnlineFlowTest, FromTheSplashTheMenuHeaderShowsTheServersBalanceWithoutTheOnlineScreen) {

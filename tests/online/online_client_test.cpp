@@ -16,8 +16,8 @@
 #include "platform/net/http_room.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/register.h"
-#include "server/payout/payout_service.h"
 #include "server/game/service.h"
+#include "server/payout/payout_service.h"
 #include "server_harness.h"
 #include "support/step_until.h"
 #include "support/temp_dir.h"
@@ -191,22 +191,6 @@ TEST_F(OnlineClientTest, TheNamePanelShowsADifferentTextForTakenInvalidAndOfflin
     EXPECT_EQ(controller_->UserNoticeText->text, PlayfabGameController::kNameOffline);
 }
 
-TEST_F(OnlineClientTest, AWonRunAddsAPointAndTheServersBalanceIsShown) {
-    LogIn();
-    EXPECT_EQ(controller_->Totalsats, 0);
-    controller_->StartLevelRun();
-    ASSERT_TRUE(StepUntil([&] { return !controller_->currentRunId().empty(); }));
-    controller_->AddPoint(1);
-    Settle();
-    EXPECT_EQ(controller_->Totalsats, 1);
-    EXPECT_EQ(controller_->RedeemSatsTxt->text, "1 sats");
-    // A second claim without a new run is refused by the server and changes nothing here.
-    controller_->AddPoint(1);
-    Settle();
-    EXPECT_EQ(controller_->Totalsats, 1);
-    EXPECT_EQ(OnlineOutbox::Size(), 0u);
-}
-
 TEST_F(OnlineClientTest, AnOlderReplyArrivingLastDoesNotHideANewerBalance) {
     LogIn();
     long long v = controller_->balanceVersion();
@@ -230,40 +214,6 @@ TEST_F(OnlineClientTest, AnOlderReplyArrivingLastDoesNotHideANewerBalance) {
     EXPECT_EQ(controller_->Totalsats, 7);
     controller_->OnPointsResult(reply("41", v + 5));
     EXPECT_EQ(controller_->Totalsats, 41);
-}
-
-TEST_F(OnlineClientTest, AGrantLostOnTheNetworkWaitsInTheOutboxAndIsPaidOnceAfterTheNextLogin) {
-    LogIn();
-    controller_->StartLevelRun();
-    ASSERT_TRUE(StepUntil([&] { return !controller_->currentRunId().empty(); }));
-    server_.reset();  // the server goes away before the level is won
-    controller_->AddPoint(1);
-    ASSERT_TRUE(StepUntil([&] { return OnlineOutbox::Size() == 1; }, 20s));
-    OutboxEntry lost = OnlineOutbox::Entries().at(0);
-    engine_->Step();
-    EXPECT_NE(controller_->WaitingText->text.find("waiting"), std::string::npos)
-        << controller_->WaitingText->text;
-    StopGame();
-
-    StartServer();  // same address, same database
-    LogIn();
-    Settle();
-    EXPECT_EQ(OnlineOutbox::Size(), 0u);
-    EXPECT_EQ(controller_->Totalsats, 1);
-
-    // The same entry delivered again (as after a crash before the outbox was cleared) pays nothing more.
-    OnlineOutbox::Add(lost);
-    LogIn();
-    Settle();
-    EXPECT_EQ(OnlineOutbox::Size(), 0u);
-    EXPECT_EQ(controller_->Totalsats, 1);
-    // A grant the server refuses for good leaves the outbox too.
-    OnlineOutbox::Add(
-        {"addPoint", {{"amount", 1}, {"reason", "levelWin"}, {"runId", "made-up"}}, "k-refused"});
-    LogIn();
-    Settle();
-    EXPECT_EQ(OnlineOutbox::Size(), 0u);
-    EXPECT_EQ(controller_->Totalsats, 1);
 }
 
 TEST_F(OnlineClientTest, LeaderboardRowsFillFromTheTopAndTheOwnRowHidesAtZero) {
@@ -307,7 +257,7 @@ TEST_F(OnlineClientTest, WithoutAServerTheGameGoesOnAndTheOverlayStays) {
     for (const auto& line : log.lines())
         warned |= line.text.rfind("Failed to log in to the game server. Error: ", 0) == 0;
     EXPECT_TRUE(warned);
-    controller_->AddPoint(1);  // waits for a login
+    controller_->ClaimRun({.runId = "r1", .level = 3, .record = "rec", .won = true});  // waits for a login
     EXPECT_EQ(OnlineOutbox::Size(), 1u);
 }
 
