@@ -11,6 +11,7 @@
 #include "online/online_points.h"
 #include "online/online_tickets.h"
 #include "online/online_withdrawal.h"
+#include "proof/run_session.h"
 
 namespace ps {
 
@@ -53,10 +54,30 @@ PlayfabGameController::Parts& PlayfabGameController::parts() const {
 void PlayfabGameController::Awake() {
     if (!eng::ClaimLongLived(this, world().Slot<PlayfabGameController>())) return;
     ShowEarnSatOnce();
+    // Every level start of this world plays under a ticket of the stock, and every finished run is claimed.
+    RunSession& runs = RunSession::Of(world());
+    runs.SetTicketSource([this]() -> std::optional<RunTicket> {
+        std::optional<StoredTicket> ticket = TakeTicketForLevelStart();
+        if (!ticket) return std::nullopt;
+        return RunTicket{ticket->runId, ticket->seed};
+    });
+    runListener_ = runs.Listen([this](const FinishedRun& run) {
+        const RunRecord& r = run.record;
+        ClaimRun({.runId = r.runId,
+                  .level = r.level,
+                  .record = run.encoded,
+                  .won = r.result.won,
+                  .wavesCleared = r.result.wavesCleared,
+                  .coins = r.result.coins});
+    });
 }
 
 void PlayfabGameController::OnDestroy() {
-    if (Instance(world()) == this) world().Slot<PlayfabGameController>() = nullptr;
+    if (Instance(world()) != this) return;
+    world().Slot<PlayfabGameController>() = nullptr;
+    RunSession& runs = RunSession::Of(world());
+    runs.SetTicketSource({});
+    runs.Unlisten(runListener_);
 }
 
 void PlayfabGameController::ShowEarnSatOnce() {

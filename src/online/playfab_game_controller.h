@@ -150,6 +150,7 @@ class PlayfabGameController : public eng::Component, public OnlineBalances, publ
 
     mutable eng::NotCopied<std::unique_ptr<Parts>> parts_;
     int offeredScore_ = 0;
+    int runListener_ = 0;
 };
 
 }  // namespace ps
