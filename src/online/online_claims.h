@@ -69,6 +69,8 @@ class OnlineClaims {
     // The latest finished run of this game, for the level end; none before one.
     std::optional<ClaimView> latest() const;
     std::optional<ClaimView> Find(const std::string& runId) const;
+    // The run id of the latest finished run, empty when it had no ticket.
+    const std::string& latestRunId() const { return latestRunId_; }
     // Claims the server took and has not judged yet (kept in the store under kPendingKey).
     static std::vector<std::string> Pending();
 

@@ -178,6 +178,8 @@ void PlayfabGameController::ClaimRun(const ClaimInput& run) {
 }
 
 std::optional<ClaimView> PlayfabGameController::latestClaim() const {
+    // Until the latest level start's run has ended, an earlier run's claim is not this level's to show.
+    if (parts().claims.latestRunId() != parts().tickets.latestRunId()) return std::nullopt;
     return parts().claims.latest();
 }
 

@@ -76,7 +76,7 @@ class PlayfabGameController : public eng::Component, public OnlineBalances, publ
     std::optional<StoredTicket> TakeTicketForLevelStart();
     // A finished run goes to the server as a claim (through the outbox).
     void ClaimRun(const ClaimInput& run);
-    // How the latest finished run's claim stands, for the level end; none before a run ended.
+    // How the claim of the latest level start's run stands, for the level end; none before it ended.
     std::optional<ClaimView> latestClaim() const;
     // Ends the session here and on the server; `done` runs when the server answered or gave up.
     void LogOut(std::function<void()> done = {});

@@ -78,14 +78,16 @@ class ClaimsTest : public ::testing::Test {
         StepUntil([&] { return room->inFlight() == 0 ? ++quiet > 3 : (quiet = 0, false); });
     }
     eng::World& world() { return engine_->world(); }
-    // A level's end as the level reports it.
-    void FinishRun(const std::string& runId, bool won = true, const std::string& encoded = "rec\x01\x02") {
+    // A level run as the level reports it: its start takes a ticket, its end hands over the record.
+    std::string PlayRun(bool won = true, const std::string& encoded = "rec\x01\x02") {
+        const std::string runId = RunSession::Of(world()).TakeTicket(world()).runId;
         FinishedRun run;
         run.record.runId = runId;
         run.record.level = 4;
         run.record.result = {.won = won, .wavesCleared = 3, .coins = 7};
         run.encoded = encoded;
         RunSession::Of(world()).Finish(run);
+        return runId;
     }
     ClaimState StateOf(const std::string& runId) {
         auto view = controller_->claims().Find(runId);
@@ -184,7 +186,7 @@ TEST_F(ClaimsTest, AFinishedRunIsClaimedThroughTheOutboxAndItsBalanceShownOnceVe
     });
     LogIn();
     const std::string encoded("\x00\xff rec", 6);
-    FinishRun("run-1", true, encoded);
+    ASSERT_EQ(PlayRun(true, encoded), "run-1");
     EXPECT_EQ(OnlineOutbox::Size(), 1u) << "stored before it is sent";
     ASSERT_TRUE(StepUntil([&] { return StateOf("run-1") == ClaimState::Verifying; }));
     EXPECT_EQ(Line(), "Verifying your win...");
@@ -217,7 +219,7 @@ TEST_F(ClaimsTest, AClaimWhoseRepliesAreLostIsSentAgainWithTheSameKeyUntilTheSer
             {{"success", true}, {"type", "claimRun"}, {"data", "pending"}, {"runId", call.args["runId"]}}};
     });
     LogIn();
-    FinishRun("run-1");
+    ASSERT_EQ(PlayRun(), "run-1");
     // The net room's own retries end with no answer; the entry stays, under its key.
     ASSERT_TRUE(StepUntil([&] { return server_.Calls("claimRun").size() >= 3; }));
     ASSERT_TRUE(StepUntil([&] { return StateOf("run-1") == ClaimState::Waiting; }));
@@ -252,8 +254,7 @@ TEST_F(ClaimsTest, ARefusedClaimLeavesTheOutboxWithALineAndARunAlreadyClaimedIsA
         });
         LogIn();
         eng::LogCapture log;
-        const std::string runId = std::string("run-") + c.error;
-        FinishRun(runId);
+        const std::string runId = PlayRun();
         ASSERT_TRUE(StepUntil([&] { return StateOf(runId) == c.state; }));
         EXPECT_EQ(OnlineOutbox::Size(), 0u);
         EXPECT_EQ(Line(), c.line);
@@ -271,7 +272,7 @@ TEST_F(ClaimsTest, ABusyServerIsAskedAgainAfterItsRetryAfterShownAsBusyAndNothin
             {{"success", true}, {"type", "claimRun"}, {"data", "pending"}, {"runId", call.args["runId"]}}};
     });
     LogIn();
-    FinishRun("run-1");
+    ASSERT_EQ(PlayRun(), "run-1");
     ASSERT_TRUE(StepUntil([&] { return StateOf("run-1") == ClaimState::Busy; }));
     EXPECT_EQ(OnlineOutbox::Size(), 1u);
     EXPECT_EQ(Line(), kServerBusy);
@@ -307,10 +308,11 @@ TEST_F(ClaimsTest, AnUnavailableLeaderboardIsAskedAgainAfterItsRetryAfter) {
 
 TEST_F(ClaimsTest, ARunPlayedOfflineIsClaimedAtTheNextLoginAndOneWithoutATicketIsNot) {
     StartGame(false);
-    FinishRun("");
+    PlayRun();  // the stock is empty
     EXPECT_EQ(Line(), "Played offline: this win cannot earn points");
     EXPECT_EQ(OnlineOutbox::Size(), 0u);
-    FinishRun("run-kept");  // a ticket of the stock
+    RunTicketStock::Add({{"run-kept", 5, 4000000000LL}}, 0);  // issued at an earlier login
+    PlayRun();
     EXPECT_EQ(Line(), "Your win is claimed when you are online");
     engine_->Step();
     EXPECT_EQ(controller_->WaitingText->text, "Offline: 1 win(s) waiting to be claimed");
@@ -331,7 +333,7 @@ TEST_F(ClaimsTest, LoggingOutEndsTheSessionOnTheServer) {
     ASSERT_TRUE(StepUntil([&] { return done; }));
     ASSERT_EQ(server_.Calls("logout").size(), 1u);
     EXPECT_EQ(server_.Calls("logout")[0].auth, "Bearer tok");
-    FinishRun("run-1");
+    ASSERT_EQ(PlayRun(), "run-1");
     Settle();
     EXPECT_TRUE(server_.Calls("claimRun").empty()) << "no session: the claim waits";
     EXPECT_EQ(OnlineOutbox::Size(), 1u);
