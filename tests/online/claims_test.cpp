@@ -22,6 +22,7 @@
 #include "platform/store/key_value_store.h"
 #include "platform/ui/register.h"
 #include "proof/run_session.h"
+#include "support/settle_requests.h"
 #include "support/step_until.h"
 #include "support/temp_dir.h"
 
@@ -72,11 +73,7 @@ class ClaimsTest : public ::testing::Test {
     bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
         return testsupport::StepEngineUntil(*engine_, done, limit);
     }
-    void Settle() {
-        auto* room = engine_->world().GetSystem<eng::net::HttpRoom>();
-        int quiet = 0;
-        StepUntil([&] { return room->inFlight() == 0 ? ++quiet > 3 : (quiet = 0, false); });
-    }
+    void Settle() { testsupport::SettleRequests(*engine_); }
     eng::World& world() { return engine_->world(); }
     // A level run as the level reports it: its start takes a ticket, its end hands over the record.
     std::string PlayRun(bool won = true, const std::string& encoded = "rec\x01\x02") {

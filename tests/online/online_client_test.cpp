@@ -19,6 +19,7 @@
 #include "server/game/service.h"
 #include "server/payout/payout_service.h"
 #include "server_harness.h"
+#include "support/settle_requests.h"
 #include "support/step_until.h"
 #include "support/temp_dir.h"
 #include "withdraw_support.h"
@@ -101,11 +102,7 @@ class OnlineClientTest : public ::testing::Test {
         return testsupport::StepEngineUntil(*engine_, done, limit);
     }
     // Steps until the room has nothing in flight (replies delivered, follow-ups too).
-    void Settle() {
-        auto* room = engine_->world().GetSystem<eng::net::HttpRoom>();
-        int quiet = 0;
-        StepUntil([&] { return room->inFlight() == 0 ? ++quiet > 3 : (quiet = 0, false); });
-    }
+    void Settle() { testsupport::SettleRequests(*engine_); }
     void LogIn() {
         StartGame();
         ASSERT_TRUE(StepUntil([&] { return controller_->loggedIn() || controller_->loginFailed(); }));

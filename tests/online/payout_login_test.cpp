@@ -17,6 +17,7 @@
 #include "platform/ui/register.h"
 #include "server/game/service.h"
 #include "server_harness.h"
+#include "support/settle_requests.h"
 #include "support/step_until.h"
 #include "support/temp_dir.h"
 #include "withdraw_support.h"
@@ -78,11 +79,7 @@ class PayoutLoginTest : public ::testing::Test {
     bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
         return testsupport::StepEngineUntil(*engine_, done, limit);
     }
-    void Settle() {
-        auto* room = engine_->world().GetSystem<eng::net::HttpRoom>();
-        int quiet = 0;
-        StepUntil([&] { return room->inFlight() == 0 ? ++quiet > 3 : (quiet = 0, false); });
-    }
+    void Settle() { testsupport::SettleRequests(*engine_); }
     std::unique_ptr<server::Database> ServerDb() {
         return server::OpenSqlite((serverDir_.path() / "pentashot-server.sqlite3").string());
     }
