@@ -20,7 +20,8 @@ set(PENTASHOT_ROOMS
     "ps_flow:src/flow:flow"
     "ps_authoring:src/authoring:authoring"
     "ps_bot:src/bot:bot"
-    "ps_game:src/game:game")
+    "ps_game:src/game:game"
+    "ps_verify:src/verify:verify")
 
 set(_names "")
 foreach(room IN LISTS PENTASHOT_ROOMS)

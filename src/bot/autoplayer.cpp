@@ -153,10 +153,11 @@ void Autoplayer::Release() {
 
 bool Autoplayer::PressControlNamed(const char* name) {
     eng::GameObject* control = world().Find(name);
-    if (control == nullptr || engine_ == nullptr || !control->activeInHierarchy()) return false;
+    if (control == nullptr || !control->activeInHierarchy()) return false;
     auto* rect = control->GetComponent<eng::ui::RectTransform>();
     if (rect == nullptr) return false;
-    engine_->PressAt(rect->screenRect().center());
+    // Without an engine it only looks on (a replay of its run): it goes through the same steps.
+    if (engine_) engine_->PressAt(rect->screenRect().center());
     return true;
 }
 

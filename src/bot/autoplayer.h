@@ -61,7 +61,8 @@ class Autoplayer : public eng::Behaviour {
     BotProfile profile;  // set before the first frame
 
     // The engine whose scripted pointer the player uses; input then arrives at the start of the next frame,
-    // exactly like a window's events.
+    // exactly like a window's events. Without one it plays without a pointer: it only looks on, as a
+    // replay of its recorded run needs (its physics queries bring moved bodies up to date when they run).
     void Drive(eng::Engine& engine) { engine_ = &engine; }
 
     void Start() override;

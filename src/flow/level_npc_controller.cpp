@@ -21,10 +21,9 @@ constexpr GuideLine kGuideLines[] = {{1, 0, -1},  {4, 1, 1},   {7, 3, -1}, {13, 
                                      {21, 6, -1}, {29, 7, -1}, {46, 8, -1}};
 
 // The guide's "already shown" flag of a level: this prefix followed by the level number.
-constexpr std::string_view kCalledKeyPrefix = "CalledNPC";
 
 std::string CalledKey(int level) {
-    return std::string(kCalledKeyPrefix) + std::to_string(level);
+    return std::string(GameData::kCalledNpcKeyPrefix) + std::to_string(level);
 }
 
 }  // namespace

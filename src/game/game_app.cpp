@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -18,6 +19,7 @@
 #include "platform/render/renderer.h"
 #include "platform/store/key_value_store.h"
 #include "play/game_manager.h"
+#include "proof/run_session.h"
 #include "rules/level_data.h"
 
 namespace ps {
@@ -82,6 +84,7 @@ int GameApp::Run() {
     if (!Open()) return 1;
     int status = engine_->Run();
     LogOut();
+    if (!WriteRecord()) status = 1;
     if (!options.screenshot.empty() && !renderer_->SaveScreenshot(options.screenshot)) status = 1;
     if (!ProgressSaved()) status = 1;
     if (!SoundsLoaded()) status = 1;
@@ -90,6 +93,10 @@ int GameApp::Run() {
 }
 
 GameApp::AutoplayOutcome GameApp::Autoplay() {
+    // The level's record, begun as it opens, names who plays it.
+    const auto& options = engine_->options();
+    RunSession::Of(engine_->world())
+        .SetAutoplayer(options.botProfile.empty() ? BotProfile{}.name : options.botProfile);
     if (!Open()) return {"", 1};
     return PlayOpenedLevel();
 }
@@ -132,6 +139,22 @@ bool GameApp::ProgressSaved() {
     return false;
 }
 
+bool GameApp::WriteRecord() {
+    const auto& path = engine_->options().recordOut;
+    if (path.empty()) return true;
+    if (GameManager* gm = LevelController()) gm->EndRun();
+    const auto& run = RunSession::Of(engine_->world()).lastFinished();
+    if (!run) {
+        eng::Debug::LogError("pentashot: --record-out " + path.string() + ": no level run was recorded");
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(run->encoded.data(), std::streamsize(run->encoded.size()));
+    if (out.flush()) return true;
+    eng::Debug::LogError("pentashot: --record-out " + path.string() + ": cannot write the file");
+    return false;
+}
+
 GameManager* GameApp::LevelController() const {
     return engine_->world().FindObjectOfType<GameManager>();
 }
@@ -162,6 +185,7 @@ GameApp::AutoplayOutcome GameApp::PlayOpenedLevel() {
         [this, ref, stopped] { return !ref || ref->finished() || stopped() || renderer_->quitRequested(); });
     engine_->Run();
     bool shot = options.screenshot.empty() || renderer_->SaveScreenshot(options.screenshot);
+    shot = WriteRecord() && shot;
     bool saved = ProgressSaved();
     bool sounds = SoundsLoaded();
     std::string line;

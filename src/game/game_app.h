@@ -51,6 +51,9 @@ class GameApp {
     void PlaceSaveWarning();
     // Whether every write of the run reached the file; logs the loss when not.
     bool ProgressSaved();
+    // --record-out: the last level run's record (the level playing now is ended first); false (and
+    // logged) when there is none or the file cannot be written.
+    bool WriteRecord();
     // False (and logged) when the cue file was refused.
     bool SoundsLoaded();
     GameManager* LevelController() const;

@@ -21,6 +21,7 @@
 #include "platform/physics/physics2d.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_system.h"
+#include "proof/run_session.h"
 #include "rules/play_state.h"
 #include "timekeeping/network_time.h"
 
@@ -30,6 +31,13 @@ std::unique_ptr<eng::Engine> BuildGameEngine(eng::EngineOptions options) {
     auto engine = std::make_unique<eng::Engine>(std::move(options), RegisterAllComponents);
     const auto& o = engine->options();
     eng::World& world = engine->world();
+    // A level started without a run ticket plays under the run's own seed (--seed), and a headless run
+    // without one under the source's first state, so such runs repeat exactly; a window without --seed
+    // draws a new seed for each level.
+    if (o.seed)
+        RunSession::Of(world).SetLocalSeed(*o.seed);
+    else if (o.headless)
+        RunSession::Of(world).SetLocalSeed(eng::RandomSource::kDefaultSeed);
     // Rooms run in this order within each phase: the window's events reach Input before the user
     // interface dispatches the pointer; physics steps; animation after the per-frame step.
     eng::RendererOptions renderOptions;

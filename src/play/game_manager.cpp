@@ -98,7 +98,19 @@ void GameManager::BookPieces(std::int32_t& progress, std::int32_t& activeRelic, 
 }
 
 void GameManager::Awake() {
-    if (LevelData* data = LevelData::Instance(world())) currentLevel = data->level;
+    LevelData* data = LevelData::Instance(world());
+    if (data) currentLevel = data->level;
+    // The run begins before any object of the level draws a random number (bricks and ammunition are
+    // drawn from Start on).
+    recorder_.Begin(world(), data ? data->currentSelectedLevel : 0, data != nullptr);
+}
+
+void GameManager::OnDestroy() {
+    EndRun();
+}
+
+RunResult GameManager::runResult() {
+    return {endPanelsLoaded_ > 0, activeWaveCount, play().currentLevelCoinNum};
 }
 
 void GameManager::Start() {
@@ -281,6 +293,8 @@ void GameManager::EnableDoubleCoinVideo() {
 }
 
 void GameManager::Update() {
+    recorder_.CaptureFrame(world());
+    if (endPanelsLoaded_ > 0) EndRun();
     PlayState& p = play();
     if (!waveError_.empty()) {  // the level has stopped: no aiming, no counting, until the player leaves
         p.marbleState = MarbleState::UiMode;

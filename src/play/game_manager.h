@@ -29,6 +29,7 @@
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
 #include "platform/render/sprite.h"
+#include "play/run_recorder.h"
 #include "rules/effects.h"
 #include "rules/level_tables.h"
 
@@ -184,6 +185,7 @@ class GameManager : public FxSpawner {
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     std::int32_t MovesCalulation();
     void RandomAssignedGrenades();
@@ -220,6 +222,11 @@ class GameManager : public FxSpawner {
 
     // How often the level-end panels were opened in this run (read by the autoplayer and tests).
     int endPanelsLoaded() const { return endPanelsLoaded_; }
+    // The run as it stands: won once the level-end panels opened; the waves cleared; the coins earned.
+    RunResult runResult();
+    // Ends the run's record now (the level is left, or a tool stops playing it); the record goes to the
+    // world's RunSession. The level ends it itself when it is won or its scene goes.
+    void EndRun() { recorder_.Finish(world(), runResult()); }
 
     // A wave whose file is missing, refused or without a brick stops the level: nothing is counted as
     // cleared or booked, and this names the file and the reason ("" while the level plays on).
@@ -281,6 +288,7 @@ class GameManager : public FxSpawner {
     void StopOnUnplayableWave();
     std::string waveError_;
     int endPanelsLoaded_ = 0;
+    RunRecorder recorder_;
     bool noUsefulVolley_ = false;
 };
 

@@ -26,6 +26,8 @@ class GameData : public eng::Behaviour {
     static constexpr std::string_view kFirstSaveKey = "FirstSave2";
     static constexpr std::string_view kReachedLevelKey = "ReachedLevel";
     static constexpr std::string_view kDailyReachedLevelKey = "DailyChallenge_ReachedLevel";
+    // + a level number: the level's guide has spoken (it opens over the field until then).
+    static constexpr std::string_view kCalledNpcKeyPrefix = "CalledNPC";
 
     MainGameData mainGameDB;  // its value on the object is what a fresh install saves
     static constexpr auto fields = std::tuple{eng::Field{"mainGameDB", &GameData::mainGameDB}};

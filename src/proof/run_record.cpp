@@ -170,6 +170,7 @@ RunRecord ReadPayload(Reader& r, const RecordLimits& limits) {
     if (rec.level < 1) r.Fail("level " + std::to_string(rec.level) + " is not a level");
     rec.contentVersion = r.String("the content version");
     rec.buildId = r.String("the build id");
+    rec.autoplayer = r.String("the autoplayer's profile");
     std::uint64_t keys = r.Unsigned("the count of stored keys");
     if (keys > limits.maxStartingKeys)
         r.Fail(std::to_string(keys) + " stored keys, over the limit of " +
@@ -226,6 +227,7 @@ std::string EncodeRunRecord(const RunRecord& rec) {
     w.Signed(rec.level);
     w.String(rec.contentVersion);
     w.String(rec.buildId);
+    w.String(rec.autoplayer);
     w.Unsigned(rec.startingStore.size());
     for (const auto& [key, value] : rec.startingStore) {
         w.String(key);

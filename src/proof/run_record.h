@@ -43,6 +43,10 @@ struct RunRecord {
     int level = 0;  // as on the level map
     std::string contentVersion;
     std::string buildId;
+    // Who played: empty for a person, else the autoplayer's skill profile ("expert" for its default). The
+    // autoplayer's physics queries bring moved bodies up to date at moments of its own, so its runs
+    // replay only with it looking on again; a record that says so falsely replays as it would anyway.
+    std::string autoplayer;
     // The stored integers the level reads at its start (progress, power-up stock, hearts, the guide's
     // flags, settings that change the field), by their store keys, in key order.
     std::vector<std::pair<std::string, std::int32_t>> startingStore;

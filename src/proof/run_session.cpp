@@ -16,7 +16,10 @@ RunSession& RunSession::Of(eng::World& world) {
 RunTicket RunSession::TakeTicket(eng::World& world) {
     std::optional<RunTicket> ticket = std::exchange(nextTicket_, std::nullopt);
     if (!ticket && ticketSource_) ticket = ticketSource_();
-    if (ticket) return *ticket;
+    return ticket ? *ticket : LocalTicket(world);
+}
+
+RunTicket RunSession::LocalTicket(eng::World& world) {
     return {"", localSeed_ ? *localSeed_ : eng::Random::Of(world).NextBits()};
 }
 

@@ -45,6 +45,8 @@ class RunSession {
     // Called at a level start: the ticket it plays under (taken, so the next start needs another one), or
     // a local one with an empty run id.
     RunTicket TakeTicket(eng::World& world);
+    // The local ticket alone, for a level that is not claimed (the daily challenge): no ticket is used up.
+    RunTicket LocalTicket(eng::World& world);
 
     // Finished runs go to every listener, in the order they listened; the id is for Unlisten.
     using Listener = std::function<void(const FinishedRun&)>;
@@ -58,6 +60,9 @@ class RunSession {
     // (a verifier hashes its content once for all the worlds it replays in).
     const std::string& contentVersion(eng::World& world);
     void SetContentVersion(std::string version) { contentVersion_ = std::move(version); }
+    // Who plays the levels of this world: "" a person, else the autoplayer's profile (written in records).
+    const std::string& autoplayer() const { return autoplayer_; }
+    void SetAutoplayer(std::string profile) { autoplayer_ = std::move(profile); }
     // Whether level starts record their runs (on unless a replay turns it off).
     bool recording() const { return recording_; }
     void SetRecording(bool on) { recording_ = on; }
@@ -71,6 +76,7 @@ class RunSession {
     std::optional<FinishedRun> last_;
     std::optional<std::string> contentVersion_;
     bool recording_ = true;
+    std::string autoplayer_;
 };
 
 }  // namespace ps

@@ -1,5 +1,9 @@
 #include "platform/app/engine.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "platform/core/files.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
@@ -77,6 +81,11 @@ void Engine::ScriptPointer(std::vector<PointerStep> steps) {
     scriptAt_ = 0;
 }
 
+void Engine::ScriptInput(std::vector<ScriptedInput> events) {
+    inputScript_ = std::move(events);
+    inputAt_ = 0;
+}
+
 void Engine::PressAt(Vec2 screen) {
     pendingPointer_.push_back({screen, 1});
 }
@@ -101,10 +110,15 @@ void Engine::ApplyScript() {
         if (p.action == 2) input.Apply(InputEvent::PointerUp(at));
     }
     pendingPointer_.clear();
+    while (inputAt_ < inputScript_.size() && inputScript_[inputAt_].frame <= frame)
+        input.Apply(inputScript_[inputAt_++].event);
 }
 
 void Engine::Step() {
-    float dt = clock_->NextFrame();
+    StepBy(clock_->NextFrame());
+}
+
+void Engine::StepBy(float dt) {
     CurrentWorld running(world_.get());
     Input::Of(*world_).BeginFrame();
     ApplyScript();
@@ -116,12 +130,44 @@ void Engine::StepFrames(long long frames) {
         Step();
 }
 
+bool Engine::RunOn() const {
+    return !quit_ && (options_.frames < 0 || ran_ < options_.frames);
+}
+
+void Engine::StepInRealTime(bool draw) {
+    Renderer* renderer = world_->GetSystem<Renderer>();
+    bool drawing = renderer != nullptr && renderer->drawFrames();
+    if (drawing && !draw) renderer->SetDrawFrames(false);
+    StepBy(options_.frameTime);
+    if (drawing && !draw) renderer->SetDrawFrames(true);
+}
+
 int Engine::Run() {
-    long long ran = 0;
-    while (!quit_ && (options_.frames < 0 || ran < options_.frames)) {
-        Step();
-        ++ran;
-        if (quitCheck_ && quitCheck_()) quit_ = true;
+    ran_ = 0;
+    const bool realTime = options_.clockService() == ClockService::Real;
+    double owed = 0;  // real seconds not yet stepped
+    while (RunOn()) {
+        int steps = 1;
+        if (realTime) {
+            owed += clock_->NextFrame();
+            steps = int(owed / options_.frameTime);
+            if (steps == 0) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(options_.frameTime - owed));
+                continue;
+            }
+            // A machine too slow for the game (or a window dragged, a debugger stop) falls behind rather
+            // than running a burst of steps it has no time to draw.
+            owed = steps > kMaxStepsPerDraw ? 0 : owed - steps * double(options_.frameTime);
+            steps = std::min(steps, kMaxStepsPerDraw);
+        }
+        for (int i = 0; i < steps && RunOn(); ++i) {
+            if (realTime)
+                StepInRealTime(i == steps - 1);
+            else
+                Step();
+            ++ran_;
+            if (quitCheck_ && quitCheck_()) quit_ = true;
+        }
     }
     return 0;
 }

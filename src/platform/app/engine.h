@@ -25,6 +25,13 @@ struct PointerStep {
     bool down;
 };
 
+// Any input event for a headless run (a replayed run's record): applied at the start of `frame`, after the
+// frame's pointer script.
+struct ScriptedInput {
+    long long frame;
+    InputEvent event;
+};
+
 class Engine {
   public:
     using RegisterTypes = std::function<void(ComponentRegistry&)>;
@@ -56,12 +63,18 @@ class Engine {
     // One frame, as long as the clock says: `frameTime` (fixed) or the real time elapsed.
     void Step();
     void StepFrames(long long frames);
-    // Runs until the frame count is reached or quit is asked for; returns the exit status.
+    // Runs until the frame count is reached or quit is asked for; returns the exit status. With the real
+    // clock the world still steps by `frameTime`: as many steps as the real time elapsed holds (at most
+    // kMaxStepsPerDraw, the rest dropped), drawn once after the last; so a window run steps exactly as a
+    // headless one, and its record replays.
     int Run();
+    static constexpr int kMaxStepsPerDraw = 6;
     void Quit() { quit_ = true; }
     void SetQuitCheck(std::function<bool()> check) { quitCheck_ = std::move(check); }
 
     void ScriptPointer(std::vector<PointerStep> steps);
+    // Replaces the input script; events in frame order.
+    void ScriptInput(std::vector<ScriptedInput> events);
     // Immediate scripted input for tests, applied at the start of the next frame.
     void PressAt(Vec2 screen);
     void MoveTo(Vec2 screen);
@@ -69,6 +82,10 @@ class Engine {
 
   private:
     void ApplyScript();
+    void StepBy(float dt);
+    bool RunOn() const;
+    // One step by `frameTime` after real time has run on; drawn only when `draw`.
+    void StepInRealTime(bool draw);
 
     EngineOptions options_;
     ComponentRegistry registry_;
@@ -78,6 +95,9 @@ class Engine {
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::vector<PointerStep> script_;
     std::size_t scriptAt_ = 0;
+    std::vector<ScriptedInput> inputScript_;
+    std::size_t inputAt_ = 0;
+    long long ran_ = 0;
     struct PendingPointer {
         Vec2 screen;
         int action;  // 0 move, 1 press, 2 release

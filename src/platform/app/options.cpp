@@ -72,6 +72,9 @@ std::optional<EngineOptions> EngineOptions::Parse(const std::vector<std::string>
         } else if (a == "--screenshot") {
             if (!value(v)) return std::nullopt;
             o.screenshot = v;
+        } else if (a == "--record-out") {
+            if (!value(v)) return std::nullopt;
+            o.recordOut = v;
         } else {
             error = "unknown flag " + a;
             return std::nullopt;
@@ -94,6 +97,7 @@ std::string EngineOptions::HelpText(const std::string& program) {
   --bot PROFILE       the autoplayer's skill profile (content/Levels/BotProfiles.json;
                       default expert)
   --screenshot FILE   save the last frame as a PNG picture
+  --record-out FILE   write the record of the last level run to FILE (pentashot-replay checks it)
   --content DIR       read content from DIR
   --waves DIR         read wave snapshot files from DIR
   --help              show this text

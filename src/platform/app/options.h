@@ -27,7 +27,8 @@ struct EngineOptions {
     // Game flags, passed through to the game's own start-up.
     std::optional<int> level;
     bool autoplay = false;
-    std::string botProfile;  // the autoplayer's skill profile by name; empty: its default
+    std::string botProfile;           // the autoplayer's skill profile by name; empty: its default
+    std::filesystem::path recordOut;  // the record of the last level run goes here
     bool help = false;
     // Unset, each service follows `headless`: offscreen video, silent audio and the fixed frame time, or
     // a window, the sound device and the real clock.

@@ -11,6 +11,8 @@ class World;
 
 class RandomSource {
   public:
+    // The state a world's source starts in, as if InitState(kDefaultSeed) had been called.
+    static constexpr std::uint64_t kDefaultSeed = 0x5eed5eedULL;
     void InitState(std::uint64_t seed) { bits_.seed(seed); }
     // Uniform integer in [min, max); returns min when max <= min.
     int Range(int min, int max);
@@ -20,7 +22,7 @@ class RandomSource {
     std::uint64_t NextBits() { return bits_(); }
 
   private:
-    std::mt19937_64 bits_{0x5eed5eedULL};
+    std::mt19937_64 bits_{kDefaultSeed};
 };
 
 // The random source of the world running on this thread (World::current()), for components.

@@ -125,6 +125,10 @@ class World {
 
     // --- frame
     void Step(float unscaledDeltaTime);
+    // Scaled time owed to physics, less than one physics step: with the clock, where a run stands in
+    // time (a replay starts a level where the recorded one started).
+    double fixedAccumulator() const { return fixedAccumulator_; }
+    void SetFixedAccumulator(double seconds) { fixedAccumulator_ = seconds; }
     bool inFrame() const { return inFrame_; }
     Scheduler& scheduler() { return scheduler_; }
 

@@ -1,0 +1,182 @@
+// A level played to its end by the autoplayer, as `--level N --autoplay --seed S --record-out FILE` plays
+// it, is replayed from its record in a fresh world and ends as the record says; a record changed in any
+// way that matters to the run, or claiming what the run did not do, is refused.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "game/game_app.h"
+#include "verify/replay.h"
+
+namespace ps {
+namespace {
+
+struct Play {
+    int level;
+    std::uint64_t seed;
+    const char* bot = "";
+};
+
+// One record per play, made once for the whole file (a play takes a fraction of a second).
+class ReplayTest : public ::testing::Test {
+  protected:
+    static const ReplaySetup& Here() {
+        static const ReplaySetup setup = ReplaySetup::Of({}, PENTASHOT_BUILD_STREAMING_DIR);
+        return setup;
+    }
+    static const RunRecord& Recorded(const Play& play) {
+        static std::map<std::string, RunRecord> made;
+        const std::string key = std::to_string(play.level) + "/" + std::to_string(play.seed) + "/" + play.bot;
+        auto it = made.find(key);
+        if (it == made.end()) it = made.emplace(key, Record(play)).first;
+        return it->second;
+    }
+
+  private:
+    static RunRecord Record(const Play& play) {
+        auto dir = std::filesystem::temp_directory_path() /
+                   ("pentashot-replay-test-" + std::to_string(::getpid()) + "-" + std::to_string(play.level));
+        std::filesystem::remove_all(dir);
+        eng::EngineOptions options;
+        options.headless = true;
+        options.level = play.level;
+        options.autoplay = true;
+        options.seed = play.seed;
+        options.botProfile = play.bot;
+        options.dataDir = dir / "data";
+        options.streamingDir = PENTASHOT_BUILD_STREAMING_DIR;
+        options.recordOut = dir / "run.rec";
+        {
+            GameApp app(options);
+            app.engine().world().SetPrintLevel(eng::LogLevel::Error);
+            EXPECT_EQ(app.Autoplay().status, 0);
+        }
+        std::ifstream in(options.recordOut, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        std::filesystem::remove_all(dir);
+        return DecodeRunRecord(bytes);
+    }
+};
+
+TEST_F(ReplayTest, HonestRunsAcrossTheLevelsVerify) {
+    const Play plays[] = {{1, 1},   {12, 2},  {37, 3},  {60, 1},          {88, 2},         {101, 3},
+                          {120, 3}, {150, 1}, {175, 2}, {5, 4, "casual"}, {9, 5, "novice"}};
+    for (const Play& play : plays) {
+        const RunRecord& record = Recorded(play);
+        ReplayVerdict v = ReplayRun(record, Here());
+        EXPECT_TRUE(v.verified) << "level " << play.level << " seed " << play.seed << ": " << v.reason;
+        EXPECT_EQ(v.won, record.result.won) << play.level;
+        EXPECT_EQ(v.coins, record.result.coins) << play.level;
+        EXPECT_EQ(v.framesRun, record.frames) << play.level;
+    }
+    // Level 120 with seed 3 is one the autoplayer loses: a lost run verifies as lost.
+    EXPECT_FALSE(Recorded({120, 3}).result.won);
+}
+
+TEST_F(ReplayTest, RunsReplayedOnSeveralThreadsAtOnceEachVerify) {
+    const Play plays[] = {{3, 1}, {44, 2}, {97, 1}, {160, 3}};
+    std::vector<const RunRecord*> records;
+    for (const Play& play : plays)
+        records.push_back(&Recorded(play));
+    std::vector<ReplayVerdict> verdicts(records.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        threads.emplace_back([&, i] { verdicts[i] = ReplayRun(*records[i], Here()); });
+    for (std::thread& t : threads)
+        t.join();
+    for (std::size_t i = 0; i < records.size(); ++i)
+        EXPECT_TRUE(verdicts[i].verified) << "level " << plays[i].level << ": " << verdicts[i].reason;
+}
+
+struct Tampering {
+    const char* name;
+    void (*change)(RunRecord&);
+    const char* reason;  // a part of the refusal's reason; "" when it depends on how the run goes
+};
+
+bool IsPointer(const eng::InputEvent& e) {
+    return e.kind == eng::InputEvent::Kind::PointerDown || e.kind == eng::InputEvent::Kind::PointerUp ||
+           e.kind == eng::InputEvent::Kind::PointerMove;
+}
+
+TEST_F(ReplayTest, ATamperedRecordIsRefused) {
+    const Tampering cases[] = {
+        {"nothing played, a win claimed", [](RunRecord& r) { r.events.clear(); }, "the record claims won"},
+        {"random events",
+         [](RunRecord& r) {
+             std::mt19937 random(9);
+             for (RecordedEvent& e : r.events)
+                 if (IsPointer(e.event)) e.event.position = {float(random() % 540), float(random() % 960)};
+         },
+         ""},
+        {"positions shifted",
+         [](RunRecord& r) {
+             for (RecordedEvent& e : r.events)
+                 if (IsPointer(e.event)) e.event.position.x += 12;
+         },
+         ""},
+        {"a frame removed",
+         [](RunRecord& r) {
+             const std::uint32_t cut = r.events[r.events.size() / 3].frame;
+             for (RecordedEvent& e : r.events)
+                 if (e.frame > cut) --e.frame;
+             --r.frames;
+         },
+         ""},
+        {"more coins claimed", [](RunRecord& r) { r.result.coins += 10; }, "coins; the record claims"},
+        {"more waves claimed", [](RunRecord& r) { r.result.wavesCleared += 1; }, "the record claims"},
+        {"a longer run claimed", [](RunRecord& r) { r.frames += 120; }, "the replay was won at frame"},
+        {"another level", [](RunRecord& r) { r.level = 13; }, ""},
+        {"another content version", [](RunRecord& r) { r.contentVersion[0] ^= 1; }, "played on content"},
+        {"another build", [](RunRecord& r) { r.buildId = "0.0+000000000000"; }, "played by build"},
+        {"another seed", [](RunRecord& r) { r.seed ^= 1; }, ""},
+        {"a key the level does not read",
+         [](RunRecord& r) { r.startingStore.emplace_back("zzzFreeMoney", 1); },
+         "which a level does not read"},
+    };
+    const RunRecord& honest = Recorded({12, 2});
+    ASSERT_TRUE(honest.result.won);
+    ASSERT_TRUE(ReplayRun(honest, Here()).verified);
+    for (const Tampering& t : cases) {
+        RunRecord r = honest;
+        t.change(r);
+        ReplayVerdict v = ReplayRun(r, Here());
+        EXPECT_FALSE(v.verified) << t.name;
+        EXPECT_NE(v.reason.find(t.reason), std::string::npos) << t.name << ": " << v.reason;
+    }
+}
+
+TEST_F(ReplayTest, ARunSplicedFromAnotherIsRefused) {
+    RunRecord spliced = Recorded({12, 2});
+    const RunRecord& other = Recorded({12, 3});
+    const std::uint32_t half = spliced.frames / 2;
+    std::erase_if(spliced.events, [&](const RecordedEvent& e) { return e.frame > half; });
+    for (const RecordedEvent& e : other.events)
+        if (e.frame > half && e.frame <= spliced.frames) spliced.events.push_back(e);
+    EXPECT_FALSE(ReplayRun(spliced, Here()).verified);
+}
+
+TEST_F(ReplayTest, ARecordBeyondTheLimitsOrOfAnotherTicketIsNotReplayed) {
+    const RunRecord& honest = Recorded({12, 2});
+    ReplayLimits few;
+    few.maxFrames = honest.frames - 1;
+    EXPECT_NE(ReplayRun(honest, Here(), few).reason.find("over the limit"), std::string::npos);
+    ReplayLimits quick;
+    quick.maxSeconds = 0;
+    EXPECT_NE(ReplayRun(honest, Here(), quick).reason.find("ran out of time"), std::string::npos);
+    ReplayLimits issued;
+    issued.issued = RunTicket{"run-1", honest.seed ^ 7};
+    EXPECT_NE(ReplayRun(honest, Here(), issued).reason.find("not the run that was issued"),
+              std::string::npos);
+    issued.issued = RunTicket{honest.runId, honest.seed};
+    EXPECT_TRUE(ReplayRun(honest, Here(), issued).verified);
+}
+
+}  // namespace
+}  // namespace ps
