@@ -16,6 +16,7 @@ class ServerClock {
     // The UTC day as yyyymmdd, the day number the game uses.
     int DayNumber() const;
     void SetOffset(long long seconds) { offset_ = seconds; }
+    long long offset() const { return offset_; }
 
   private:
     std::atomic<long long> offset_;

@@ -43,6 +43,12 @@ const T& Table() {
             {"address-burst", T::Number(&ServerConfig::addressBurst, 1, 1000000)},
             {"account-rate", T::Number(&ServerConfig::accountRate, 0, 1000000)},
             {"account-burst", T::Number(&ServerConfig::accountBurst, 1, 1000000)},
+            {"ticket-ttl", T::Number(&ServerConfig::ticketTtlSeconds, 60, 365LL * 86400)},
+            {"ticket-stock", T::Number(&ServerConfig::ticketStock, 0, 1000)},
+            {"max-record", T::Number(&ServerConfig::maxRecordBytes, 256, 16LL << 20)},
+            {"links-per-payout-account", T::Number(&ServerConfig::linksPerPayoutAccount, 1, 1000000)},
+            {"account-creation-rate", T::Number(&ServerConfig::accountCreationPerHour, 0, 1000000)},
+            {"account-creation-burst", T::Number(&ServerConfig::accountCreationBurst, 1, 1000000)},
         },
         {},
         &ServerConfig::payoutKey,
@@ -76,12 +82,13 @@ std::string HelpText() {
   --threads N         request worker threads; connections wait on one event loop (default 64)
   --max-body BYTES    largest request body accepted (default 16384)
   --session-ttl S     seconds a session token lives (default 86400)
-  --daily-cap N       points an account can be granted per UTC day (default 50)
+  --daily-cap N       points an account can be granted per UTC day for verified wins (default 50)
   --payout URL        the payout provider, http://host:port (default http://127.0.0.1:8788)
   --payout-key KEY    the payout provider's bearer key (else the file's "payout-key", else the variable
                       PENTASHOT_PAYOUT_KEY; a flag shows in the process list, so prefer those two)
   --payout-timeout-ms N  how long one payout call may take (default 5000)
-  --withdraw-limit N  satoshis an account can withdraw per UTC day (default 200)
+  --withdraw-limit N  satoshis a payout account can be paid per UTC day, shared by every game account
+                      linked to it (default 200)
   --wheel-table FILE  the lucky wheel's table (default the game's content/Daily/LuckyWheel.json)
   --wheel-point-spins N  wheel spins per account and UTC day that can land on points; later spins
                       land on the other pieces (default 3)
@@ -97,6 +104,12 @@ std::string HelpText() {
   --address-rate N    requests a second one source address may send, bursts of --address-burst
                       (default 100) above it; 0 (default): no limit
   --account-rate N    the same for one account's signed-in requests (burst --account-burst, default 50)
+  --ticket-ttl S      seconds a ticket for offline play (issueRuns) can be claimed (default 604800)
+  --ticket-stock N    unused, unexpired tickets one account may hold (default 20)
+  --max-record BYTES  largest run record a claim may carry, decoded (default 65536)
+  --links-per-payout-account N  game accounts one payout account may be linked to (default 3)
+  --account-creation-rate N  new accounts per hour one source address may create, bursts of
+                      --account-creation-burst (default 5) above it; 0 (default): no limit
   --max-score N       highest score UpdateHighScore accepts (default 1000000000)
   --read-timeout S    seconds to wait for a request (default 5)
   --clock-offset S    shift the server's clock by S seconds (tests)

@@ -29,7 +29,8 @@ struct ServerConfig {
     // The payout provider's bearer key: --payout-key, the file's "payout-key", else PENTASHOT_PAYOUT_KEY.
     std::string payoutKey;
     long long payoutTimeoutMs = 5000;
-    long long withdrawLimit = 200;  // satoshis one account can withdraw per UTC day
+    long long withdrawLimit =
+        200;  // satoshis one payout account (all game accounts linked to it) can withdraw per UTC day
     // The lucky wheel's table, the game's own content file unless another is named.
     std::string wheelTable = PENTASHOT_SOURCE_CONTENT_DIR "/Daily/LuckyWheel.json";
     long long wheelPointSpins = 3;  // wheel spins per account and UTC day that can land on points
@@ -52,6 +53,15 @@ struct ServerConfig {
     // limit. Off by default: behind a load balancer every request comes from its address.
     long long addressRate = 0, addressBurst = 100;
     long long accountRate = 0, accountBurst = 50;
+    // Proof of play: how long a ticket for offline play can be claimed, how many unused ones an account
+    // may hold, and the largest run record a claim may carry (decoded bytes).
+    long long ticketTtlSeconds = 7 * 86400;
+    long long ticketStock = 20;
+    long long maxRecordBytes = 64 * 1024;
+    // Limits where money leaves: game accounts one payout account may be linked to, and new accounts per
+    // hour one source address may create (bursts of --account-creation-burst above it; 0: no limit).
+    long long linksPerPayoutAccount = 3;
+    long long accountCreationPerHour = 0, accountCreationBurst = 5;
 };
 
 struct ParsedFlags {

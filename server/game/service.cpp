@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <map>
 
-#include "server/game/console/freezes.h"
 #include "server/common/crypto.h"
+#include "server/game/console/freezes.h"
 #include "server/game/storage/migrations.h"
 
 namespace server {
@@ -20,12 +20,6 @@ HttpReply JsonReply(int status, const json& body) {
 
 HttpReply Refusal(int status, const std::string& error, const std::string& message) {
     return JsonReply(status, json{{"success", false}, {"error", error}, {"data", message}});
-}
-
-// What each grant reason pays; the client's amount must match it.
-const std::map<std::string, long long>& GrantTable() {
-    static const std::map<std::string, long long> table = {{"levelWin", 1}};
-    return table;
 }
 
 bool IsDeviceLabel(const std::string& label) {
@@ -62,7 +56,9 @@ GameService::GameService(const ServerConfig& config, std::unique_ptr<Database> d
       db_(std::move(db)),
       index_(std::move(index)),
       payout_(std::make_unique<PayoutClient>(config.payoutUrl, config.payoutKey, config.payoutTimeoutMs)),
-      wheel_(wheel::ReadTable(config.wheelTable)) {
+      wheel_(wheel::ReadTable(config.wheelTable)),
+      accountCreation_(static_cast<double>(config.accountCreationPerHour) / 3600.0,
+                       static_cast<double>(config.accountCreationBurst)) {
     Migrate(*db_);
     Rebuild();
     // Start-up never waits for the provider: pending withdrawals are settled in the background.
@@ -117,7 +113,7 @@ long long GameService::NowMs() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(clock_.Now().time_since_epoch()).count();
 }
 
-HttpReply GameService::Login(const std::string& body) {
+HttpReply GameService::Login(const std::string& body, const std::string& remote) {
     auto request = ParseObject(body);
     if (!request || !(*request)["device"].is_string())
         return Refusal(400, "bad_request", "login needs {\"device\": label}");
@@ -133,6 +129,10 @@ HttpReply GameService::Login(const std::string& body) {
     long long account = 0;
     std::optional<std::string> displayName;
     if (created) {
+        // Free accounts are the cheap part of an attack on the daily limits: one address makes only so many.
+        if (!accountCreation_.Allow(remote))
+            return Refusal(429, "too_many_accounts",
+                           "this address has created too many accounts; try again later");
         secret = RandomHex(32);
         try {
             account = InTransaction(*db_, [&] {
@@ -390,68 +390,22 @@ HttpReply GameService::ApplyChange(ChangeJob& job, AfterCommit& after) {
     return fresh;
 }
 
-HttpReply GameService::Grant(long long account, const json& args, AfterCommit& after) {
-    const auto& amountField = args.contains("amount") ? args["amount"] : json();
-    std::string reason = args.value("reason", "levelWin");
-    std::string runId =
-        args.contains("runId") && args["runId"].is_string() ? args["runId"].get<std::string>() : "";
-    auto refuse = [&](int status, const std::string& message) {
-        return FunctionReply(status, "addPoint", false, message, account);
-    };
-    if (console::IsFrozen(*db_, account)) return refuse(403, console::kFrozenMessage);
-    if (!amountField.is_number_integer()) return refuse(400, "amount must be an integer");
-    auto paid = GrantTable().find(reason);
-    if (paid == GrantTable().end()) return refuse(400, "unknown grant reason \"" + reason + "\"");
-    long long amount = amountField.get<long long>();
-    if (amount != paid->second)
-        return refuse(
-            400, "a " + reason + " pays " + std::to_string(paid->second) + ", not " + std::to_string(amount));
-    auto run = db_->Query("SELECT account_id, issued_at FROM runs WHERE id = ?", {runId});
-    if (runId.empty() || run.empty() || run[0].Int(0) != account) return refuse(400, "unknown run id");
-    if (run[0].Int(1) + config_.runTtlSeconds <= clock_.NowSeconds())
-        return refuse(400, "this run id has expired");
-    if (!db_->Query("SELECT 1 FROM ledger WHERE kind = 'grant' AND ref <> '' AND reason = ? AND ref = ?",
-                    {reason, runId})
-             .empty())
-        return refuse(409, "this run has already been paid");
-    long long today = clock_.DayNumber();
-    long long granted = db_->Query(
-                               "SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE account_id = ? AND day = ? "
-                               "AND kind = 'grant' AND reason = ?",
-                               {account, today, reason})
-                            .at(0)
-                            .Int(0);
-    if (granted + amount > config_.dailyGrantCap)
-        return refuse(403,
-                      "the daily cap of " + std::to_string(config_.dailyGrantCap) + " points is reached");
-    db_->Exec(
-        "INSERT INTO ledger (account_id, kind, amount, reason, ref, day, created_at)"
-        " VALUES (?, 'grant', ?, ?, ?, ?, ?)",
-        {account, amount, reason, runId, today, clock_.NowSeconds()});
-    auto updated = db_->Query(
-        "UPDATE balances SET pt = pt + ?, version = version + 1 WHERE account_id = ? RETURNING pt, version",
-        {amount, account});
-    long long pt = updated.at(0).Int(0);
-    after.push_back([this] { ++grants_; });
-    json reply = {{"type", "addPoint"}, {"success", true}, {"data", std::to_string(pt)}};
-    reply["balances"] = {{"PT", pt}, {"SR", ReadWithdrawnToday(account)}};
-    reply["version"] = updated.at(0).Int(1);
-    return {200, reply.dump()};
-}
-
-HttpReply GameService::StartLevel(long long account) {
-    std::string run = RandomHex(16);
-    db_->Exec("INSERT INTO runs (id, account_id, issued_at) VALUES (?, ?, ?)",
-              {run, account, clock_.NowSeconds()});
-    return FunctionReply(200, "startLevel", true, run, account);
-}
-
 HttpReply GameService::UpdateHighScore(long long account, const json& args, AfterCommit& after) {
     const auto& field = args.contains("amount") ? args["amount"] : json();
     if (!field.is_number_integer() || field.get<long long>() < 0 || field.get<long long>() > config_.maxScore)
         return FunctionReply(400, "UpdateHighScore", false,
                              "amount must be a score from 0 to " + std::to_string(config_.maxScore), account);
     long long score = field.get<long long>();
+    auto verified = db_->Query("SELECT value FROM verified_scores WHERE account_id = ? AND statistic = ?",
+                               {account, kStatistic});
+    long long supported = verified.empty() ? 0 : verified[0].Int(0);
+    if (score > supported) {
+        json refusal = {{"type", "UpdateHighScore"},
+                        {"success", false},
+                        {"error", "score_unverified"},
+                        {"data", "verified runs support a score of " + std::to_string(supported)}};
+        return {400, WithBalances(std::move(refusal), account)};
+    }
     // One statement that only ever raises the score, whatever another server does at the same moment.
     bool raised = !db_->Query(
                           "INSERT INTO scores (account_id, statistic, value, updated_at, changed_ms)"
@@ -485,11 +439,20 @@ HttpReply GameService::CallFunction(long long account, const std::string& name, 
     auto args = ParseObject(body);
     if (!args) return FunctionReply(400, name, false, "the argument must be a JSON object", account);
     std::string what = "function " + name;
-    if (name == "addPoint")
-        return Idempotent(account, key, what, body,
-                          [&](AfterCommit& after) { return Grant(account, *args, after); });
+    if (name == "addPoint") {
+        // A win is paid only once a verifier has played it again; the client's word buys nothing.
+        std::lock_guard lock(dbMutex_);
+        if (!args->contains("reason") || (*args)["reason"] == "levelWin")
+            return ClaimRefusal(400, name, "claims_only", "level wins are paid through claimRun", account);
+        return ClaimRefusal(400, name, "bad_request", "no grant reason is paid through addPoint", account);
+    }
     if (name == "startLevel")
         return Idempotent(account, key, what, body, [&](AfterCommit&) { return StartLevel(account); });
+    if (name == "issueRuns")
+        return Idempotent(account, key, what, body, [&](AfterCommit&) { return IssueRuns(account, *args); });
+    if (name == "claimRun")
+        return Idempotent(account, key, what, body, [&](AfterCommit&) { return ClaimRun(account, *args); });
+    if (name == "claimStatus") return ClaimStatus(account, *args);
     if (name == "UpdateHighScore")
         return Idempotent(account, key, what, body,
                           [&](AfterCommit& after) { return UpdateHighScore(account, *args, after); });

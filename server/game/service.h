@@ -22,10 +22,11 @@
 #include <nlohmann/json.hpp>
 
 #include "server/common/clock.h"
-#include "server/game/config.h"
-#include "server/db/database.h"
-#include "server/game/money/payout_client.h"
 #include "server/common/periodic.h"
+#include "server/db/database.h"
+#include "server/game/config.h"
+#include "server/game/http/rate_limiter.h"
+#include "server/game/money/payout_client.h"
 #include "server/game/ranking/rank_index.h"
 #include "wheel_rules/draw.h"
 
@@ -50,7 +51,8 @@ class GameService {
     // Opens the database the configuration names (migrating it) and the rank index, rebuilt from it.
     static std::unique_ptr<GameService> Open(const ServerConfig& config);
 
-    HttpReply Login(const std::string& body);
+    // `remote` is the source address, whose new accounts are rate-limited.
+    HttpReply Login(const std::string& body, const std::string& remote = "");
     // The account behind a bearer token, if the session is live.
     std::optional<long long> Authenticate(const std::string& token);
     // Ends the session of the token at once on this server, and on the others within a session cache.
@@ -126,8 +128,15 @@ class GameService {
     std::string WithBalances(nlohmann::json reply, long long account);
     HttpReply FunctionReply(int status, const std::string& type, bool success, const std::string& data,
                             long long account);
-    HttpReply Grant(long long account, const nlohmann::json& args, AfterCommit& after);
+    // Proof of play's request side (server/game/proof/claim_routes.cpp): runs with their seeds, tickets
+    // for offline play, claims taken in as pending, and their states.
+    nlohmann::json IssueRun(long long account, bool ticket, long long ttlSeconds);
     HttpReply StartLevel(long long account);
+    HttpReply IssueRuns(long long account, const nlohmann::json& args);
+    HttpReply ClaimRun(long long account, const nlohmann::json& args);
+    HttpReply ClaimStatus(long long account, const nlohmann::json& args);
+    HttpReply ClaimRefusal(int status, const std::string& type, const std::string& error,
+                           const std::string& message, long long account);
     HttpReply UpdateHighScore(long long account, const nlohmann::json& args, AfterCommit& after);
     HttpReply HasDayPassed(long long account);
     // "drawWheel": the piece of a new spin and its id; "claimWheel" {spinId}: a points spin's grant, once.
@@ -179,7 +188,7 @@ class GameService {
     std::unordered_map<long long, std::string> names_;
     std::atomic<bool> indexStale_{false};  // a write did not reach the index; the sync rebuilds it
     std::atomic<long long> staleSinceMs_{0};
-    std::atomic<long long> grants_{0}, changesWritten_{0};
+    std::atomic<long long> changesWritten_{0};
     long long namesSeenMs_ = 0, scoresSeenMs_ = 0;
     long long lastPruneMs_ = 0;
     struct Session {
@@ -189,7 +198,8 @@ class GameService {
     };
     std::shared_mutex sessionsMutex_;
     std::unordered_map<std::string, Session> sessions_;  // by token digest
-    std::unique_ptr<Periodic> settler_, syncer_;         // last, so they stop before the rest goes
+    RateLimiter accountCreation_;
+    std::unique_ptr<Periodic> settler_, syncer_;  // last, so they stop before the rest goes
 };
 
 // Display-name rules: 3 to 20 characters of letters, digits, space, '_' and '-', no space at either end.

@@ -19,7 +19,7 @@ void GameService::MarkIndexStale(const char* what, const std::exception& e) {
 
 void GameService::SyncNow() {
     SyncNames();
-    if (!index_->shared()) SyncScores();
+    SyncScores();
     RepairIndex();
     long long now = NowMs();
     if (now - lastPruneMs_ >= config_.pruneIntervalSeconds * 1000) {
@@ -53,12 +53,21 @@ void GameService::SyncScores() {
         std::lock_guard lock(dbMutex_);
         // By the change time alone: with the statistic in the condition SQLite scans the score index
         // instead, every row of it.
-        rows = db_->Query("SELECT account_id, value, statistic FROM scores WHERE changed_ms >= ?",
-                          {scoresSeenMs_ - kOverlapMs});
+        // A shared index has every server's own writes already; the verifiers' raises reach it from
+        // verified_scores (each server raises them: a raise is idempotent).
+        rows =
+            db_->Query(index_->shared()
+                           ? "SELECT account_id, value, statistic FROM verified_scores WHERE changed_ms >= ?"
+                           : "SELECT account_id, value, statistic FROM scores WHERE changed_ms >= ?",
+                       {scoresSeenMs_ - kOverlapMs});
     }
     std::unique_lock lock(indexMutex_);
-    for (const auto& row : rows)
-        if (row.Text(2) == kStatistic) index_->Raise(row.Int(0), row.Int(1));
+    try {
+        for (const auto& row : rows)
+            if (row.Text(2) == kStatistic) index_->Raise(row.Int(0), row.Int(1));
+    } catch (const std::exception& e) {
+        MarkIndexStale("missed a verified score", e);  // the rebuild reads every score
+    }
     scoresSeenMs_ = started;
 }
 
@@ -97,18 +106,23 @@ void GameService::Prune() {
     std::lock_guard lock(dbMutex_);
     db_->Exec("DELETE FROM sessions WHERE expires_at <= ?", {now});
     db_->Exec("DELETE FROM idempotency WHERE created_at < ?", {now - config_.idempotencyTtlSeconds});
-    db_->Exec("DELETE FROM runs WHERE issued_at < ?", {now - config_.runTtlSeconds});
+    db_->Exec("DELETE FROM runs WHERE expires_at <= ?", {now});
 }
 
 std::string GameService::MetricsText() {
     std::map<std::string, long long> byState = {{"pending", 0}, {"paid", 0}, {"failed", 0}};
-    long long oldestPending = 0, now = clock_.NowSeconds();
+    std::map<std::string, long long> claimsByState = {{"pending", 0}, {"verified", 0}, {"refused", 0}};
+    long long oldestPending = 0, oldestClaimAge = 0, now = clock_.NowSeconds();
     {
         std::lock_guard lock(dbMutex_);
         for (const auto& row : db_->Query("SELECT status, COUNT(*) FROM withdrawals GROUP BY status"))
             byState[row.Text(0)] = row.Int(1);
         auto oldest = db_->Query("SELECT MIN(created_at) FROM withdrawals WHERE status = 'pending'");
         if (!oldest.empty() && !oldest[0].IsNull(0)) oldestPending = now - oldest[0].Int(0);
+        for (const auto& row : db_->Query("SELECT state, COUNT(*) FROM claims GROUP BY state"))
+            claimsByState[row.Text(0)] = row.Int(1);
+        auto oldestClaim = db_->Query("SELECT MIN(claimed_at) FROM claims WHERE state = 'pending'");
+        if (!oldestClaim.empty() && !oldestClaim[0].IsNull(0)) oldestClaimAge = now - oldestClaim[0].Int(0);
     }
     std::size_t queued = 0;
     {
@@ -124,8 +138,15 @@ std::string GameService::MetricsText() {
     out += MetricText("pentashot_withdrawal_pending_age_seconds", "gauge",
                       "Age of the oldest pending withdrawal (0 when none is pending).",
                       static_cast<double>(oldestPending));
-    out += MetricText("pentashot_grants_total", "counter", "Point grants this server committed.",
-                      static_cast<double>(grants_.load()));
+    out +=
+        "# HELP pentashot_claims Claims of level runs in the database, by state (the verifiers' queue is the"
+        " pending ones).\n";
+    out += "# TYPE pentashot_claims gauge\n";
+    for (const auto& [state, count] : claimsByState)
+        out += "pentashot_claims{state=\"" + state + "\"} " + std::to_string(count) + "\n";
+    out += MetricText("pentashot_claim_pending_age_seconds", "gauge",
+                      "Age of the oldest claim waiting for its verdict (0 when none waits).",
+                      static_cast<double>(oldestClaimAge));
     out += MetricText("pentashot_changes_total", "counter", "Changes this server committed.",
                       static_cast<double>(changesWritten_.load()));
     out += MetricText("pentashot_write_queue_depth", "gauge", "Changes waiting for the next group commit.",

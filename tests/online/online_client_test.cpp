@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "claim_support.h"
 #include "online/leaderboard_manager.h"
 #include "online/online_outbox.h"
 #include "online/online_panels.h"
@@ -114,6 +115,8 @@ class OnlineClientTest : public ::testing::Test {
         ApiClient api(port_);
         auto p = servertest::LoginNew(api, device);
         api.Post("/v1/name", {{"displayName", name}}, p.session, "name");
+        // A score stands only where verified runs support it.
+        servertest::SupportScore(*servertest::OpenDatabaseOf(config_), p.account, score);
         api.Post("/v1/functions/UpdateHighScore", {{"amount", score}}, p.session, "score");
         return p;
     }
@@ -229,6 +232,11 @@ TEST_F(OnlineClientTest, LeaderboardRowsFillFromTheTopAndTheOwnRowHidesAtZero) {
     EXPECT_EQ(board_->URankTxt->text, "none");  // score 0: no own row
 
     eng::LogCapture log;
+    // This player's verified runs support the score it sends.
+    servertest::OpenDatabaseOf(config_)->Exec(
+        "INSERT INTO verified_scores (account_id, statistic, value, run_id, updated_at, changed_ms)"
+        " SELECT id, 'PlayerScore', 250, 'fixture', 0, 0 FROM accounts"
+        " WHERE id NOT IN (SELECT account_id FROM verified_scores)");
     controller_->CheckHighScore(250);
     Settle();
     bool posted = false;

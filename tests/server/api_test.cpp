@@ -8,10 +8,11 @@
 #include <set>
 #include <thread>
 
+#include "claim_support.h"
 #include "server/db/database.h"
+#include "server/game/service.h"
 #include "server/game/storage/migrations.h"
 #include "server/payout/payout_service.h"
-#include "server/game/service.h"
 #include "server_harness.h"
 #include "support/temp_dir.h"
 
@@ -32,8 +33,13 @@ class ApiTest : public ::testing::Test {
                   const std::string& key = "") {
         return api_->Post("/v1/functions/" + function, args, p.session, key);
     }
-    Response Grant(const Player& p, const std::string& run, const std::string& key, int amount = 1) {
-        return Call(p, "addPoint", {{"amount", amount}, {"reason", "levelWin"}, {"runId", run}}, key);
+    std::unique_ptr<server::Database> Db() { return OpenDatabaseOf(config_); }
+    // The verifier beside the server, on the server's clock.
+    int Verify() {
+        return VerifyAsClaimed(*Db(), config_.dailyGrantCap, server_->service().clock().offset());
+    }
+    json Status(const Player& p, const std::vector<std::string>& runs) {
+        return Call(p, "claimStatus", {{"runIds", runs}}).Json();
     }
     long long Points(const Player& p) {
         return std::stoll(Call(p, "getPoints", json::object()).Json().value("data", "-1"));
@@ -134,11 +140,11 @@ TEST_F(ApiTest, PruningForgetsRunsAndKeysPastTheirTime) {
     std::string oldRun = StartRun(*api_, p, "old-key");
     auto& service = server_->service();
     service.clock().SetOffset(config_.runTtlSeconds + 10);
-    EXPECT_EQ(Grant(p, oldRun, "g1").Json()["data"], "this run id has expired");
+    EXPECT_EQ(Claim(*api_, p, ClaimArgs(oldRun), "c1").Json()["error"], "run_expired");
     service.clock().SetOffset(config_.idempotencyTtlSeconds + 10);
     EXPECT_EQ(StartRun(*api_, p, "old-key"), oldRun);
     service.Prune();
-    EXPECT_EQ(Grant(p, oldRun, "g2").Json()["data"], "unknown run id");
+    EXPECT_EQ(Claim(*api_, p, ClaimArgs(oldRun), "c2").Json()["error"], "unknown_run");
     EXPECT_NE(StartRun(*api_, p, "old-key"), oldRun) << "the pruned key still answered";
 }
 
@@ -183,79 +189,181 @@ TEST_F(ApiTest, DisplayNamesAreUniqueIgnoringCaseAndFollowTheRules) {
     EXPECT_EQ(api_->Post("/v1/name", {{"displayName", "ALICE_1"}}, alice.session, "n-a2").status, 200);
 }
 
-TEST_F(ApiTest, GrantsArePaidByTheServersTableOncePerRunWithinTheDailyCap) {
+// A claim is checked for its form, its run and its size before it is kept; each refusal keeps nothing
+// and leaves the run to be claimed. Once kept, it is pending, pays nothing until verified, and its run is
+// spent: a retry with its key gets the same reply, any other claim of it is refused.
+TEST_F(ApiTest, ClaimsAreRefusedWithTheirReasonAndARunIsClaimedOnce) {
     Player p = LoginNew(*api_, "phone-g");
     Player other = LoginNew(*api_, "phone-o");
     std::string run = StartRun(*api_, p, "run-1");
     std::string othersRun = StartRun(*api_, other, "run-o");
-
+    json noResult = ClaimArgs(run);
+    noResult.erase("result");
+    json wonAsText = ClaimArgs(run);
+    wonAsText["result"]["won"] = "yes";
+    json notBase64 = ClaimArgs(run);
+    notBase64["record"] = "not base64!";
+    json levelZero = ClaimArgs(run, 0);
     struct Case {
         const char* what;
         json args;
         int status;
+        const char* error;
     };
     const Case refused[] = {
-        {"forged amount", {{"amount", 1000}, {"reason", "levelWin"}, {"runId", run}}, 400},
-        {"amount as text", {{"amount", "1"}, {"reason", "levelWin"}, {"runId", run}}, 400},
-        {"unknown reason", {{"amount", 1}, {"reason", "gift"}, {"runId", run}}, 400},
-        {"no run id", {{"amount", 1}, {"reason", "levelWin"}}, 400},
-        {"made-up run id", {{"amount", 1}, {"reason", "levelWin"}, {"runId", "feedfeed"}}, 400},
-        {"another player's run", {{"amount", 1}, {"reason", "levelWin"}, {"runId", othersRun}}, 400},
+        {"no result", noResult, 400, "bad_request"},
+        {"won as text", wonAsText, 400, "bad_request"},
+        {"level 0", levelZero, 400, "bad_request"},
+        {"record not base64", notBase64, 400, "bad_request"},
+        {"empty record", ClaimArgs(run, 1, true, ""), 400, "bad_request"},
+        {"record too large", ClaimArgs(run, 1, true, std::string(config_.maxRecordBytes + 1, 'x')), 400,
+         "record_too_large"},
+        {"made-up run id", ClaimArgs("feedfeed"), 400, "unknown_run"},
+        {"another player's run", ClaimArgs(othersRun), 400, "unknown_run"},
     };
     int key = 0;
     for (const auto& c : refused) {
-        Response r = Call(p, "addPoint", c.args, "bad-" + std::to_string(++key));
-        EXPECT_EQ(r.status, c.status) << c.what;
+        Response r = Claim(*api_, p, c.args, "bad-" + std::to_string(++key));
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.body;
+        EXPECT_EQ(r.Json()["error"], c.error) << c.what;
         EXPECT_FALSE(r.Json()["success"]) << c.what;
-        EXPECT_EQ(r.Json()["balances"]["PT"], 0) << c.what;
     }
-    EXPECT_EQ(Call(p, "addPoint", refused[0].args).status, 400);  // no idempotency key at all
+    EXPECT_EQ(Claim(*api_, p, ClaimArgs(run), "").status, 400);  // no idempotency key at all
+    EXPECT_EQ(Db()->Query("SELECT COUNT(*) FROM claims").at(0).Int(0), 0);
+    // The largest record allowed fits through the HTTP layer too.
+    std::string bigRun = StartRun(*api_, p, "run-big");
+    Response big =
+        Claim(*api_, p, ClaimArgs(bigRun, 1, true, std::string(config_.maxRecordBytes, 'x')), "big");
+    EXPECT_EQ(big.status, 202) << big.body;
 
-    Response paid = Grant(p, run, "grant-1");
-    ASSERT_EQ(paid.status, 200) << paid.body;
-    EXPECT_EQ(paid.Json()["type"], "addPoint");
-    EXPECT_EQ(paid.Json()["balances"]["PT"], 1);
-    Response repeated = Grant(p, run, "grant-1-again");
-    EXPECT_EQ(repeated.status, 409);
-    EXPECT_FALSE(repeated.Json()["success"]);
-    EXPECT_EQ(Points(p), 1);
+    Response taken = Claim(*api_, p, ClaimArgs(run), "claim-1");
+    ASSERT_EQ(taken.status, 202) << taken.body;
+    EXPECT_EQ(taken.Json()["data"], "pending");
+    EXPECT_EQ(taken.Json()["runId"], run);
+    EXPECT_EQ(taken.Json()["balances"]["PT"], 0);
+    EXPECT_EQ(Claim(*api_, p, ClaimArgs(run), "claim-1").body, taken.body);
+    Response again = Claim(*api_, p, ClaimArgs(run, 2), "claim-1-again");
+    EXPECT_EQ(again.status, 409);
+    EXPECT_EQ(again.Json()["error"], "run_used");
+    json pending = Status(p, {run, othersRun, "feedfeed"});
+    ASSERT_EQ(pending["claims"].size(), 1u) << pending.dump();  // only this account's claims
+    EXPECT_EQ(pending["claims"][0]["state"], "pending");
+
+    // The client's word alone pays nothing.
+    Response word = Call(p, "addPoint", {{"amount", 1}, {"reason", "levelWin"}, {"runId", othersRun}}, "w");
+    EXPECT_EQ(word.status, 400);
+    EXPECT_EQ(word.Json()["error"], "claims_only");
+    EXPECT_EQ(Points(p), 0);
+
+    EXPECT_EQ(Verify(), 2);
+    json verified = Status(p, {run});
+    EXPECT_EQ(verified["claims"][0]["state"], "verified");
+    EXPECT_EQ(verified["claims"][0]["points"], 1);
+    EXPECT_EQ(verified["pt"], 2);
+    EXPECT_EQ(Points(p), 2);
     EXPECT_EQ(Points(other), 0);
+    EXPECT_EQ(Verify(), 0) << "a verdict was written twice";
+    EXPECT_EQ(Claim(*api_, p, ClaimArgs(run), "claim-late").Json()["error"], "run_used");
+    EXPECT_EQ(Call(p, "claimStatus", {{"runIds", std::vector<std::string>(51, run)}}).status, 400);
 }
 
-TEST_F(ApiTest, TheDailyCapRefusesAndANewDayOpensItAgain) {
+TEST_F(ApiTest, TheDailyCapCountsVerifiedGrantsAndANewDayOpensItAgain) {
     api_.reset();
     server_.reset();
     config_.dailyGrantCap = 2;
     config_.sessionTtlSeconds = 3 * 86400;
     Start(config_);
     Player p = LoginNew(*api_, "phone-cap");
-    for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(Grant(p, StartRun(*api_, p, "r" + std::to_string(i)), "g" + std::to_string(i)).status, 200);
-    Response over = Grant(p, StartRun(*api_, p, "r2"), "g2");
-    EXPECT_EQ(over.status, 403);
-    EXPECT_FALSE(over.Json()["success"]);
+    std::vector<std::string> runs;
+    for (int i = 0; i < 3; ++i) {
+        runs.push_back(StartRun(*api_, p, "r" + std::to_string(i)));
+        ASSERT_EQ(Claim(*api_, p, ClaimArgs(runs.back()), "c" + std::to_string(i)).status, 202);
+    }
+    EXPECT_EQ(Verify(), 3);
+    json status = Status(p, runs);
+    ASSERT_EQ(status["claims"].size(), 3u);
+    std::multiset<std::string> reasons;
+    for (const auto& c : status["claims"]) {
+        EXPECT_EQ(c["state"], "verified");
+        EXPECT_EQ(c["points"], c["reason"] == "daily_cap" ? 0 : 1);
+        reasons.insert(c["reason"].get<std::string>());
+    }
+    EXPECT_EQ(reasons.count("daily_cap"), 1u);
     EXPECT_EQ(Points(p), 2);
     server_->service().clock().SetOffset(86400);
-    EXPECT_EQ(Grant(p, StartRun(*api_, p, "r3"), "g3").status, 200);
+    ASSERT_EQ(ClaimNewWin(*api_, p, "next-day").status, 202);
+    EXPECT_EQ(Verify(), 1);
     EXPECT_EQ(Points(p), 3);
+}
+
+// A lost run is verified and pays nothing; a replay that ends otherwise than the claim is refused.
+TEST_F(ApiTest, OnlyAReplayedWinThatMatchesItsClaimPays) {
+    Player p = LoginNew(*api_, "phone-lost");
+    std::string lost = StartRun(*api_, p, "lost"), lies = StartRun(*api_, p, "lies");
+    ASSERT_EQ(Claim(*api_, p, ClaimArgs(lost, 4, false), "c-lost").status, 202);
+    ASSERT_EQ(Claim(*api_, p, ClaimArgs(lies, 4, true), "c-lies").status, 202);
+    auto db = Db();
+    server::proof::ClaimQueue queue(*db, server_->service().clock(), 30000);
+    auto lostInReplay = [](const server::proof::PendingClaim& c) {
+        return server::proof::Replayed{true, "", false, 1, c.coins};
+    };
+    EXPECT_EQ(queue.RunOnce(lostInReplay, {50, 1}, 10), 2);
+    json status = Status(p, {lost, lies});
+    EXPECT_EQ(status["claims"][0]["state"], "verified");
+    EXPECT_EQ(status["claims"][0]["reason"], "lost");
+    EXPECT_EQ(status["claims"][1]["state"], "refused");
+    EXPECT_EQ(status["claims"][1]["reason"], "result_mismatch");
+    EXPECT_EQ(Points(p), 0);
+    EXPECT_EQ(Call(p, "UpdateHighScore", {{"amount", 4}}, "hs").Json()["error"], "score_unverified");
+}
+
+TEST_F(ApiTest, TicketsForOfflinePlayAreStockedUpToTheLimitAndExpire) {
+    api_.reset();
+    server_.reset();
+    config_.ticketStock = 12;
+    config_.sessionTtlSeconds = 30 * 86400;
+    Start(config_);
+    Player p = LoginNew(*api_, "phone-offline");
+    for (const json& bad : {json(0), json(11), json("3"), json()})
+        EXPECT_EQ(Call(p, "issueRuns", {{"count", bad}}, "bad-" + bad.dump()).Json()["error"], "bad_request")
+            << bad;
+    Response first = Call(p, "issueRuns", {{"count", 10}}, "i1");
+    ASSERT_EQ(first.status, 200) << first.body;
+    json tickets = first.Json()["runs"];
+    ASSERT_EQ(tickets.size(), 10u);
+    std::set<std::string> seeds;
+    for (const auto& t : tickets) {
+        seeds.insert(t["seed"].get<std::string>());
+        EXPECT_EQ(t["expiresAt"], server_->service().clock().NowSeconds() + config_.ticketTtlSeconds);
+    }
+    EXPECT_EQ(seeds.size(), 10u);
+    EXPECT_EQ(Call(p, "issueRuns", {{"count", 10}}, "i2").Json()["runs"].size(), 2u);
+    EXPECT_EQ(Call(p, "issueRuns", {{"count", 1}}, "i3").Json()["runs"].size(), 0u);
+    // A ticket played is claimed like any run and frees its place in the stock.
+    ASSERT_EQ(Claim(*api_, p, ClaimArgs(tickets[0]["runId"]), "c0").status, 202);
+    EXPECT_EQ(Call(p, "issueRuns", {{"count", 5}}, "i4").Json()["runs"].size(), 1u);
+    // startLevel's runs are not tickets: they neither count against the stock nor last as long.
+    Response start = Call(p, "startLevel", json::object(), "s");
+    EXPECT_EQ(start.Json()["expiresAt"], server_->service().clock().NowSeconds() + config_.runTtlSeconds);
+    EXPECT_NO_THROW(std::stoull(start.Json()["seed"].get<std::string>()));
+    server_->service().clock().SetOffset(config_.ticketTtlSeconds + 1);
+    EXPECT_EQ(Claim(*api_, p, ClaimArgs(tickets[1]["runId"]), "c1").Json()["error"], "run_expired");
+    EXPECT_EQ(Call(p, "issueRuns", {{"count", 10}}, "i5").Json()["runs"].size(), 10u);
 }
 
 TEST_F(ApiTest, ARetryWithTheSameKeyGetsTheFirstReplyByteForByte) {
     Player p = LoginNew(*api_, "phone-i");
     std::string run1 = StartRun(*api_, p, "s1");
     std::string run2 = StartRun(*api_, p, "s2");
-    json args = {{"amount", 1}, {"reason", "levelWin"}, {"runId", run1}};
-    Response first = Call(p, "addPoint", args, "same-key");
-    ASSERT_EQ(first.status, 200);
-    EXPECT_EQ(Grant(p, run2, "other-key").status, 200);  // the balance moves on
-    Response retry = Call(p, "addPoint", args, "same-key");
+    Response first = Claim(*api_, p, ClaimArgs(run1), "same-key");
+    ASSERT_EQ(first.status, 202);
+    EXPECT_EQ(Claim(*api_, p, ClaimArgs(run2), "other-key").status, 202);
+    Verify();  // the balance moves on
+    Response retry = Claim(*api_, p, ClaimArgs(run1), "same-key");
     EXPECT_EQ(retry.status, first.status);
     EXPECT_EQ(retry.body, first.body);
-    EXPECT_EQ(Points(p), 2);
     // The same key with another body changes nothing.
-    Response reused =
-        Call(p, "addPoint", {{"amount", 1}, {"reason", "levelWin"}, {"runId", run2}}, "same-key");
-    EXPECT_EQ(reused.status, 422);
+    EXPECT_EQ(Claim(*api_, p, ClaimArgs(run2, 3), "same-key").status, 422);
     EXPECT_EQ(Points(p), 2);
     // A refusal is stored too: its retry is the same refusal, even though the cause is gone.
     EXPECT_EQ(StartRun(*api_, p, "s1"), run1);
@@ -264,7 +372,7 @@ TEST_F(ApiTest, ARetryWithTheSameKeyGetsTheFirstReplyByteForByte) {
     EXPECT_NE(StartRun(*api_, q, "s1"), run1);
 }
 
-TEST_F(ApiTest, ConcurrentRetriesOfTheSameGrantsArePaidOnceWithOneReply) {
+TEST_F(ApiTest, ConcurrentClaimsOfTheSameRunsAreTakenOnceAndPaidOnce) {
     Player p = LoginNew(*api_, "phone-c");
     constexpr int kRuns = 30, kClients = 6;
     std::vector<std::string> runs;
@@ -275,44 +383,69 @@ TEST_F(ApiTest, ConcurrentRetriesOfTheSameGrantsArePaidOnceWithOneReply) {
     for (int c = 0; c < kClients; ++c) {
         clients.emplace_back([&, c] {
             ApiClient own(server_->port());
-            // Each client walks the runs in its own order, so the same grant arrives from several at once.
+            // Each client walks the runs in its own order, so the same claim arrives from several at once;
+            // the odd clients use keys of their own, as a second device would.
             for (int k = 0; k < kRuns; ++k) {
                 int i = (k + c * 7) % kRuns;
-                replies[c].push_back(own.Post("/v1/functions/addPoint",
-                                              {{"amount", 1}, {"reason", "levelWin"}, {"runId", runs[i]}},
-                                              p.session, "cg" + std::to_string(i)));
+                std::string key = "cg" + std::to_string(i) + (c % 2 ? "-" + std::to_string(c) : "");
+                replies[c].push_back(Claim(own, p, ClaimArgs(runs[i]), key));
             }
         });
     }
     for (auto& t : clients)
         t.join();
+    std::map<std::string, int> takenByRun;
     std::map<std::string, std::set<std::string>> bodiesByRun;
     for (int c = 0; c < kClients; ++c)
         for (int k = 0; k < kRuns; ++k) {
-            EXPECT_EQ(replies[c][k].status, 200) << replies[c][k].body;
-            bodiesByRun[runs[(k + c * 7) % kRuns]].insert(replies[c][k].body);
+            const Response& r = replies[c][k];
+            const std::string& run = runs[(k + c * 7) % kRuns];
+            if (r.status == 202) {
+                takenByRun[run] += 1;
+                bodiesByRun[run].insert(r.body);
+            } else {
+                EXPECT_EQ(r.Json()["error"], "run_used") << r.body;
+            }
         }
-    for (const auto& [run, bodies] : bodiesByRun)
-        EXPECT_EQ(bodies.size(), 1u) << run;
+    for (const auto& run : runs) {
+        EXPECT_EQ(bodiesByRun[run].size(), 1u) << run;  // every taken reply is the first one, replayed
+        EXPECT_GE(takenByRun[run], 1) << run;
+    }
+    EXPECT_EQ(Verify(), kRuns);
     EXPECT_EQ(Points(p), kRuns);
 }
 
 TEST_F(ApiTest, EveryChangeRaisesTheVersionSoTheNewestReplyIsKnown) {
     Player p = LoginNew(*api_, "phone-v");
     std::vector<long long> versions;
-    std::vector<std::string> runs;
     for (int i = 0; i < 3; ++i) {
-        runs.push_back(StartRun(*api_, p, "v" + std::to_string(i)));
-        Response r = Grant(p, runs.back(), "vg" + std::to_string(i));
+        ASSERT_EQ(ClaimNewWin(*api_, p, "v" + std::to_string(i)).status, 202);
+        Verify();
+        Response r = Call(p, "getPoints", json::object());
         versions.push_back(r.Json()["version"]);
         EXPECT_EQ(r.Json()["balances"]["PT"], i + 1);
     }
     EXPECT_TRUE(std::is_sorted(versions.begin(), versions.end()));
     EXPECT_LT(versions.front(), versions.back());
-    // A read shows the newest.
-    EXPECT_EQ(Call(p, "getPoints", json::object()).Json()["version"], versions.back());
     // A stored retry carries its old version: a client that keeps the highest version ignores it.
-    EXPECT_LT(Grant(p, runs[0], "vg0").Json()["version"].get<long long>(), versions.back());
+    EXPECT_LT(ClaimNewWin(*api_, p, "v0").Json()["version"].get<long long>(), versions.back());
+}
+
+// The high score a client sends is bounded by what its verified runs support; a verified win raises the
+// leaderboard by itself.
+TEST_F(ApiTest, HighScoresAboveTheVerifiedRunsAreRefused) {
+    Player p = LoginNew(*api_, "phone-hs");
+    Response forged = Call(p, "UpdateHighScore", {{"amount", 1000000000}}, "forged");
+    EXPECT_EQ(forged.status, 400);
+    EXPECT_EQ(forged.Json()["error"], "score_unverified");
+    ASSERT_EQ(ClaimNewWin(*api_, p, "w7", 7).status, 202);
+    EXPECT_EQ(Verify(), 1);
+    server_->service().SyncNow();
+    json mine = api_->Get("/v1/leaderboard/around?max=1", p.session).Json();
+    EXPECT_EQ(mine["entries"][0]["StatValue"], 7);
+    EXPECT_EQ(Call(p, "UpdateHighScore", {{"amount", 8}}, "eight").Json()["error"], "score_unverified");
+    EXPECT_EQ(Call(p, "UpdateHighScore", {{"amount", 7}}, "seven").status, 200);
+    EXPECT_EQ(api_->Get("/v1/statistics", p.session).Json()["statistics"][0]["Value"], 7);
 }
 
 TEST_F(ApiTest, ServerFunctionsAnswerInTheResponseShape) {
@@ -336,6 +469,7 @@ TEST_F(ApiTest, HighScoresKeepTheHighestAndTiesRankEqual) {
     for (int i = 0; i < 5; ++i) {
         players.push_back(LoginNew(*api_, "tie-" + std::to_string(i)));
         api_->Post("/v1/name", {{"displayName", "Player " + std::to_string(i)}}, players[i].session, "name");
+        SupportScore(*Db(), players[i].account, 100);
         EXPECT_EQ(Call(players[i], "UpdateHighScore", {{"amount", scores[i]}}, "hs").status, 200);
     }
     // A lower score keeps the higher one; bad scores and direct writes are refused.
@@ -410,6 +544,7 @@ TEST_F(ApiTest, RankOfTheLastOfManyPlayersMatchesABruteForceCount) {
     }
     Start(config_);
     Player last = LoginNew(*api_, "last-player");
+    SupportScore(*Db(), last.account, 1);
     ASSERT_EQ(Call(last, "UpdateHighScore", {{"amount", 1}}, "hs").status, 200);
     long long above = std::count_if(rows.begin(), rows.end(), [](const auto& r) { return r.second > 1; });
     json mine = api_->Get("/v1/leaderboard/around?max=1", last.session).Json();

@@ -1,7 +1,7 @@
-// Three servers on one PostgreSQL with a real Redis and the payout stand-in, under storms of grants,
-// withdrawals, high scores and name changes, while servers, Redis and the stand-in are killed and started
-// again at random. Then the books are reconciled. Bounded: a storm of a few seconds, a fixed seed per run
-// printed on failure.
+// Three servers on one PostgreSQL with a real Redis and the payout stand-in, under storms of claims (with a
+// verifier beside them), withdrawals, high scores and name changes, while servers, Redis and the stand-in are
+// killed and started again at random. Then the books are reconciled. Bounded: a storm of a few seconds, a
+// fixed seed per run printed on failure.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -13,6 +13,7 @@
 #include <shared_mutex>
 #include <thread>
 
+#include "claim_support.h"
 #include "cluster.h"
 #include "withdraw_support.h"
 
@@ -67,7 +68,12 @@ class ChaosTest : public ::testing::Test {
                         if (started.status != 200) continue;
                         run = started.Json().value("data", "");
                     }
-                    api.Post("/v1/functions/addPoint", {{"amount", 1}, {"runId", run}}, p.session, key);
+                    {
+                        // A verified win of level 1 supports a score of 1.
+                        std::lock_guard lock(acked.mutex);
+                        acked.sentScore[p.account] = std::max(acked.sentScore[p.account], 1LL);
+                    }
+                    Claim(api, p, ClaimArgs(run), key);
                 } else if (action < 6) {
                     api.Post("/v1/functions/withdraw", json::object(), p.session, key);
                 } else if (action < 9) {
@@ -134,6 +140,7 @@ TEST_F(ChaosTest, AfterKillsAndRestartsTheBooksAreWhole) {
         for (int i = 0; i < kPlayers; ++i) {
             Player p = LoginNew(api, "chaos-" + std::to_string(i));
             Fund(cluster_.db(), p.account, 200);
+            SupportScore(cluster_.db(), p.account, 100000);
             LinkInDatabase(cluster_.db(), p.account, cluster_.Payee(p.account));
             players.push_back(p);
         }
@@ -144,9 +151,25 @@ TEST_F(ChaosTest, AfterKillsAndRestartsTheBooksAreWhole) {
     std::vector<std::thread> workers;
     for (unsigned w = 0; w < 12; ++w)
         workers.emplace_back([&, w] { Storm(seed + w, players, acked, end); });
+    // A verifier beside the servers, through the kills.
+    std::atomic<bool> storming{true};
+    std::thread verifier([&] {
+        auto db = server::OpenPostgres(cluster_.url());
+        server::ServerClock clock;
+        server::proof::ClaimQueue queue(*db, clock, 30000);
+        for (;;) {
+            bool last = !storming;
+            if (queue.RunOnce(AsClaimed, {kCap, 1}, 8) == 0) {
+                if (last) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+    });
     Havoc(seed, end);
     for (auto& t : workers)
         t.join();
+    storming = false;
+    verifier.join();
     SwitchPayout({{"slowMs", 0}});
 
     // Everything answers again: nothing stays pending, the index holds the database's scores.

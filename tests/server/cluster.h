@@ -34,6 +34,7 @@ class Cluster {
     // Kills server `i` (SIGKILL, by its pid) and starts it again on a new port.
     void Restart(int i);
     server::Database& db() { return *db_; }
+    const std::string& url() const { return url_; }
     const std::string& redisKey() const { return redisKey_; }
     // The payout account an account of this cluster is linked to: distinct across the clusters of a
     // binary, which share one provider's log.

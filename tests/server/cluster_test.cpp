@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include "claim_support.h"
 #include "cluster.h"
 #include "withdraw_support.h"
 
@@ -88,25 +89,42 @@ TEST_F(ClusterTest, SameKeyWithdrawalsOnTwoServersSettleOnce) {
     }
 }
 
-TEST_F(ClusterTest, GrantsSplitOverTwoServersStopAtTheDailyCap) {
-    constexpr int kCap = 150, kGrants = 200;
+// Claims split over two servers, verified by two verifiers sharing the queue: each claim gets one
+// verdict, and the grants stop at the daily cap.
+TEST_F(ClusterTest, ClaimsSplitOverTwoServersAndTwoVerifiersStopAtTheDailyCap) {
+    constexpr int kCap = 150, kClaims = 200;
     Cluster cluster(2, {"--daily-cap", std::to_string(kCap)});
     ApiClient api(cluster.port(0));
     Player p = LoginNew(api, "capped");
     std::vector<std::string> runs;
-    for (int i = 0; i < kGrants; ++i)
+    for (int i = 0; i < kClaims; ++i)
         runs.push_back(StartRun(api, p, "run-" + std::to_string(i)));
-    std::atomic<int> granted{0};
-    InParallel(kGrants, 24, [&](int i) {
+    std::atomic<bool> claiming{true};
+    std::atomic<int> verdicts{0};
+    std::vector<std::thread> verifiers;
+    for (int v = 0; v < 2; ++v)
+        verifiers.emplace_back([&] {
+            auto db = server::OpenPostgres(cluster.url());
+            server::ServerClock clock;
+            server::proof::ClaimQueue queue(*db, clock, 30000);
+            for (;;) {
+                bool last = !claiming;
+                int n = queue.RunOnce(AsClaimed, {kCap, 1}, 4);
+                verdicts += n;
+                if (n == 0 && last) break;
+            }
+        });
+    InParallel(kClaims, 24, [&](int i) {
         ApiClient each(cluster.port(i % 2));
-        Response r = each.Post("/v1/functions/addPoint", {{"amount", 1}, {"runId", runs[i]}}, p.session,
-                               "grant-" + std::to_string(i));
-        if (r.status == 200)
-            ++granted;
-        else
-            EXPECT_EQ(r.status, 403) << r.body;
+        Response r = Claim(each, p, ClaimArgs(runs[i]), "claim-" + std::to_string(i));
+        EXPECT_EQ(r.status, 202) << r.body;
     });
-    EXPECT_EQ(granted, kCap);
+    claiming = false;
+    for (auto& t : verifiers)
+        t.join();
+    EXPECT_EQ(verdicts, kClaims);
+    EXPECT_EQ(cluster.db().Query("SELECT COUNT(*) FROM claims WHERE state = 'verified'").at(0).Int(0),
+              kClaims);
     EXPECT_EQ(cluster.db().Query("SELECT pt FROM balances WHERE account_id = ?", {p.account}).at(0).Int(0),
               kCap);
 }
@@ -117,8 +135,10 @@ TEST_F(ClusterTest, HighScoresSentToTwoServersAtOnceKeepTheHigher) {
     std::vector<Player> players;
     {
         ApiClient api(cluster.port(0));
-        for (int i = 0; i < kPlayers; ++i)
+        for (int i = 0; i < kPlayers; ++i) {
             players.push_back(LoginNew(api, "scorer-" + std::to_string(i)));
+            SupportScore(cluster.db(), players.back().account, 1000);
+        }
     }
     // For each player 1000 to one server and 500 to the other, at the same moment, five times over.
     InParallel(kPlayers * 10, 32, [&](int n) {
@@ -142,6 +162,7 @@ TEST_F(ClusterTest, NamesAndLogoutsReachTheOtherServer) {
     Cluster cluster(2);
     ApiClient one(cluster.port(0)), two(cluster.port(1));
     Player p = LoginNew(one, "named");
+    SupportScore(cluster.db(), p.account, 70);
     ASSERT_EQ(one.Post("/v1/functions/UpdateHighScore", {{"amount", 70}}, p.session, "s").status, 200);
     // Read once on server two before the name exists, so it has had the chance to keep a stale one.
     ASSERT_EQ(two.Get("/v1/leaderboard", p.session).status, 200);
@@ -165,6 +186,8 @@ TEST_F(ClusterTest, ARedisOutageNeverFailsAWriteAndTheIndexIsRebuilt) {
     Cluster cluster(2);
     ApiClient one(cluster.port(0)), two(cluster.port(1));
     Player a = LoginNew(one, "outage-a"), b = LoginNew(one, "outage-b");
+    SupportScore(cluster.db(), a.account, 300);
+    SupportScore(cluster.db(), b.account, 404);
     ASSERT_EQ(one.Post("/v1/functions/UpdateHighScore", {{"amount", 300}}, a.session, "a1").status, 200);
 
     Services().redis->Stop();

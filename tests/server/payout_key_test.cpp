@@ -12,9 +12,9 @@
 #include <sstream>
 #include <thread>
 
+#include "server/common/payout_key.h"
 #include "server/game/config.h"
 #include "server/payout/payout_config.h"
-#include "server/common/payout_key.h"
 #include "server/payout/payout_login_page.h"
 #include "server/payout/payout_service.h"
 #include "support/temp_dir.h"

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "claim_support.h"
 #include "server/db/database.h"
 #include "server_harness.h"
 #include "support/temp_dir.h"
@@ -89,7 +90,7 @@ TEST(ServerProcessTest, TheAccessLogHasOneJsonLinePerRequestAndNoSecrets) {
             EXPECT_TRUE(l.contains(key)) << key;
 }
 
-TEST(ServerProcessTest, KilledDuringGrantsTheLedgerIsWholeAndEachGrantCountsOnce) {
+TEST(ServerProcessTest, KilledDuringClaimsTheLedgerIsWholeAndEachClaimCountsOnce) {
     testsupport::TempDir dir("pentashot-server");
     constexpr int kRuns = 60;
     std::vector<std::string> runs;
@@ -104,10 +105,8 @@ TEST(ServerProcessTest, KilledDuringGrantsTheLedgerIsWholeAndEachGrantCountsOnce
         std::thread granter([&] {
             ApiClient own(process.port());
             for (int i = 0; i < kRuns; ++i) {
-                Response r = own.Post("/v1/functions/addPoint",
-                                      {{"amount", 1}, {"reason", "levelWin"}, {"runId", runs[i]}},
-                                      player.session, "grant-" + std::to_string(i));
-                if (r.status != 200) break;
+                Response r = Claim(own, player, ClaimArgs(runs[i]), "claim-" + std::to_string(i));
+                if (r.status != 202) break;
                 ++acknowledged;
             }
         });
@@ -123,22 +122,20 @@ TEST(ServerProcessTest, KilledDuringGrantsTheLedgerIsWholeAndEachGrantCountsOnce
     ApiClient api(restarted.port());
     Response login = api.Post("/v1/login", {{"device", "kill-phone"}, {"secret", player.secret}});
     ASSERT_EQ(login.status, 200);
-    long long before = login.Json()["balances"]["PT"];
-    EXPECT_GE(before, acknowledged.load());
-    std::string session = login.Json()["session"];
-    // The client retries every grant with its key: the ones that landed are answered from storage.
+    auto db = server::OpenSqlite((dir.path() / "pentashot-server.sqlite3").string());
+    EXPECT_GE(db->Query("SELECT COUNT(*) FROM claims").at(0).Int(0), acknowledged.load());
+    player.session = login.Json()["session"];
+    // The client retries every claim with its key: the ones that landed are answered from storage.
     for (int i = 0; i < kRuns; ++i) {
-        Response r =
-            api.Post("/v1/functions/addPoint", {{"amount", 1}, {"reason", "levelWin"}, {"runId", runs[i]}},
-                     session, "grant-" + std::to_string(i));
-        EXPECT_EQ(r.status, 200) << i << " " << r.body;
+        Response r = Claim(api, player, ClaimArgs(runs[i]), "claim-" + std::to_string(i));
+        EXPECT_EQ(r.status, 202) << i << " " << r.body;
     }
-    EXPECT_EQ(api.Post("/v1/functions/getPoints", json::object(), session).Json()["data"],
+    EXPECT_EQ(VerifyAsClaimed(*db, 1000), kRuns);
+    EXPECT_EQ(api.Post("/v1/functions/getPoints", json::object(), player.session).Json()["data"],
               std::to_string(kRuns));
     restarted.Signal(SIGTERM);
     restarted.Wait();
 
-    auto db = server::OpenSqlite((dir.path() / "pentashot-server.sqlite3").string());
     auto ledger =
         db->Query("SELECT COUNT(*), COUNT(DISTINCT ref), SUM(amount) FROM ledger WHERE kind = 'grant'");
     EXPECT_EQ(ledger[0].Int(0), kRuns);

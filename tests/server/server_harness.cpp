@@ -17,11 +17,11 @@
 #include <stdexcept>
 
 #include "server/common/crypto.h"
-#include "server/game/http/http_server.h"
 #include "server/common/payout_key.h"
+#include "server/game/http/http_server.h"
+#include "server/game/service.h"
 #include "server/payout/payout_login_page.h"
 #include "server/payout/payout_service.h"
-#include "server/game/service.h"
 
 namespace servertest {
 

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "claim_support.h"
 #include "server/game/service.h"
 #include "server_harness.h"
 #include "support/temp_dir.h"
@@ -203,11 +204,9 @@ TEST_F(WheelTest, WheelPointsLeaveTheLevelGrantsDailyCapAlone) {
     Start();
     DrawNext({kTwentyPoints});
     ASSERT_EQ(Claim(player_, Spin(player_, kTwentyPoints)).status, 200);
-    std::string run = StartRun(*api_, player_, "run-1");
-    Response level =
-        api_->Post("/v1/functions/addPoint", {{"amount", 1}, {"reason", "levelWin"}, {"runId", run}},
-                   player_.session, "grant-1");
-    EXPECT_EQ(level.status, 200) << level.body;
+    Response level = ClaimNewWin(*api_, player_, "claim-1");
+    EXPECT_EQ(level.status, 202) << level.body;
+    EXPECT_EQ(VerifyAsClaimed(*OpenDatabaseOf(config_), config_.dailyGrantCap), 1);
     EXPECT_EQ(Points(player_), 21);
 }
 

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "faulty_database.h"
-#include "server/payout/payout_store.h"
 #include "server/game/service.h"
+#include "server/payout/payout_store.h"
 #include "support/temp_dir.h"
 #include "withdraw_support.h"
 

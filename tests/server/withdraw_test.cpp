@@ -6,8 +6,8 @@
 #include <set>
 #include <thread>
 
-#include "server/payout/payout_service.h"
 #include "server/game/service.h"
+#include "server/payout/payout_service.h"
 #include "support/temp_dir.h"
 #include "withdraw_support.h"
 

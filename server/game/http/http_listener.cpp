@@ -110,20 +110,45 @@ class Connection : public std::enable_shared_from_this<Connection> {
         if (owner_.stopping) return Close();
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(owner_.limits.maxHeaderBytes));
-        parser_->body_limit(owner_.limits.maxBodyBytes);
+        bodyLimit_ = owner_.limits.maxBodyBytes;
+        // The parser checks a declared length against its limit as the headers end, before the path can
+        // be looked at: the largest limit until then, the path's own once they are read.
+        parser_->body_limit(owner_.limits.bodyLimitFor ? std::max(bodyLimit_, owner_.limits.largestBody)
+                                                       : bodyLimit_);
         // One limit from the first byte (or the start of a keep-alive wait) to the body's end: a client
         // dribbling its headers is cut off like one that sends nothing.
         stream_.expires_after(owner_.limits.requestTime);
+        if (!owner_.limits.bodyLimitFor) {
+            http::async_read(
+                stream_, buffer_, *parser_,
+                [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+            return;
+        }
+        // The body's limit depends on the path: the headers first, then the body.
+        http::async_read_header(
+            stream_, buffer_, *parser_,
+            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
+    }
+
+  private:
+    void OnHeader(beast::error_code headerError) {
+        if (headerError) return OnRead(headerError);
+        std::string_view target(parser_->get().target().data(), parser_->get().target().size());
+        if (auto larger = owner_.limits.bodyLimitFor(target.substr(0, target.find('?'))))
+            bodyLimit_ = std::max(bodyLimit_, *larger);
+        auto declared = parser_->content_length();
+        if (declared && *declared > bodyLimit_)
+            return Refuse(413, "the request body is over " + std::to_string(bodyLimit_) + " bytes");
+        parser_->body_limit(bodyLimit_);
+        if (parser_->is_done()) return OnRead(headerError);
         http::async_read(
             stream_, buffer_, *parser_,
             [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
     }
 
-  private:
     void OnRead(beast::error_code ec) {
         if (ec == http::error::body_limit)
-            return Refuse(
-                413, "the request body is over " + std::to_string(owner_.limits.maxBodyBytes) + " bytes");
+            return Refuse(413, "the request body is over " + std::to_string(bodyLimit_) + " bytes");
         if (ec == http::error::header_limit) return Refuse(431, "the request headers are too long");
         if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::eof ||
             ec == asio::error::operation_aborted || ec == asio::error::connection_reset)
@@ -218,7 +243,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     std::optional<http::request_parser<http::string_body>> parser_;
     std::string remote_;
     bool keepAlive_ = true;
-    bool headOnly_ = false;  // the request being answered is a HEAD (one at a time per connection)
+    bool headOnly_ = false;      // the request being answered is a HEAD (one at a time per connection)
+    std::size_t bodyLimit_ = 0;  // of the request being read
 };
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "server/game/http/http_request.h"
 #include "server/game/service.h"
@@ -18,6 +20,9 @@ namespace server {
 struct ListenerLimits {
     std::chrono::milliseconds requestTime{5000};  // from the first byte (or keep-alive idle) to the last
     std::size_t maxBodyBytes = 16 * 1024;
+    // A larger body limit for the paths it names (a claim carries its run record); empty: none.
+    std::function<std::optional<std::size_t>(std::string_view path)> bodyLimitFor;
+    std::size_t largestBody = 0;  // the largest limit bodyLimitFor gives
     std::size_t maxHeaderBytes = 16 * 1024;
     int workers = 16;      // threads that run handlers
     int slowWorkers = 16;  // threads for handlers that wait on another service

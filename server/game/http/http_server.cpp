@@ -50,6 +50,13 @@ HttpServer::HttpServer(const ServerConfig& config, GameService& service)
     ListenerLimits limits;
     limits.requestTime = std::chrono::seconds(config_.readTimeoutSeconds);
     limits.maxBodyBytes = static_cast<std::size_t>(config_.maxBodyBytes);
+    // A claim carries its run record as base64 (4 characters for 3 bytes) beside a few small fields.
+    std::size_t claimBody = static_cast<std::size_t>(config_.maxRecordBytes / 3 * 4 + 4096);
+    limits.bodyLimitFor = [claimBody](std::string_view path) -> std::optional<std::size_t> {
+        if (path == "/v1/functions/claimRun") return claimBody;
+        return std::nullopt;
+    };
+    limits.largestBody = claimBody;
     limits.workers = config_.threads;
     limits.slowWorkers = config_.threads;
     listener_ = std::make_unique<HttpListener>(
@@ -162,7 +169,7 @@ void HttpServer::Routes() {
     // Whether this server can serve: its database and rank index answer (for a load balancer).
     Add("GET", "/v1/ready", [this](const HttpRequest&) { return service_.Ready(); });
 
-    Add("POST", "/v1/login", [this](const HttpRequest& req) { return service_.Login(req.body); });
+    Add("POST", "/v1/login", [this](const HttpRequest& req) { return service_.Login(req.body, req.remote); });
     Add("POST", "/v1/logout", [this](const HttpRequest& req) { return service_.Logout(BearerToken(req)); });
 
     // Every other route needs a live session.

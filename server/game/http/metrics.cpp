@@ -58,7 +58,8 @@ std::string RouteLabel(const std::string& path) {
     if (fixed.count(path)) return path;
     static const std::set<std::string> functions = {
         "addPoint",   "startLevel",     "UpdateHighScore", "withdraw",       "drawWheel",
-        "claimWheel", "setsatRedeemed", "getPoints",       "getsatRedeemed", "hasDayPassed"};
+        "claimWheel", "setsatRedeemed", "getPoints",       "getsatRedeemed", "hasDayPassed",
+        "issueRuns",  "claimRun",       "claimStatus"};
     const std::string prefix = "/v1/functions/";
     if (path.rfind(prefix, 0) == 0 && functions.count(path.substr(prefix.size()))) return path;
     return "other";

@@ -147,6 +147,38 @@ const std::vector<Migration>& Migrations() {
              "CREATE TRIGGER admin_audit_no_change BEFORE UPDATE OR DELETE ON admin_audit"
              " FOR EACH ROW EXECUTE FUNCTION admin_audit_append_only()",
          }},
+        // Proof of play. A run carries the seed its level is played with and when it expires; a ticket is
+        // a run issued ahead for offline play. A run is claimed once: the claim keeps the run's record (as
+        // base64, read only by the verifier) and the result the player saw, pending until a verifier
+        // (leasing it until `lease_until`, in milliseconds) writes its verdict, and with it the grant. The
+        // best score an account's verified runs support, per statistic, bounds what it may send.
+        {7,
+         {
+             "ALTER TABLE runs ADD COLUMN seed TEXT NOT NULL DEFAULT '0'",
+             "ALTER TABLE runs ADD COLUMN expires_at BIGINT NOT NULL DEFAULT 0",
+             "ALTER TABLE runs ADD COLUMN ticket INTEGER NOT NULL DEFAULT 0",
+             "ALTER TABLE runs ADD COLUMN used INTEGER NOT NULL DEFAULT 0",
+             "UPDATE runs SET expires_at = issued_at + 172800",
+             "CREATE INDEX runs_stock ON runs (account_id, ticket, used, expires_at)",
+             "CREATE INDEX runs_expiry ON runs (expires_at)",
+             "CREATE TABLE claims (run_id TEXT PRIMARY KEY, account_id BIGINT NOT NULL REFERENCES "
+             "accounts(id),"
+             " level INTEGER NOT NULL, seed TEXT NOT NULL, record TEXT NOT NULL, won INTEGER NOT NULL,"
+             " waves INTEGER NOT NULL, coins BIGINT NOT NULL, issued_at BIGINT NOT NULL,"
+             " claimed_at BIGINT NOT NULL, claimed_ms BIGINT NOT NULL, state TEXT NOT NULL CHECK (state IN"
+             " ('pending', 'verified', 'refused')), reason TEXT NOT NULL DEFAULT '', points BIGINT NOT NULL"
+             " DEFAULT 0, verified_score BIGINT NOT NULL DEFAULT 0, verdict_ms BIGINT NOT NULL DEFAULT 0,"
+             " lease_until BIGINT NOT NULL DEFAULT 0, attempts INTEGER NOT NULL DEFAULT 0)",
+             "CREATE INDEX claims_queue ON claims (state, lease_until, claimed_ms)",
+             "CREATE INDEX claims_account ON claims (account_id)",
+             "CREATE TABLE verified_scores (account_id BIGINT NOT NULL REFERENCES accounts(id),"
+             " statistic TEXT NOT NULL, value BIGINT NOT NULL, run_id TEXT NOT NULL,"
+             " updated_at BIGINT NOT NULL, changed_ms BIGINT NOT NULL, PRIMARY KEY (account_id, statistic))",
+             "CREATE INDEX verified_scores_changed ON verified_scores (changed_ms)",
+             "CREATE INDEX payout_links_payee ON payout_links (payout_account)",
+         },
+         {},
+         {}},
     };
     return list;
 }
