@@ -197,10 +197,14 @@ void OnlineClaims::OnStatusReply(const BackendReply& reply) {
     }
     points_.ApplyBalances(reply.body);
     std::vector<std::string> pending = Pending();
+    const std::vector<std::string> asked(
+        pending.begin(), pending.begin() + std::ptrdiff_t(std::min(pending.size(), kStatusBatch)));
+    std::set<std::string> answered;
     bool judged = false, paid = false, won = false;
     for (const json& claim : body["claims"]) {
         if (!claim.is_object() || !claim["runId"].is_string()) continue;
         const std::string runId = claim["runId"];
+        answered.insert(runId);
         const std::string state = claim.value("state", "");
         if (state != "verified" && state != "refused") continue;
         auto found = std::find(pending.begin(), pending.end(), runId);
@@ -211,13 +215,22 @@ void OnlineClaims::OnStatusReply(const BackendReply& reply) {
             Set(runId, ClaimState::Verified);
             views_[runId].points = claim.value("points", 0LL);
             paid |= views_[runId].points > 0;
-            won |= claim.value("won", views_[runId].won);
+            won |= views_[runId].won || views_[runId].points > 0;
         } else {
             Set(runId, ClaimState::Refused, claim.value("reason", "refused"));
             eng::Debug::LogWarning("The game server refused the claim of run " + runId + ": " +
                                    views_[runId].reason);
         }
     }
+    // A run the server leaves out is one it holds no claim of this account for: asking again tells nothing.
+    for (const std::string& runId : asked)
+        if (!answered.count(runId)) {
+            pending.erase(std::find(pending.begin(), pending.end(), runId));
+            judged = true;
+            Set(runId, ClaimState::Refused, "unknown_run");
+            eng::Debug::LogWarning("The game server holds no claim of run " + runId +
+                                   "; it is no longer asked about");
+        }
     if (judged) WritePending(pending);
     if (paid) points_.GetPoint();
     if (won && verifiedWin_) verifiedWin_();
