@@ -151,5 +151,27 @@ TEST_F(ClaimsFlowTest, AWinPlayedWhileTheServerWasAwayIsClaimedAtTheNextLogin) {
         << Client()->Totalsats;
 }
 
+TEST_F(ClaimsFlowTest, AGameThatQuitsCleanlyEndsItsSessionOnTheServer) {
+    testsupport::TempDir player("pentashot-player");
+    eng::EngineOptions options;
+    options.headless = true;
+    options.dataDir = player.path();
+    options.startScene = kMenuScene;
+    GameApp app(options);
+    eng::World& gameWorld = app.engine().world();
+    app.engine().SetQuitCheck([&] {
+        PlayfabGameController* online = PlayfabGameController::Instance(gameWorld);
+        return online != nullptr && (online->loggedIn() || online->loginFailed());
+    });
+    auto sessions = [&] {
+        auto db = server::OpenSqlite((serverDir_.path() / "pentashot-server.sqlite3").string());
+        return db->Query("SELECT COUNT(*) FROM sessions").at(0).Int(0);
+    };
+    EXPECT_EQ(app.Run(), 0);
+    ASSERT_TRUE(PlayfabGameController::Instance(gameWorld)->client() != nullptr);
+    EXPECT_EQ(PlayfabGameController::Instance(gameWorld)->session(), nullptr);
+    EXPECT_EQ(sessions(), 0) << "the quit logged the session out";
+}
+
 }  // namespace
 }  // namespace ps
