@@ -16,6 +16,7 @@
 #include "online/playfab_game_controller.h"
 #include "online/register.h"
 #include "online/run_tickets.h"
+#include "online_engine.h"
 #include "platform/app/engine.h"
 #include "platform/core/log.h"
 #include "platform/net/http_room.h"
@@ -42,13 +43,7 @@ class ClaimsTest : public ::testing::Test {
     // A game start on the same player store; `online` false: no server configured.
     void StartGame(bool online = true) {
         StopGame();
-        engine_ =
-            std::make_unique<eng::Engine>(eng::EngineOptions{.headless = true, .dataDir = playerDir_.path()},
-                                          [](eng::ComponentRegistry& r) {
-                                              eng::RegisterUiComponents(r);
-                                              RegisterOnlineComponents(r);
-                                          });
-        engine_->AddSystem(std::make_unique<eng::net::HttpRoom>());
+        engine_ = MakeOnlineEngine(playerDir_.path());
         eng::World& world = engine_->world();
         eng::GameObject* host = world.CreateObject("Online");
         host->SetActive(false);

@@ -12,6 +12,7 @@
 #include "online/playfab_game_controller.h"
 #include "online/register.h"
 #include "online/response_data.h"
+#include "online_engine.h"
 #include "platform/app/engine.h"
 #include "platform/core/log.h"
 #include "platform/net/http_room.h"
@@ -50,13 +51,7 @@ class OnlineClientTest : public ::testing::Test {
     // A game start: a fresh engine on the same player store, a scene with the online objects.
     void StartGame() {
         StopGame();
-        engine_ =
-            std::make_unique<eng::Engine>(eng::EngineOptions{.headless = true, .dataDir = playerDir_.path()},
-                                          [](eng::ComponentRegistry& r) {
-                                              eng::RegisterUiComponents(r);
-                                              RegisterOnlineComponents(r);
-                                          });
-        engine_->AddSystem(std::make_unique<eng::net::HttpRoom>());
+        engine_ = MakeOnlineEngine(playerDir_.path());
         eng::World& world = engine_->world();
         auto text = [&](const std::string& name) {
             return world.CreateObject(name)->AddComponent<eng::ui::Text>();

@@ -9,6 +9,7 @@
 #include "online/payout_login.h"
 #include "online/playfab_game_controller.h"
 #include "online/register.h"
+#include "online_engine.h"
 #include "platform/app/engine.h"
 #include "platform/core/log.h"
 #include "platform/desktop/desktop.h"
@@ -48,13 +49,7 @@ class PayoutLoginTest : public ::testing::Test {
     // A game start on the same player store: the online object with the client, the login and the record.
     void StartGame(bool useDatabase = false) {
         StopGame();
-        engine_ =
-            std::make_unique<eng::Engine>(eng::EngineOptions{.headless = true, .dataDir = playerDir_.path()},
-                                          [](eng::ComponentRegistry& r) {
-                                              eng::RegisterUiComponents(r);
-                                              RegisterOnlineComponents(r);
-                                          });
-        engine_->AddSystem(std::make_unique<eng::net::HttpRoom>());
+        engine_ = MakeOnlineEngine(playerDir_.path());
         auto desktop = std::make_unique<eng::RecordingDesktop>();
         desktop_ = desktop.get();
         engine_->AddSystem(std::make_unique<eng::DesktopRoom>(std::move(desktop)));
