@@ -53,8 +53,12 @@ class ClaimsFlowTest : public GameWithServers {
         auto* player = world().CreateObject("Autoplayer")->AddComponent<Autoplayer>();
         player->Drive(*engine_);
         eng::Ref<Autoplayer> ref = player;
-        if (!StepUntil([&] { return ref && ref->finished(); }, std::chrono::seconds(120))) return false;
+        // Frames, not seconds: a level takes a few thousand, however slow the build.
+        for (int frame = 0; frame < 20000 && !(ref && ref->finished()); ++frame)
+            engine_->Step();
+        if (!ref || !ref->finished()) return false;
         bool won = ref->result()->won;
+        if (!won) ADD_FAILURE() << ref->result()->Json();
         return StepUntil(
                    [&] { return world().Find("Canvas/NextLevelPanel")->activeInHierarchy() || !won; }) &&
                won;
