@@ -13,10 +13,9 @@ void OnEndScreenAd::OnEnable() {
     if (!isWin) return;
     PlayfabGameController* online = PlayfabGameController::Instance(world());
     if (online == nullptr) return;
-    online->AddPoint(1);
     // The leaderboard ranks by the furthest map level won; the server keeps each player's highest.
     if (LevelData* data = LevelData::Instance(world()); data != nullptr && !data->isDailyChallenge)
-        online->CheckHighScore(data->currentSelectedLevel);
+        online->OfferHighScore(data->currentSelectedLevel);
 }
 
 }  // namespace ps

@@ -1,6 +1,6 @@
-// The end-of-level panels: each time one shows, an interstitial is asked for and a won level is worth a
-// point, credited through the online client (which keeps it in its outbox while offline), and a won map
-// level is offered to the leaderboard as the player's high score. The won panel's
+// The end-of-level panels: each time one shows, an interstitial is asked for, and a won map level is
+// offered to the leaderboard as the player's high score (sent once the server has verified a won run; the
+// run's own claim goes from the online client when the level ends). The won panel's
 // count-up asks for its own interstitial once the figures are shown, so there this one is left out.
 #pragma once
 

@@ -7,6 +7,7 @@
 #include "flow/ads/house_ad_panel.h"
 #include "flow/back_key_button.h"
 #include "flow/enable_arrow_keys.h"
+#include "flow/level_end_claim.h"
 #include "flow/level_end_panel.h"
 #include "flow/level_exits.h"
 #include "flow/level_loading.h"
@@ -42,6 +43,7 @@ void RegisterFlowComponents(eng::ComponentRegistry& registry) {
     registry.Add<StartUpAnimationHandler>();
     registry.Add<LevelExits>();
     registry.Add<LevelEndPanel>();
+    registry.Add<LevelEndClaim>();
     registry.Add<OnEndScreenAd>();
     registry.Add<LevelVideoOffers>();
     registry.Add<HomeScreen>();

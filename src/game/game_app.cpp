@@ -1,17 +1,21 @@
 #include "game/game_app.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "bot/autoplayer.h"
 #include "flow/flow_services.h"
 #include "game/game_engine.h"
 #include "game/server_time.h"
+#include "online/playfab_game_controller.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
+#include "platform/net/http_room.h"
 #include "platform/render/renderer.h"
 #include "platform/store/key_value_store.h"
 #include "play/game_manager.h"
@@ -70,6 +74,7 @@ int GameApp::Run() {
     const auto& options = engine_->options();
     if (options.autoplay) {
         AutoplayOutcome outcome = Autoplay();
+        LogOut();
         if (!outcome.line.empty()) {
             std::printf("%s\n", outcome.line.c_str());
             std::fflush(stdout);
@@ -78,6 +83,7 @@ int GameApp::Run() {
     }
     if (!Open()) return 1;
     int status = engine_->Run();
+    LogOut();
     if (!WriteRecord()) status = 1;
     if (!options.screenshot.empty() && !renderer_->SaveScreenshot(options.screenshot)) status = 1;
     if (!ProgressSaved()) status = 1;
@@ -93,6 +99,20 @@ GameApp::AutoplayOutcome GameApp::Autoplay() {
         .SetAutoplayer(options.botProfile.empty() ? BotProfile{}.name : options.botProfile);
     if (!Open()) return {"", 1};
     return PlayOpenedLevel();
+}
+
+void GameApp::LogOut() {
+    PlayfabGameController* online = PlayfabGameController::Instance(engine_->world());
+    auto* room = engine_->world().GetSystem<eng::net::HttpRoom>();
+    if (online == nullptr || online->session() == nullptr || room == nullptr) return;
+    bool done = false;
+    online->LogOut([&done] { done = true; });
+    // A quit waits a moment for the server, no longer: the session expires there by itself anyway.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!done && std::chrono::steady_clock::now() < end) {
+        room->Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 void GameApp::PlaceSaveWarning() {

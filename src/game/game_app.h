@@ -45,6 +45,8 @@ class GameApp {
     bool Open();
     // Plays the level through the pointer to its end; the result is one JSON line.
     AutoplayOutcome PlayOpenedLevel();
+    // A clean quit ends the online session on the server too.
+    void LogOut();
     // The banner that tells the player progress is not being saved, over every scene.
     void PlaceSaveWarning();
     // Whether every write of the run reached the file; logs the loss when not.

@@ -1,5 +1,6 @@
 #include "online/backend_client.h"
 
+#include <algorithm>
 #include <random>
 
 namespace ps {
@@ -14,16 +15,25 @@ eng::net::HttpRequest BackendClient::Request(const std::string& method, const st
     return r;
 }
 
-eng::net::HttpCallback BackendClient::Adapt(BackendCallback done) {
-    return [done = std::move(done)](const eng::net::HttpResult& result) {
+bool BackendClient::busy() const {
+    return std::chrono::steady_clock::now() < *busyUntil_;
+}
+
+eng::net::HttpCallback BackendClient::Adapt(BackendCallback done) const {
+    return [done = std::move(done), busyUntil = busyUntil_](const eng::net::HttpResult& result) {
         BackendReply reply;
         reply.answered = result.transportOk;
         reply.status = result.status;
         reply.body = result.body;
+        reply.retryAfterSeconds = result.retryAfterSeconds;
         if (!result.transportOk)
             reply.report = result.error;
         else if (!reply.ok())
             reply.report = "HTTP " + std::to_string(result.status) + " " + result.body;
+        if (reply.busy())
+            *busyUntil = std::chrono::steady_clock::now() +
+                         std::chrono::milliseconds(
+                             static_cast<long long>(std::max(3.0f, reply.retryAfterSeconds) * 1000));
         if (done) done(reply);
     };
 }

@@ -2,7 +2,9 @@
 // HTTP room. Changes carry an idempotency key, so the room's retries and the outbox are safe.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -15,13 +17,20 @@ struct BackendReply {
     bool answered = false;  // an HTTP answer arrived (any status)
     long status = 0;
     std::string body;
-    std::string report;  // for the developer log: what went wrong
+    std::string report;           // for the developer log: what went wrong
+    float retryAfterSeconds = 0;  // the server's Retry-After, 0 without one
     bool ok() const { return answered && status >= 200 && status < 300; }
     // No answer, or the server could not answer now: worth trying again later.
     bool networkFailure() const { return !answered || status >= 500 || status == 429; }
+    // The server is there but asks to come back later (rate limited, or a part of it away for a moment):
+    // the player is told it is busy, not that something failed.
+    bool busy() const { return answered && (status == 429 || status == 503); }
 };
 
 using BackendCallback = std::function<void(const BackendReply&)>;
+
+// What the player reads while the server asks to come back later.
+inline constexpr const char* kServerBusy = "The server is busy: trying again in a moment";
 
 class BackendClient {
   public:
@@ -38,6 +47,9 @@ class BackendClient {
                       BackendCallback done);
 
     bool loggedIn() const { return !session_.empty(); }
+    // A reply of late asked to come back later (429, 503): until its Retry-After (a few seconds at
+    // least) has passed, the game says the server is busy.
+    bool busy() const;
     void SetSession(std::string token) { session_ = std::move(token); }
     const std::string& baseUrl() const { return baseUrl_; }
 
@@ -47,11 +59,14 @@ class BackendClient {
 
   private:
     eng::net::HttpRequest Request(const std::string& method, const std::string& path) const;
-    static eng::net::HttpCallback Adapt(BackendCallback done);
+    eng::net::HttpCallback Adapt(BackendCallback done) const;
 
     eng::net::HttpRoom& room_;
     std::string baseUrl_;
     std::string session_;
+    // Shared with the replies in flight, which may arrive after this client is gone.
+    std::shared_ptr<std::chrono::steady_clock::time_point> busyUntil_ =
+        std::make_shared<std::chrono::steady_clock::time_point>();
 };
 
 }  // namespace ps

@@ -1,5 +1,7 @@
 #include "online/leaderboard_manager.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "online/playfab_game_controller.h"
@@ -37,6 +39,17 @@ void LeaderboardManager::OnDestroy() {
     if (instance(world()) == this) world().Slot<LeaderboardManager>() = nullptr;
 }
 
+bool LeaderboardManager::AgainLater(const BackendReply& reply) {
+    if (!reply.busy()) return false;
+    float wait = std::max(reply.retryAfterSeconds, retryStep_);
+    retryStep_ = std::min(30.f, retryStep_ * 2);
+    eng::Debug::LogWarning("The leaderboard is busy; asked again in " +
+                           std::to_string(static_cast<int>(wait)) + " s. " + reply.report);
+    CancelInvoke();
+    Invoke("GetTopPlayers", wait);
+    return true;
+}
+
 void LeaderboardManager::GetTopPlayers() {
     BackendClient* client = Client(world());
     if (!client) {
@@ -46,11 +59,13 @@ void LeaderboardManager::GetTopPlayers() {
     client->Get("/v1/leaderboard?statistic=PlayerScore&start=0&max=10",
                 [this, ref = eng::Ref<LeaderboardManager>(this)](const BackendReply& reply) {
                     if (!ref) return;
+                    if (AgainLater(reply)) return;
                     auto entries = Entries(reply);
                     if (!entries) {
                         eng::Debug::LogError("Failed to retrieve leaderboard: " + reply.report);
                         return;
                     }
+                    retryStep_ = 1;
                     std::size_t i = 0;
                     for (const auto& e : *entries) {
                         Put(RankTxt, i, std::to_string(e.value("Position", 0LL) + 1) + ".");
@@ -72,6 +87,7 @@ void LeaderboardManager::GetPlayerLeaderboardData() {
     client->Get("/v1/leaderboard/around?statistic=PlayerScore&max=1",
                 [this, ref = eng::Ref<LeaderboardManager>(this)](const BackendReply& reply) {
                     if (!ref) return;
+                    if (AgainLater(reply)) return;
                     auto entries = Entries(reply);
                     if (!entries) {
                         eng::Debug::LogError("Failed to retrieve player leaderboard data: " + reply.report);

@@ -1,9 +1,11 @@
 // The leaderboard panel: the top ten of "PlayerScore" with rank, name and score, the leader's name, and the
-// player's own row (hidden at score 0). Rows the server does not return keep their text.
+// player's own row (hidden at score 0). Rows the server does not return keep their text. A busy server
+// (429, or the leaderboard away for a moment: 503) is asked again after its Retry-After, with back-off.
 #pragma once
 
 #include <vector>
 
+#include "online/backend_client.h"
 #include "platform/core/fields.h"
 #include "platform/core/world.h"
 
@@ -35,6 +37,11 @@ class LeaderboardManager : public eng::Component {
 
     void Awake() override;
     void OnDestroy() override;
+
+  private:
+    // True when the reply was a busy server's: the list is asked for again later.
+    bool AgainLater(const BackendReply& reply);
+    float retryStep_ = 1;
 };
 
 }  // namespace ps

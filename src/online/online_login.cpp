@@ -71,6 +71,22 @@ void OnlineLogin::Begin(const std::string& serverUrl, LoggedIn loggedIn) {
                    });
 }
 
+void OnlineLogin::Logout(std::function<void()> done) {
+    if (!loggedIn_) {
+        if (done) done();
+        return;
+    }
+    loggedIn_ = false;
+    client_->Post("/v1/logout", json::object(), "", [done = std::move(done)](const BackendReply& reply) {
+        if (reply.ok())
+            eng::Debug::Log("Logged out of the game server.");
+        else
+            eng::Debug::LogWarning("The game server did not take the logout. Error: " + reply.report);
+        if (done) done();
+    });
+    client_->SetSession("");
+}
+
 void OnlineLogin::OnReply(const BackendReply& reply) {
     loggingIn_ = false;
     json body = json::parse(reply.body, nullptr, false);

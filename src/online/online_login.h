@@ -29,6 +29,10 @@ class OnlineLogin {
     // An empty address means offline.
     void Begin(const std::string& serverUrl, LoggedIn loggedIn);
 
+    // Ends the session on the server too (so a token left behind is worth nothing); `done` runs when the
+    // server has answered or given up, at once when there is no session.
+    void Logout(std::function<void()> done = {});
+
     BackendClient* client() const { return client_.get(); }
     // The client once logged in, else null: what every call to the server goes through.
     BackendClient* session() const { return loggedIn_ ? client_.get() : nullptr; }

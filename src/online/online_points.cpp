@@ -40,59 +40,6 @@ void OnlinePoints::CheckHasDayPassed() {
                           });
 }
 
-void OnlinePoints::StartLevelRun() {
-    runId_.clear();
-    BackendClient* session = login_.session();
-    if (!session) return;
-    session->CallFunction("startLevel", json::object(), BackendClient::NewIdempotencyKey(),
-                          [this, owner = eng::Ref<eng::Component>(&owner_)](const BackendReply& reply) {
-                              if (!owner) return;
-                              auto response = ResponseData::Parse(reply.body);
-                              if (reply.ok() && response && response->success) runId_ = response->data;
-                          });
-}
-
-void OnlinePoints::AddPoint(int amount) {
-    OutboxEntry grant{"addPoint", json{{"amount", amount}, {"reason", "levelWin"}, {"runId", runId_}},
-                      BackendClient::NewIdempotencyKey()};
-    runId_.clear();  // one claim per run
-    if (!login_.session()) {
-        OnlineOutbox::Add(grant);
-        return;
-    }
-    SendGrant(grant);
-}
-
-void OnlinePoints::SendGrant(const OutboxEntry& entry) {
-    int amount = entry.args.value("amount", 0);
-    login_.session()->CallFunction(
-        entry.function, entry.args, entry.key,
-        [this, owner = eng::Ref<eng::Component>(&owner_), entry, amount](const BackendReply& reply) {
-            if (!owner) return;
-            if (reply.networkFailure()) {
-                // Kept with its key; the next login delivers it.
-                OnlineOutbox::Add(entry);
-                eng::Debug::LogWarning("The game server did not take the grant. Error: " + reply.report);
-                return;
-            }
-            OnlineOutbox::Remove(entry.key);
-            auto response = ResponseData::Parse(reply.body);
-            if (!reply.ok() || !response || !response->success) {
-                eng::Debug::LogWarning("The game server refused the grant. Error: " + reply.report);
-                return;
-            }
-            balances_.Totalsats += amount;
-            ApplyBalances(reply.body);
-            GetPoint();
-        });
-}
-
-void OnlinePoints::DeliverOutbox() {
-    if (!login_.session()) return;
-    for (const auto& entry : OnlineOutbox::Entries())
-        SendGrant(entry);
-}
-
 void OnlinePoints::OnPointsResult(const BackendReply& reply) {
     auto response = ResponseData::Parse(reply.body);
     if (!reply.ok() || !response) {

@@ -21,6 +21,10 @@ void OnlineProfile::GetPlayerProfile() {
     session->Get("/v1/account", [this, owner = eng::Ref<eng::Component>(&owner_)](const BackendReply& reply) {
         if (!owner) return;
         json body = json::parse(reply.body, nullptr, false);
+        if (reply.busy()) {
+            eng::Debug::LogWarning("The game server is busy; the profile is read at the next login");
+            return;
+        }
         if (!reply.ok() || !body.is_object() || !body.value("success", false)) {
             AskForName();
             eng::Debug::LogError("Failed to get player profile: " + reply.report);
@@ -61,6 +65,8 @@ void OnlineProfile::SetPlayerDisplayName(const std::string& displayName) {
                           SetLabel(panels_.UserNoticeText, kNameTaken);
                       else if (error == "invalid_name")
                           SetLabel(panels_.UserNoticeText, kNameInvalid);
+                      else if (reply.busy())
+                          SetLabel(panels_.UserNoticeText, kServerBusy);
                       else
                           SetLabel(panels_.UserNoticeText, kNameOffline);
                       eng::Debug::LogError("Failed to set display name: " + reply.report);

@@ -76,6 +76,7 @@ void OnlineWithdrawal::OnResult(const BackendReply& reply) {
     auto response = ResponseData::Parse(reply.body);
     if (reply.networkFailure() || !response) {
         // The key is kept: the next tap asks about this same withdrawal.
+        if (reply.busy()) ShowNotice(kServerBusy);
         eng::Debug::LogWarning("The game server did not answer the withdrawal. Error: " + reply.report);
         return;
     }

@@ -1,11 +1,17 @@
 #include "online/playfab_game_controller.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "online/online_claims.h"
 #include "online/online_leaderboard.h"
 #include "online/online_login.h"
 #include "online/online_outbox.h"
 #include "online/online_panels.h"
 #include "online/online_points.h"
+#include "online/online_tickets.h"
 #include "online/online_withdrawal.h"
+#include "proof/run_session.h"
 
 namespace ps {
 
@@ -14,6 +20,8 @@ struct PlayfabGameController::Parts {
         : login(c),
           profile(c, login, c),
           points(c, login, c),
+          tickets(c, login),
+          claims(c, login, points),
           withdrawal(c, login, c, points, c),
           leaderboard(c, login),
           panels(c) {}
@@ -21,6 +29,8 @@ struct PlayfabGameController::Parts {
     OnlineLogin login;
     OnlineProfile profile;
     OnlinePoints points;
+    OnlineTickets tickets;
+    OnlineClaims claims;
     OnlineWithdrawal withdrawal;
     OnlineLeaderboard leaderboard;
     OnlinePanelRouter panels;
@@ -31,17 +41,43 @@ PlayfabGameController::PlayfabGameController(const PlayfabGameController&) = def
 PlayfabGameController::~PlayfabGameController() = default;
 
 PlayfabGameController::Parts& PlayfabGameController::parts() const {
-    if (!*parts_) *parts_ = std::make_unique<Parts>(const_cast<PlayfabGameController&>(*this));
+    if (!*parts_) {
+        auto& self = const_cast<PlayfabGameController&>(*this);
+        *parts_ = std::make_unique<Parts>(self);
+        (*parts_)->claims.OnVerifiedWin([&self] {
+            if (self.offeredScore_ > 0) self.CheckHighScore(std::exchange(self.offeredScore_, 0));
+        });
+    }
     return **parts_;
 }
 
 void PlayfabGameController::Awake() {
     if (!eng::ClaimLongLived(this, world().Slot<PlayfabGameController>())) return;
     ShowEarnSatOnce();
+    // Every level start of this world plays under a ticket of the stock, and every finished run is claimed.
+    RunSession& runs = RunSession::Of(world());
+    runs.SetTicketSource([this]() -> std::optional<RunTicket> {
+        std::optional<StoredTicket> ticket = TakeTicketForLevelStart();
+        if (!ticket) return std::nullopt;
+        return RunTicket{ticket->runId, ticket->seed};
+    });
+    runListener_ = runs.Listen([this](const FinishedRun& run) {
+        const RunRecord& r = run.record;
+        ClaimRun({.runId = r.runId,
+                  .level = r.level,
+                  .record = run.encoded,
+                  .won = r.result.won,
+                  .wavesCleared = r.result.wavesCleared,
+                  .coins = r.result.coins});
+    });
 }
 
 void PlayfabGameController::OnDestroy() {
-    if (Instance(world()) == this) world().Slot<PlayfabGameController>() = nullptr;
+    if (Instance(world()) != this) return;
+    world().Slot<PlayfabGameController>() = nullptr;
+    RunSession& runs = RunSession::Of(world());
+    runs.SetTicketSource({});
+    runs.Unlisten(runListener_);
 }
 
 void PlayfabGameController::ShowEarnSatOnce() {
@@ -65,7 +101,8 @@ void PlayfabGameController::OnLoggedIn(const std::string& body) {
         parts().leaderboard.ShowTopPlayers();
         if (ShowTournamentPanel == 1) ShowPanel(TournamentPanel, true);
     }
-    parts().points.DeliverOutbox();
+    parts().claims.Deliver();
+    parts().tickets.Refill();
 }
 
 void PlayfabGameController::AttachPanels(const OnlinePanels& p) {
@@ -97,11 +134,7 @@ void PlayfabGameController::AttachPanels(const OnlinePanels& p) {
 
 void PlayfabGameController::Update() {
     SetLabel(RedeemSatsTxt, std::to_string(Totalsats) + " sats");
-    int scene = world().activeSceneIndex();
-    if (scene != lastScene_) {
-        lastScene_ = scene;
-        if (scene == levelSceneIndex) StartLevelRun();
-    }
+    parts().claims.Update();
     ShowStatus();
 }
 
@@ -112,8 +145,10 @@ void PlayfabGameController::ShowStatus() {
     std::size_t waiting = OnlineOutbox::Size();
     if (login.loggingIn())
         WaitingText->text = "Connecting to the server...";
+    else if (login.client() != nullptr && login.client()->busy())
+        WaitingText->text = kServerBusy;
     else if (waiting > 0)
-        WaitingText->text = "Offline: " + std::to_string(waiting) + " reward(s) waiting to be sent";
+        WaitingText->text = "Offline: " + std::to_string(waiting) + " win(s) waiting to be claimed";
     else if (login.loginFailed() || login.offline())
         WaitingText->text = "Offline";
     else if (login.loggedIn())
@@ -121,10 +156,6 @@ void PlayfabGameController::ShowStatus() {
 }
 
 // --- the operations, each done by its part
-
-void PlayfabGameController::AddPoint(int amount) {
-    parts().points.AddPoint(amount);
-}
 
 void PlayfabGameController::GetPoint() {
     parts().points.GetPoint();
@@ -138,8 +169,22 @@ void PlayfabGameController::CheckHasDayPassed() {
     parts().points.CheckHasDayPassed();
 }
 
-void PlayfabGameController::StartLevelRun() {
-    parts().points.StartLevelRun();
+std::optional<StoredTicket> PlayfabGameController::TakeTicketForLevelStart() {
+    return parts().tickets.TakeForLevelStart();
+}
+
+void PlayfabGameController::ClaimRun(const ClaimInput& run) {
+    parts().claims.Claim(run);
+}
+
+std::optional<ClaimView> PlayfabGameController::latestClaim() const {
+    // Until the latest level start's run has ended, an earlier run's claim is not this level's to show.
+    if (parts().claims.latestRunId() != parts().tickets.latestRunId()) return std::nullopt;
+    return parts().claims.latest();
+}
+
+void PlayfabGameController::LogOut(std::function<void()> done) {
+    parts().login.Logout(std::move(done));
 }
 
 void PlayfabGameController::OnPointsResult(const BackendReply& reply) {
@@ -160,6 +205,10 @@ void PlayfabGameController::SetPlayerDisplayName(std::string displayName) {
 
 void PlayfabGameController::CheckHighScore(int score) {
     parts().leaderboard.CheckHighScore(score);
+}
+
+void PlayfabGameController::OfferHighScore(int score) {
+    offeredScore_ = std::max(offeredScore_, score);
 }
 
 void PlayfabGameController::PostScoreToLeaderboard(int score) {
@@ -238,7 +287,15 @@ int PlayfabGameController::returnScene() const {
 }
 
 const std::string& PlayfabGameController::currentRunId() const {
-    return parts().points.currentRunId();
+    return parts().tickets.latestRunId();
+}
+
+OnlineClaims& PlayfabGameController::claims() {
+    return parts().claims;
+}
+
+OnlineTickets& PlayfabGameController::tickets() {
+    return parts().tickets;
 }
 
 long long PlayfabGameController::balanceVersion() const {

@@ -1,19 +1,23 @@
 // The one long-lived owner of the online side, under the name the scenes call: it keeps the balances and
 // the panels of the scene on screen, and hands each operation to the part that does it (login, display
-// name, points, withdrawal, leaderboard, panels). Acts only on replies whose `success` is true; a grant
-// the network lost waits in the outbox for the next login. It lives from the game's first scene; the
-// panels of whichever scene holds them are handed to it by that scene's `OnlinePanels`. With no server
-// configured it stays offline, quietly.
+// name, points, run tickets and claims, withdrawal, leaderboard, panels). Acts only on replies whose
+// `success` is true; a claim the network lost waits in the outbox for the next login. It lives from the
+// game's first scene; the panels of whichever scene holds them are handed to it by that scene's
+// `OnlinePanels`. With no server configured it stays offline, quietly.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "online/backend_client.h"
 #include "online/online_balances.h"
+#include "online/online_claims.h"
 #include "online/online_panel_router.h"
 #include "online/online_panel_set.h"
 #include "online/online_profile.h"
+#include "online/run_tickets.h"
 #include "platform/core/fields.h"
 #include "platform/core/world.h"
 
@@ -23,6 +27,7 @@
 namespace ps {
 
 class OnlinePanels;
+class OnlineTickets;
 
 class PlayfabGameController : public eng::Component, public OnlineBalances, public OnlinePanelSet {
   public:
@@ -40,7 +45,6 @@ class PlayfabGameController : public eng::Component, public OnlineBalances, publ
     std::string serverUrl;
     bool WannaUseLeaderboard = false;
     int ShowTournamentPanel = 0;
-    int levelSceneIndex = 2;   // entering it asks the server for a run id
     bool EarnSatBool = false;  // the earn-sats intro has been shown in this run
 
     static constexpr auto fields = std::tuple_cat(
@@ -48,8 +52,7 @@ class PlayfabGameController : public eng::Component, public OnlineBalances, publ
                    eng::Field{"serverUrl", &PlayfabGameController::serverUrl},
                    eng::Field{"WannaUseLeaderboard", &PlayfabGameController::WannaUseLeaderboard},
                    eng::Field{"ShowTournamentPanel", &PlayfabGameController::ShowTournamentPanel},
-                   eng::Field{"satsRedeemedValue", &PlayfabGameController::satsRedeemedValue},
-                   eng::Field{"levelSceneIndex", &PlayfabGameController::levelSceneIndex}},
+                   eng::Field{"satsRedeemedValue", &PlayfabGameController::satsRedeemedValue}},
         OnlinePanelSet::fields);
 
     // Out of line: the parts are complete only there. A copy makes its own parts.
@@ -58,7 +61,6 @@ class PlayfabGameController : public eng::Component, public OnlineBalances, publ
     PlayfabGameController& operator=(const PlayfabGameController&) = delete;
     ~PlayfabGameController() override;
 
-    void AddPoint(int amount);
     void GetPoint();
     void GetsatRedeemed();
     void CheckHasDayPassed();
@@ -66,9 +68,20 @@ class PlayfabGameController : public eng::Component, public OnlineBalances, publ
     void SetPlayerDisplayName(std::string displayName);
     void GetPlayerProfile();
     void CheckHighScore(int score);
+    // A won level's score, sent once the server has verified a won run (it takes no score its verified
+    // runs do not support).
+    void OfferHighScore(int score);
     void PostScoreToLeaderboard(int score);
-    // Asks the server for the id of the level run that starts now; a won run's point is claimed with it.
-    void StartLevelRun();
+    // The ticket of a level starting now (from the stock; the server is asked for the next one), or none.
+    std::optional<StoredTicket> TakeTicketForLevelStart();
+    // A finished run goes to the server as a claim (through the outbox).
+    void ClaimRun(const ClaimInput& run);
+    // How the claim of the latest level start's run stands, for the level end; none before it ended.
+    std::optional<ClaimView> latestClaim() const;
+    // Ends the session here and on the server; `done` runs when the server answered or gave up.
+    void LogOut(std::function<void()> done = {});
+    // The log-out control's operation.
+    void LogOutNow() { LogOut(); }
     void OpenWithdrawPanel();
     // The server decides the amount; the argument is kept for the button's binding and not used.
     void Withdraw(int amount);
@@ -83,8 +96,7 @@ class PlayfabGameController : public eng::Component, public OnlineBalances, publ
     void BackFromPanel();
 
     static constexpr auto operations =
-        std::tuple{eng::Operation{"AddPoint", &PlayfabGameController::AddPoint},
-                   eng::Operation{"GetPoint", &PlayfabGameController::GetPoint},
+        std::tuple{eng::Operation{"GetPoint", &PlayfabGameController::GetPoint},
                    eng::Operation{"CheckHasDayPassed", &PlayfabGameController::CheckHasDayPassed},
                    eng::Operation{"SetName", &PlayfabGameController::SetName},
                    eng::Operation{"GetPlayerProfile", &PlayfabGameController::GetPlayerProfile},
@@ -94,7 +106,8 @@ class PlayfabGameController : public eng::Component, public OnlineBalances, publ
                    eng::Operation{"WithdrawAll", &PlayfabGameController::WithdrawAll},
                    eng::Operation{"OpenSharePanel", &PlayfabGameController::OpenSharePanel},
                    eng::Operation{"OpenLuckyWheelPanel", &PlayfabGameController::OpenLuckyWheelPanel},
-                   eng::Operation{"OpenLeaderboardPanel", &PlayfabGameController::OpenLeaderboardPanel}};
+                   eng::Operation{"OpenLeaderboardPanel", &PlayfabGameController::OpenLeaderboardPanel},
+                   eng::Operation{"LogOut", &PlayfabGameController::LogOutNow}};
 
     void Awake() override;
     void Start() override;
@@ -106,13 +119,17 @@ class PlayfabGameController : public eng::Component, public OnlineBalances, publ
     BackendClient* session() const;
     bool loggedIn() const;
     bool loginFailed() const;
-    // No server is configured: nothing is sent, grants wait in the outbox.
+    // No server is configured: nothing is sent, claims wait in the outbox.
     bool offline() const;
     using PanelRequest = OnlinePanelRequest;
     // A panel asked for where it is not; the next scene whose panels are attached opens it.
     PanelRequest requestedPanel() const;
     int returnScene() const;
+    // The run id of the latest level start, empty when it had no ticket.
     const std::string& currentRunId() const;
+    // The parts that tests drive directly.
+    OnlineClaims& claims();
+    OnlineTickets& tickets();
     bool withdrawing() const;
     // The cash-out lock's say: while it holds, the control stays off whatever a reply does.
     void SetWithdrawLocked(bool locked);
@@ -132,7 +149,8 @@ class PlayfabGameController : public eng::Component, public OnlineBalances, publ
     void ShowStatus();
 
     mutable eng::NotCopied<std::unique_ptr<Parts>> parts_;
-    int lastScene_ = -1;
+    int offeredScore_ = 0;
+    int runListener_ = 0;
 };
 
 }  // namespace ps

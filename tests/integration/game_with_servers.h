@@ -18,6 +18,7 @@
 #include "platform/net/http_room.h"
 #include "platform/ui/controls.h"
 #include "server_harness.h"
+#include "support/settle_requests.h"
 #include "support/step_until.h"
 #include "support/temp_dir.h"
 
@@ -66,11 +67,7 @@ class GameWithServers : public ::testing::Test {
         button->onClick.Invoke();
     }
     // Steps until the web requests and their follow-ups are in.
-    void Settle() {
-        auto* room = world().GetSystem<eng::net::HttpRoom>();
-        int quiet = 0;
-        StepUntil([&] { return room->inFlight() == 0 ? ++quiet > 3 : (quiet = 0, false); });
-    }
+    void Settle() { testsupport::SettleRequests(*engine_); }
 
     testsupport::TempDir serverDir_{"pentashot-server"};
     testsupport::TempDir playerDir_{"pentashot-player"};

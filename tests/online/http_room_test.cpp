@@ -37,6 +37,14 @@ class HttpRoomTest : public ::testing::Test {
             }
             res.set_content(req.body + " " + req.get_header_value("X-Key"), "text/plain");
         });
+        server_.Post("/busy", [this](const httplib::Request& req, httplib::Response& res) {
+            if (++busy_ == 1) {
+                res.status = 429;
+                res.set_header("Retry-After", req.get_header_value("X-Wait"));
+                return;
+            }
+            res.set_content("taken", "text/plain");
+        });
         server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
         server_.set_keep_alive_timeout(1);  // the room keeps connections open; a stop waits for them
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -64,7 +72,7 @@ class HttpRoomTest : public ::testing::Test {
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
-    std::atomic<int> counted_{0}, flaky_{0};
+    std::atomic<int> counted_{0}, flaky_{0}, busy_{0};
     HttpRoom room_;
 };
 
@@ -119,6 +127,26 @@ TEST_F(HttpRoomTest, ServerErrorsAreRetriedWithBackOffKeepingTheRequest) {
     ASSERT_TRUE(PollUntilDone(giveUp));
     EXPECT_EQ(giveUp.result().status, 503);
     EXPECT_EQ(giveUp.result().attempts, 2);
+}
+
+TEST_F(HttpRoomTest, ARetryWaitsForTheServersRetryAfterAndALongerWaitIsTheCallersToKeep) {
+    auto start = std::chrono::steady_clock::now();
+    HttpOperation op = room_.Send(
+        {.method = "POST", .url = Url("/busy"), .headers = {{"X-Wait", "1"}}, .backoffSeconds = 0.01f});
+    ASSERT_TRUE(PollUntilDone(op));
+    EXPECT_TRUE(op.result().ok());
+    EXPECT_EQ(op.result().attempts, 2);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 1s) << "the back-off alone would be 10 ms";
+
+    busy_ = 0;
+    start = std::chrono::steady_clock::now();
+    HttpOperation longWait =
+        room_.Send({.method = "POST", .url = Url("/busy"), .headers = {{"X-Wait", "30"}}});
+    ASSERT_TRUE(PollUntilDone(longWait));
+    EXPECT_EQ(longWait.result().status, 429);
+    EXPECT_EQ(longWait.result().attempts, 1);
+    EXPECT_FLOAT_EQ(longWait.result().retryAfterSeconds, 30);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
 }
 
 TEST_F(HttpRoomTest, CallersOfTheSameResourceJoinOneRequest) {

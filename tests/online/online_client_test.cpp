@@ -14,6 +14,7 @@
 #include "online/playfab_game_controller.h"
 #include "online/register.h"
 #include "online/response_data.h"
+#include "online_engine.h"
 #include "platform/app/engine.h"
 #include "platform/core/log.h"
 #include "platform/net/http_room.h"
@@ -22,6 +23,7 @@
 #include "server/game/service.h"
 #include "server/payout/payout_service.h"
 #include "server_harness.h"
+#include "support/settle_requests.h"
 #include "support/step_until.h"
 #include "support/temp_dir.h"
 #include "withdraw_support.h"
@@ -98,13 +100,7 @@ class OnlineClientTest : public ::testing::Test {
     // A game start: a fresh engine on the same player store, a scene with the online objects.
     void StartGame(int port = 0) {
         StopGame();
-        engine_ =
-            std::make_unique<eng::Engine>(eng::EngineOptions{.headless = true, .dataDir = playerDir_.path()},
-                                          [](eng::ComponentRegistry& r) {
-                                              eng::RegisterUiComponents(r);
-                                              RegisterOnlineComponents(r);
-                                          });
-        engine_->AddSystem(std::make_unique<eng::net::HttpRoom>());
+        engine_ = MakeOnlineEngine(playerDir_.path());
         eng::World& world = engine_->world();
         auto text = [&](const std::string& name) {
             return world.CreateObject(name)->AddComponent<eng::ui::Text>();
@@ -151,11 +147,7 @@ class OnlineClientTest : public ::testing::Test {
         return testsupport::StepEngineUntil(*engine_, done, limit);
     }
     // Steps until the room has nothing in flight (replies delivered, follow-ups too).
-    void Settle() {
-        auto* room = engine_->world().GetSystem<eng::net::HttpRoom>();
-        int quiet = 0;
-        StepUntil([&] { return room->inFlight() == 0 ? ++quiet > 3 : (quiet = 0, false); });
-    }
+    void Settle() { testsupport::SettleRequests(*engine_); }
     void LogIn() {
         StartGame();
         ASSERT_TRUE(StepUntil([&] { return controller_->loggedIn() || controller_->loginFailed(); }));
@@ -343,7 +335,7 @@ TEST_F(OnlineClientTest, WithoutAServerTheGameGoesOnAndTheOverlayStays) {
     for (const auto& line : log.lines())
         warned |= line.text.rfind("Failed to log in to the game server. Error: ", 0) == 0;
     EXPECT_TRUE(warned);
-    controller_->AddPoint(1);  // waits for a login
+    controller_->ClaimRun({.runId = "r1", .level = 3, .record = "rec", .won = true});  // waits for a login
     EXPECT_EQ(OnlineOutbox::Size(), 1u);
 }
 

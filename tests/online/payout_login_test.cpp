@@ -9,6 +9,7 @@
 #include "online/payout_login.h"
 #include "online/playfab_game_controller.h"
 #include "online/register.h"
+#include "online_engine.h"
 #include "platform/app/engine.h"
 #include "platform/core/log.h"
 #include "platform/desktop/desktop.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/register.h"
 #include "server/game/service.h"
 #include "server_harness.h"
+#include "support/settle_requests.h"
 #include "support/step_until.h"
 #include "support/temp_dir.h"
 #include "withdraw_support.h"
@@ -47,13 +49,7 @@ class PayoutLoginTest : public ::testing::Test {
     // A game start on the same player store: the online object with the client, the login and the record.
     void StartGame(bool useDatabase = false) {
         StopGame();
-        engine_ =
-            std::make_unique<eng::Engine>(eng::EngineOptions{.headless = true, .dataDir = playerDir_.path()},
-                                          [](eng::ComponentRegistry& r) {
-                                              eng::RegisterUiComponents(r);
-                                              RegisterOnlineComponents(r);
-                                          });
-        engine_->AddSystem(std::make_unique<eng::net::HttpRoom>());
+        engine_ = MakeOnlineEngine(playerDir_.path());
         auto desktop = std::make_unique<eng::RecordingDesktop>();
         desktop_ = desktop.get();
         engine_->AddSystem(std::make_unique<eng::DesktopRoom>(std::move(desktop)));
@@ -78,11 +74,7 @@ class PayoutLoginTest : public ::testing::Test {
     bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
         return testsupport::StepEngineUntil(*engine_, done, limit);
     }
-    void Settle() {
-        auto* room = engine_->world().GetSystem<eng::net::HttpRoom>();
-        int quiet = 0;
-        StepUntil([&] { return room->inFlight() == 0 ? ++quiet > 3 : (quiet = 0, false); });
-    }
+    void Settle() { testsupport::SettleRequests(*engine_); }
     std::unique_ptr<server::Database> ServerDb() {
         return server::OpenSqlite((serverDir_.path() / "pentashot-server.sqlite3").string());
     }

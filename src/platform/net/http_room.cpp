@@ -1,6 +1,11 @@
 #include "platform/net/http_room.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <mutex>
+#include <string_view>
 
 #include "platform/net/curl_library.h"
 
@@ -16,6 +21,7 @@ struct HttpRoom::Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string response;
+    float retryAfter = 0;  // of the answer being read
 
     ~Transfer() { Release(); }
     void Release() {
@@ -30,6 +36,28 @@ namespace {
 
 std::size_t Append(char* data, std::size_t size, std::size_t count, void* user) {
     static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+// Reads the one header the room acts on; the rest of the head is not kept.
+std::size_t ReadHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    std::string_view line(data, size * count);
+    constexpr std::string_view name = "retry-after:";
+    if (line.size() > name.size()) {
+        bool match = true;
+        for (std::size_t i = 0; i < name.size() && match; ++i)
+            match = std::tolower(static_cast<unsigned char>(line[i])) == name[i];
+        if (match) {
+            std::string_view value = line.substr(name.size());
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+                value.remove_prefix(1);
+            unsigned seconds = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+            // A day at most: a larger figure is a mistake, not a plan.
+            if (ec == std::errc() && end != value.data())
+                *static_cast<float*>(user) = static_cast<float>(std::min(seconds, 86400u));
+        }
+    }
     return size * count;
 }
 
@@ -97,6 +125,9 @@ void HttpRoom::Start(std::unique_ptr<Transfer> t) {
     curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Append);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t->response);
+    t->retryAfter = 0;
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, ReadHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t->retryAfter);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutSeconds * 1000));
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.timeoutSeconds * 1000));
@@ -159,12 +190,15 @@ void HttpRoom::Finish(Transfer& t, int curlCode) {
         r.transportOk = true;
         t.curl->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
         r.body = std::move(t.response);
+        r.retryAfterSeconds = t.retryAfter;
     } else {
         r.error = t.curl->easy_strerror(static_cast<CURLcode>(curlCode));
     }
     t.Release();
-    if (Retryable(r) && t.attempt <= t.request.retries) {
-        float delay = t.request.backoffSeconds * std::pow(2.0f, static_cast<float>(t.attempt - 1));
+    if (Retryable(r) && t.attempt <= t.request.retries &&
+        r.retryAfterSeconds <= t.request.maxRetryAfterSeconds) {
+        float delay = std::max(r.retryAfterSeconds,
+                               t.request.backoffSeconds * std::pow(2.0f, static_cast<float>(t.attempt - 1)));
         t.startAt = std::chrono::steady_clock::now() +
                     std::chrono::microseconds(static_cast<long long>(delay * 1e6f));
         return;

@@ -28,6 +28,9 @@ struct HttpRequest {
     // key for this to be safe).
     int retries = 2;
     float backoffSeconds = 0.25f;  // before the first retry; doubled for each next one
+    // A server that says how long to wait (Retry-After) is waited for, up to this; asking for longer ends
+    // the request now with that answer, and the caller decides when to come back.
+    float maxRetryAfterSeconds = 5;
     // Callers naming the same resource while one is in flight share its result. Empty: a GET joins by
     // its address, anything else never joins.
     std::string resource;
@@ -39,6 +42,8 @@ struct HttpResult {
     std::string body;
     std::string error;  // curl's text when no answer arrived
     int attempts = 0;
+    // The answer's Retry-After in seconds (the delay form only), 0 without one.
+    float retryAfterSeconds = 0;
     bool ok() const { return transportOk && status >= 200 && status < 300; }
 };
 
