@@ -8,6 +8,7 @@ set(PENTASHOT_ROOMS
     "ps_snapshot:src/field:field"
     "ps_rules:src/rules:rules"
     "ps_sound:src/sound:sound"
+    "ps_proof:src/proof:proof"
     "ps_online:src/online:online"
     "ps_progress:src/progress:progress"
     "ps_timekeeping:src/timekeeping:timekeeping"

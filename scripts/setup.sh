@@ -11,7 +11,7 @@ packages=(
   libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
   libsqlite3-dev libssl-dev openssl xvfb xauth fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpqxx-dev libhiredis-dev postgresql redis-server libboost-dev faketime sqlite3
+  libpqxx-dev libhiredis-dev postgresql redis-server libboost-dev faketime sqlite3 libzstd-dev
   help2man desktop-file-utils appstream systemd curl
 )
 [ "$browser" = 1 ] && packages+=(chromium nodejs)

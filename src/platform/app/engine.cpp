@@ -92,13 +92,13 @@ void Engine::ApplyScript() {
     long long frame = Time::Of(*world_).frameCount + 1;
     while (scriptAt_ < script_.size() && script_[scriptAt_].frame <= frame) {
         const PointerStep& s = script_[scriptAt_++];
-        input.SetPointer(s.screen);
-        input.SetPointerDown(s.down);
+        input.Apply(s.down ? InputEvent::PointerDown(s.screen) : InputEvent::PointerUp(s.screen));
     }
     for (const PendingPointer& p : pendingPointer_) {
-        if (p.action != 2) input.SetPointer(p.screen);
-        if (p.action == 1) input.SetPointerDown(true);
-        if (p.action == 2) input.SetPointerDown(false);
+        Vec2 at = p.action == 2 ? input.mousePosition().xy() : p.screen;
+        if (p.action == 0) input.Apply(InputEvent::PointerMove(at));
+        if (p.action == 1) input.Apply(InputEvent::PointerDown(at));
+        if (p.action == 2) input.Apply(InputEvent::PointerUp(at));
     }
     pendingPointer_.clear();
 }

@@ -24,6 +24,7 @@ void InputState::BeginFrame() {
     // A press taken by the user interface stays taken until the pointer is released.
     heldTaken_ = primary_.held && PressTaken(events_.size());
     events_.clear();
+    frameEvents_.clear();
     primary_.NewFrame();
     text_.clear();
     scroll_ = {};
@@ -32,13 +33,37 @@ void InputState::BeginFrame() {
     for (auto& k : keys_)
         k.NewFrame();
 }
-void InputState::SetPointerDown(bool down) {
+void InputState::Apply(const InputEvent& event) {
+    frameEvents_.push_back(event);
+    switch (event.kind) {
+        case InputEvent::Kind::PointerMove:
+            pointer_ = event.position;
+            break;
+        case InputEvent::Kind::PointerDown:
+        case InputEvent::Kind::PointerUp:
+            PointerButton(event.kind == InputEvent::Kind::PointerDown, event.position);
+            break;
+        case InputEvent::Kind::KeyDown:
+        case InputEvent::Kind::KeyUp:
+            if (event.key < KeyCode::Count)
+                keys_[std::size_t(event.key)].Set(event.kind == InputEvent::Kind::KeyDown);
+            break;
+        case InputEvent::Kind::Text:
+            text_ += event.text;
+            break;
+        case InputEvent::Kind::Scroll:
+            scroll_ += event.position;
+            break;
+        case InputEvent::Kind::Focus:
+            if (focused_ && !event.focused) focusLost_ = true;
+            focused_ = event.focused;
+            break;
+    }
+}
+void InputState::PointerButton(bool down, Vec2 at) {
+    pointer_ = at;
     if (down != primary_.held) events_.push_back({down, pointer_});
     primary_.Set(down);
-}
-void InputState::SetWindowFocused(bool focused) {
-    if (focused_ && !focused) focusLost_ = true;
-    focused_ = focused;
 }
 void InputState::ConsumePointer() {
     for (std::size_t i = events_.size(); i-- > 0;)

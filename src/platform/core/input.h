@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,39 @@ struct PointerButtonEvent {
 };
 
 class World;
+
+// One thing the player did, as the engine saw it: the window's event pump and scripted input (the bot,
+// tests, a replayed run) both reach a world's input only as these, through InputState::Apply, so a run
+// can be recorded as a list of them with their frames and replayed exactly. Pointer positions are in the
+// logical screen (after the letterbox), scroll in notches.
+struct InputEvent {
+    enum class Kind : std::uint8_t {
+        PointerMove,
+        PointerDown,
+        PointerUp,
+        KeyDown,
+        KeyUp,
+        Text,
+        Scroll,
+        Focus
+    };
+    Kind kind = Kind::PointerMove;
+    Vec2 position{};  // PointerMove/Down/Up: where; Scroll: the notches
+    KeyCode key = KeyCode::Escape;
+    bool focused = true;  // Focus
+    std::string text;     // Text (UTF-8; '\b' a backspace, '\n' Return)
+
+    static InputEvent PointerMove(Vec2 at) { return {Kind::PointerMove, at}; }
+    static InputEvent PointerDown(Vec2 at) { return {Kind::PointerDown, at}; }
+    static InputEvent PointerUp(Vec2 at) { return {Kind::PointerUp, at}; }
+    static InputEvent Key(KeyCode k, bool down) { return {down ? Kind::KeyDown : Kind::KeyUp, {}, k}; }
+    static InputEvent Typed(std::string_view t) {
+        return {Kind::Text, {}, KeyCode::Escape, true, std::string(t)};
+    }
+    static InputEvent Scrolled(Vec2 notches) { return {Kind::Scroll, notches}; }
+    static InputEvent FocusChanged(bool focused) { return {Kind::Focus, {}, KeyCode::Escape, focused}; }
+    bool operator==(const InputEvent&) const = default;
+};
 
 // The pointer, the keys, the text, the wheel and the focus of one world, as its window or a script fed
 // them this frame. The play field sees a press, and its release, only if the user interface did not take
@@ -40,12 +74,21 @@ class InputState {
     bool windowFocusLost() const { return focusLost_; }
 
     void BeginFrame();
-    void SetPointer(Vec2 screenPosition) { pointer_ = screenPosition; }
-    void SetPointerDown(bool down);
-    void SetKey(KeyCode k, bool down) { keys_[std::size_t(k)].Set(down); }
-    void AddText(std::string_view text) { text_ += text; }
-    void AddScroll(Vec2 notches) { scroll_ += notches; }
-    void SetWindowFocused(bool focused);
+    // The one way in: every event of the frame, in the order it came. A press while the pointer is held
+    // (or a release while it is up) only moves the pointer.
+    void Apply(const InputEvent& event);
+    // The events applied since the frame began, as they came (a recorder reads them once a frame).
+    const std::vector<InputEvent>& frameEvents() const { return frameEvents_; }
+    // Shorthands for Apply.
+    void SetPointer(Vec2 screenPosition) { Apply(InputEvent::PointerMove(screenPosition)); }
+    void SetPointerDown(bool down) {
+        if (down != primary_.held)
+            Apply(down ? InputEvent::PointerDown(pointer_) : InputEvent::PointerUp(pointer_));
+    }
+    void SetKey(KeyCode k, bool down) { Apply(InputEvent::Key(k, down)); }
+    void AddText(std::string_view text) { Apply(InputEvent::Typed(text)); }
+    void AddScroll(Vec2 notches) { Apply(InputEvent::Scrolled(notches)); }
+    void SetWindowFocused(bool focused) { Apply(InputEvent::FocusChanged(focused)); }
     Vec2 rawScrollDelta() const { return scroll_; }
     void ConsumeScroll() { scrollTaken_ = true; }
     void ConsumePointer();
@@ -71,8 +114,11 @@ class InputState {
     bool FieldPressed() const;
     bool FieldReleased() const;
 
+    void PointerButton(bool down, Vec2 at);
+
     Vec2 pointer_{};
     ButtonState primary_;
+    std::vector<InputEvent> frameEvents_;
     std::vector<PointerButtonEvent> events_;  // this frame's, in order
     bool heldTaken_ = false;                  // the press held when the frame began was taken
     std::array<ButtonState, std::size_t(KeyCode::Count)> keys_{};
@@ -115,6 +161,7 @@ class Input {
     static void AddText(std::string_view text) { Current().AddText(text); }
     static void AddScroll(Vec2 notches) { Current().AddScroll(notches); }
     static void SetWindowFocused(bool focused) { Current().SetWindowFocused(focused); }
+    static void Apply(const InputEvent& event) { Current().Apply(event); }
     // The wheel as it came, used or not: for the user interface that scrolls with it.
     static Vec2 rawScrollDelta() { return Current().rawScrollDelta(); }
     // A scroll view took this frame's wheel.

@@ -1,0 +1,46 @@
+#include "proof/run_session.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/core/files.h"
+#include "platform/core/world.h"
+#include "proof/content_version.h"
+
+namespace ps {
+
+RunSession& RunSession::Of(eng::World& world) {
+    return world.Room<RunSession>();
+}
+
+RunTicket RunSession::TakeTicket(eng::World& world) {
+    std::optional<RunTicket> ticket = std::exchange(nextTicket_, std::nullopt);
+    if (!ticket && ticketSource_) ticket = ticketSource_();
+    if (ticket) return *ticket;
+    return {"", localSeed_ ? *localSeed_ : eng::Random::Of(world).NextBits()};
+}
+
+int RunSession::Listen(Listener listener) {
+    listeners_.emplace(nextListener_, std::move(listener));
+    return nextListener_++;
+}
+
+void RunSession::Finish(FinishedRun run) {
+    last_ = std::move(run);
+    // A listener may listen or unlisten while it hears: go through a copy of the ids.
+    std::vector<int> ids;
+    for (const auto& [id, l] : listeners_)
+        ids.push_back(id);
+    for (int id : ids)
+        if (auto it = listeners_.find(id); it != listeners_.end()) it->second(*last_);
+}
+
+const std::string& RunSession::contentVersion(eng::World& world) {
+    if (!contentVersion_) {
+        const eng::Paths::Folders& folders = eng::Paths::Of(world);
+        contentVersion_ = ContentVersion(folders.content, folders.streamingAssets);
+    }
+    return *contentVersion_;
+}
+
+}  // namespace ps
