@@ -157,10 +157,13 @@ class ScreenReach : public FlowTest {
     // finds, one line each.
     std::string FaultsOnEveryScreen(const Check& check) {
         Store({});
-        LoadScene(kMenuScene);
-        EXPECT_TRUE(StepUntil([&] { return Banner() != nullptr; }, 60)) << "the menu shows its banner";
         std::vector<std::string> faults;
         int states = 0;
+        LoadScene(kSplashScene);  // the game's first screen, before any banner
+        Step(30);
+        CheckEveryPanel("splash", check, faults, states);
+        LoadScene(kMenuScene);
+        EXPECT_TRUE(StepUntil([&] { return Banner() != nullptr; }, 60)) << "the menu shows its banner";
         CheckEveryPanel("menu", check, faults, states);
         const std::pair<int, const char*> screens[] = {{kRelicCollectionScene, "relics"},
                                                        {kStoreScene, "store"},

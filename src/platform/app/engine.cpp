@@ -109,6 +109,7 @@ void Engine::Step() {
     Input::Of(*world_).BeginFrame();
     ApplyScript();
     world_->Step(dt);
+    Input::Of(*world_).EndFrame();
 }
 
 void Engine::StepFrames(long long frames) {
