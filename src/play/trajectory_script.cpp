@@ -93,6 +93,7 @@ void TrajectoryScript::StepPointer(const PointerNow& pointer) {
         Show(ballWheel, true);
         marbleState = MarbleState::aim;
         volleyAsked_ = true;
+        chargedColour_ = -1;  // until the level controller makes this aim's volley
     }
 
     switch (marbleState) {
