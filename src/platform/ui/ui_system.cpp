@@ -206,6 +206,8 @@ void UiSystem::BeginFrame() {
             if (pressing_) Release(e.position);
             Press(e.position, i);
         } else if (pressing_) {
+            // Where the pointer went before letting go, even within the frame: a quick drag ends there.
+            if (taken_ && !e.cancelled) Move(e.position);
             Release(e.position, e.cancelled);
         }
     }
