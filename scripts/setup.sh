@@ -8,8 +8,8 @@ browser=0
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libbox2d-dev
-  libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev xdotool
-  libsqlite3-dev libssl-dev openssl xvfb xauth fonts-dejavu-core
+  libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
+  libsqlite3-dev libssl-dev openssl xvfb xauth fonts-dejavu-core libx11-dev xdotool imagemagick
   libgtest-dev libgmock-dev libbenchmark-dev
   libpqxx-dev libhiredis-dev postgresql redis-server libboost-dev faketime sqlite3 libzstd-dev
   help2man desktop-file-utils appstream systemd curl wrk

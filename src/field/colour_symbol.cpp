@@ -24,7 +24,7 @@ std::string_view ColourSymbolFor(std::string_view tag) {
 
 void ColourSymbol::Start() {
     if (eng::PlayerPrefs::GetInt(kColourBlindSymbolsKey, 0) != 1) return;
-    std::string_view symbol = ColourSymbolFor(gameObject()->tag);
+    std::string_view symbol = ColourSymbolFor(colourTag.empty() ? gameObject()->tag : colourTag);
     if (symbol.empty()) return;
     eng::GameObject* mark = world().CreateObject("Symbol", &transform());
     mark->transform().SetLocalPosition(offset);

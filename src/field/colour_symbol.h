@@ -4,6 +4,7 @@
 // starts, so a loaded or re-tagged object shows the symbol of the colour it plays as.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <tuple>
 
@@ -23,9 +24,13 @@ class ColourSymbol : public eng::Behaviour {
     eng::Vec3 offset;    // where the symbol sits, in the object's own units
     float size = 0.35f;  // its scale, in the object's own units
     int sortingOrder = 3;
+    // The colour shown, for a picture of a colour that plays as none (the colour wheel's dots); empty:
+    // the object's tag.
+    std::string colourTag;
     static constexpr auto fields =
         std::tuple{eng::Field{"offset", &ColourSymbol::offset}, eng::Field{"size", &ColourSymbol::size},
-                   eng::Field{"sortingOrder", &ColourSymbol::sortingOrder}};
+                   eng::Field{"sortingOrder", &ColourSymbol::sortingOrder},
+                   eng::Field{"colourTag", &ColourSymbol::colourTag}};
 
     void Start() override;
 };

@@ -6,12 +6,9 @@
 namespace ps {
 
 void BackKeyButton::Update() {
-    // A press of this frame, however short (a window's tap pressed and released between two frames), or
-    // the edge of the key as this component sees it; a key still held from the screen before is no press.
-    const bool held = eng::Input::GetKey(eng::KeyCode::Escape);
-    const bool pressed = eng::Input::GetKeyDown(eng::KeyCode::Escape) || (held && !held_);
-    held_ = held;
-    if (!pressed) return;
+    // A press of this frame, however short (pressed and released between two frames); a key still held
+    // from the screen before is no press.
+    if (!eng::Input::GetKeyDown(eng::KeyCode::Escape)) return;
     auto usable = [](eng::ui::Button* b) {
         return b != nullptr && b->interactable && b->gameObject()->activeInHierarchy();
     };

@@ -24,9 +24,6 @@ class BackKeyButton : public eng::Component {
                                               eng::Field{"panelCloses", &BackKeyButton::panelCloses}};
 
     void Update() override;
-
-  private:
-    bool held_ = true;  // a key still held from the scene before presses nothing here
 };
 
 }  // namespace ps

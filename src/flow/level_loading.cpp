@@ -38,9 +38,6 @@ void LevelLoading::Awake() {
 }
 
 void LevelLoading::Start() {
-    // A back key still held from the screen that led here (its back control) is not a press in the menu.
-    backHeld_ = eng::Input::GetKey(eng::KeyCode::Escape);
-    backClosedAPanel_ = backHeld_;
     LevelData* data = LevelData::Instance(world());
     if (data != nullptr) data->isDailyChallenge = false;
     UpdateText();
@@ -55,37 +52,33 @@ void LevelLoading::Start() {
 }
 
 void LevelLoading::Update() {
-    // The edge of the key as this component saw it: scripted keys and window keys alike.
-    const bool held = eng::Input::GetKey(eng::KeyCode::Escape);
-    const bool pressed = held && !backHeld_;
-    backHeld_ = held;
-    if (pressed) {
-        backClosedAPanel_ = false;
+    // A press of this frame, however short; a key still held from the screen before is no press.
+    if (eng::Input::GetKeyDown(eng::KeyCode::Escape)) {
+        bool closed = false;
         for (auto& panel : backClosesPanels) {
             if (eng::GameObject* p = panel.get(); p != nullptr && p->activeInHierarchy()) {
                 p->SetActive(false);
                 Show(backdrop, false);
-                backClosedAPanel_ = true;
+                closed = true;
                 break;
             }
         }
         // Back from the map is the map's own back control: the start screen again.
-        if (eng::GameObject* map = levelPanel.get();
-            !backClosedAPanel_ && map != nullptr && map->activeSelf()) {
+        if (eng::GameObject* map = levelPanel.get(); !closed && map != nullptr && map->activeSelf()) {
             map->SetActive(false);
             if (eng::ui::Image* b = startButton.get()) b->gameObject()->SetActive(true);
-            backClosedAPanel_ = true;
+            closed = true;
         }
         // Back from the area the menu opened on (the relic area): the start screen again.
-        if (!backClosedAPanel_ && AnyShown(objectsToEnable)) {
+        if (!closed && AnyShown(objectsToEnable)) {
             for (auto& o : objectsToEnable)
                 Show(o, false);
             if (eng::ui::Image* b = startButton.get()) b->gameObject()->SetActive(true);
             LevelButtonClicked();
-            backClosedAPanel_ = true;
+            closed = true;
         }
+        if (!closed) Show(quitPanel, true);
     }
-    if (held && !backClosedAPanel_) Show(quitPanel, true);
 }
 
 void LevelLoading::StartButton() {

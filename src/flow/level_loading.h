@@ -112,8 +112,6 @@ class LevelLoading : public eng::Component {
     eng::Routine LoadAfterButtonAnimation();
     SceneChange change_;
     bool levelChosen_ = false;
-    bool backHeld_ = false;
-    bool backClosedAPanel_ = false;  // until the back key is let go
 };
 
 }  // namespace ps

@@ -52,14 +52,11 @@ void LevelSwiping::Update() {
         canLoad = true;
         waitTime = waitTimeDefault_;
     }
-    const bool right = eng::Input::GetKey(eng::KeyCode::RightArrow);
-    const bool left = eng::Input::GetKey(eng::KeyCode::LeftArrow);
+    // A panel a press, however short; holding a key does not repeat.
     if (targetCount == 0 && gameObject()->activeInHierarchy()) {
-        if (right && !rightHeld_) SwipeLeft();
-        if (left && !leftHeld_) SwipeRight();
+        if (eng::Input::GetKeyDown(eng::KeyCode::RightArrow)) SwipeLeft();
+        if (eng::Input::GetKeyDown(eng::KeyCode::LeftArrow)) SwipeRight();
     }
-    rightHeld_ = right;
-    leftHeld_ = left;
     FollowWheel();
 }
 

@@ -63,7 +63,6 @@ class LevelSwiping : public eng::Component {
     void Fire(int panel, const char* trigger);
     void SetArrowMaterial();
     float waitTimeDefault_ = 0.9f;
-    bool leftHeld_ = false, rightHeld_ = false;
     float wheelNotches_ = 0;    // gathered since the gesture began (a trackpad sends fractions)
     float wheelQuiet_ = 1e9f;   // real seconds since the wheel last moved
     bool wheelTurned_ = false;  // this gesture has turned a panel (or scrolled a list)

@@ -10,6 +10,7 @@
 #include "bot/autoplayer.h"
 #include "flow/flow_services.h"
 #include "game/game_engine.h"
+#include "game/screen_report.h"
 #include "game/server_time.h"
 #include "online/playfab_game_controller.h"
 #include "platform/audio/audio_system.h"
@@ -32,6 +33,8 @@ GameApp::GameApp(eng::EngineOptions options) {
     if (!engine_->options().headless || (serverUrl && *serverUrl))
         UseServerTime(*engine_, ServerTimeAddresses(FlowServices::Of(engine_->world()).settings()));
     renderer_ = engine_->world().GetSystem<eng::Renderer>();
+    if (const char* report = std::getenv("PENTASHOT_SCREEN_REPORT"); report && *report)
+        engine_->AddSystem(std::make_unique<ScreenReport>(engine_->world(), *renderer_, report));
 }
 
 GameApp::~GameApp() = default;

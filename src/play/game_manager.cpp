@@ -323,12 +323,12 @@ void GameManager::Update() {
     if (!noUsefulVolley_ && NothingLeftToPlay()) noUsefulVolley_ = true;
     if ((p.movesNum < 1 && p.blockNum != 0) || noUsefulVolley_) OutOfMoves(!noUsefulVolley_);
 
-    // 5. The volley is created in the frame in which aiming starts.
-    if (eng::Input::GetMouseButtonDown(0) && p.marbleState == MarbleState::aim && !p.canHammer) {
-        if (TrajectoryScript* t = trajectMarble.get()) {
-            t->DestroyMarbles();
-            t->GrenadeSelectionButton(p.colorMarbleNum);
-        }
+    // 5. The volley is created in the frame in which aiming starts (a tap may already have shot it).
+    if (TrajectoryScript* t = trajectMarble.get();
+        t != nullptr && t->TakeVolleyRequest() &&
+        (p.marbleState == MarbleState::aim || p.marbleState == MarbleState::shoot) && !p.canHammer) {
+        t->DestroyMarbles();
+        t->GrenadeSelectionButton(p.colorMarbleNum);
     }
 
     // 6, 7. Counting a newly loaded wave, without a broken brick of the last one still playing out.

@@ -113,7 +113,10 @@ void HammerScript::PlaceWheel() {
 void HammerScript::Update() {
     if (!player) return;
     PlayState& play = PlayState::Of(world());
-    if (play.canTapOnBlock && play.canHammer && eng::Input::GetMouseButton(0)) ChooseTarget();
+    // A tap pressed and released between two frames chooses its brick too.
+    if (play.canTapOnBlock && play.canHammer &&
+        (eng::Input::GetMouseButton(0) || eng::Input::GetMouseButtonDown(0)))
+        ChooseTarget();
     if (eng::Input::GetMouseButtonUp(0) && play.canHammer && localGO &&
         localHitPoint.sqrMagnitude() >= 1e-10f && phase == Phase::Waiting) {
         canJump = true;

@@ -67,18 +67,33 @@ void TrajectoryScript::SetAnimTrigger(const char* name) {
 }
 
 void TrajectoryScript::Update() {
+    // Each press and release of the frame in the order they came, each where it happened, so that a tap
+    // pressed and released between two frames aims there and shoots; with none, the pointer as it is.
+    const std::vector<eng::PointerButtonEvent> events = eng::Input::fieldPointerEvents();
+    if (events.empty()) {
+        eng::Vec3 at = eng::Input::mousePosition();
+        StepPointer({{at.x, at.y}, false, eng::Input::GetMouseButton(0), false, false});
+    }
+    for (const eng::PointerButtonEvent& e : events)
+        StepPointer({e.position, e.down, e.down, !e.down && !e.cancelled, e.cancelled});
+    SetAnimTrigger(canStartShootAnim ? "CanShoot" : "CanShootOver");
+}
+
+void TrajectoryScript::StepPointer(const PointerNow& pointer) {
     PlayState& play = PlayState::Of(world());
     MarbleState& marbleState = play.marbleState;
     if (eng::Camera* camera = eng::Camera::main())
-        mousePos = camera->ScreenToWorldPoint(eng::Input::mousePosition()).xy();
+        mousePos = camera->ScreenToWorldPoint({pointer.screen.x, pointer.screen.y, 0}).xy();
     bool inRegion = InAimRegion(mousePos);
 
     if (inRegion && marbleState == MarbleState::idle && !play.canHammer && play.movesNum > 0 &&
-        eng::Input::GetMouseButtonDown(0)) {
+        pointer.pressed) {
         CancelPanelAction();
         Show(powerShowUp, false);
         Show(ballWheel, true);
         marbleState = MarbleState::aim;
+        volleyAsked_ = true;
+        chargedColour_ = -1;  // until the level controller makes this aim's volley
     }
 
     switch (marbleState) {
@@ -97,10 +112,10 @@ void TrajectoryScript::Update() {
             SetAnimTrigger("BallSwapStart");
             break;
         case MarbleState::aim:
-            if (inRegion) {
-                if (eng::Input::GetMouseButtonDown(0) || eng::Input::GetMouseButton(0)) {
+            if (inRegion && !pointer.cancelled) {
+                if (pointer.pressed || pointer.held) {
                     AimStep();
-                } else if (eng::Input::GetMouseButtonUp(0)) {
+                } else if (pointer.released) {
                     DestroyTrajectory();
                     marbleState = MarbleState::shoot;
                 }
@@ -111,11 +126,7 @@ void TrajectoryScript::Update() {
                     canDisablePowerUps = false;
                 }
             } else {
-                DestroyTrajectory();
-                Show(powerShowUp, false);
-                Show(ballWheel, true);
-                marbleState = MarbleState::idle;
-                RestoreLoadedPowerUp();
+                AbandonAim();
             }
             break;
         case MarbleState::shoot:
@@ -125,8 +136,26 @@ void TrajectoryScript::Update() {
         case MarbleState::UiMode:
             break;
     }
+}
 
-    SetAnimTrigger(canStartShootAnim ? "CanShoot" : "CanShootOver");
+void TrajectoryScript::AbandonAim() {
+    PlayState& play = PlayState::Of(world());
+    DestroyTrajectory();
+    Show(powerShowUp, false);
+    Show(ballWheel, true);
+    play.marbleState = MarbleState::idle;
+    volleyAsked_ = false;
+    // A shot that never left costs nothing: its unit goes back and its hidden volley away.
+    if (std::int32_t* ammunition = play.Ammunition(chargedColour_)) {
+        *ammunition += 1;
+        DestroyMarbles();
+    }
+    chargedColour_ = -1;
+    RestoreLoadedPowerUp();
+}
+
+bool TrajectoryScript::TakeVolleyRequest() {
+    return std::exchange(volleyAsked_, false);
 }
 
 void TrajectoryScript::AimStep() {
@@ -187,6 +216,7 @@ void TrajectoryScript::CancelPanelAction() {
 void TrajectoryScript::Shoot() {
     const bool xRay = std::exchange(isXRay, false);
     if (!VolleyExists()) {
+        chargedColour_ = -1;
         // The x-ray saw no shot leave: it is not spent, and the helmet comes off.
         if (GameManager* gm = gameManager.get(); xRay && gm != nullptr) RefundPowerUp(PowerUp::xRay, *gm);
         Show(normalHelmet, true);
@@ -196,6 +226,7 @@ void TrajectoryScript::Shoot() {
     }
     PlayState& play = PlayState::Of(world());
     loadedMarble_ = 0;
+    chargedColour_ = -1;
     PlayCue(world(), "Shoot");
     play.canStartSearching = true;
     play.currentMarbleHitCount = play.projectedMarbleCount;
@@ -237,6 +268,7 @@ void TrajectoryScript::GrenadeSelectionButton(std::int32_t colorGrenadeID) {
     PlayState& play = PlayState::Of(world());
     if (std::int32_t* ammunition = play.Ammunition(colorGrenadeID)) {
         *ammunition -= 1;
+        chargedColour_ = colorGrenadeID;
         if (*ammunition < 0) {
             eng::Debug::Log(std::string(kBrickColours[std::size_t(colorGrenadeID)].outOfAmmunitionLog));
             return;

@@ -137,7 +137,20 @@ class TrajectoryScript : public eng::Behaviour {
                    eng::Operation{"CanecelButton", &TrajectoryScript::CanecelButton},
                    eng::Operation{"PowerUpPanelAction", &TrajectoryScript::PowerUpPanelAction}};
 
+    // The level controller's question, once a frame: did aiming start since it last asked? It then
+    // makes the volley (GameManager), even when the same tap has already released it to shoot.
+    bool TakeVolleyRequest();
+
   private:
+    // The pointer as one step of the shot sees it: one press or release of the frame, or how it is.
+    struct PointerNow {
+        eng::Vec2 screen;
+        bool pressed, held, released, cancelled;
+    };
+    void StepPointer(const PointerNow& pointer);
+    // The aim ends without a shot (the pointer left the aim region, or the press was lost with the
+    // window's focus): the preview goes and the unit of ammunition paid at the press comes back.
+    void AbandonAim();
     void AimStep();
     void Shoot();
     // Marbles per volley: the projected count, within the volley array.
@@ -147,7 +160,9 @@ class TrajectoryScript : public eng::Behaviour {
     void SetAnimTrigger(const char* name);
     // A rainbow or bomb volley made at a press whose aim was abandoned is loaded again.
     void RestoreLoadedPowerUp();
-    std::int32_t loadedMarble_ = 0;  // the power-up marble index of the volley made at the press, or 0
+    std::int32_t loadedMarble_ = 0;    // the power-up marble index of the volley made at the press, or 0
+    std::int32_t chargedColour_ = -1;  // the colour whose unit the aim now held has paid, or -1
+    bool volleyAsked_ = false;
 };
 
 }  // namespace ps

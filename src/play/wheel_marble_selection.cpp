@@ -14,10 +14,10 @@
 namespace ps {
 namespace {
 
-bool PointerOver(std::uint32_t mask, const eng::GameObject* only) {
+bool PointerOver(eng::Vec2 screen, std::uint32_t mask, const eng::GameObject* only) {
     eng::Camera* camera = eng::Camera::main();
     if (camera == nullptr) return false;
-    eng::Vec2 at = camera->ScreenToWorldPoint(eng::Input::mousePosition()).xy();
+    eng::Vec2 at = camera->ScreenToWorldPoint({screen.x, screen.y, 0}).xy();
     // A ray of zero direction and unlimited length: the shape under the point.
     eng::RaycastHit2D hit = eng::Physics2D::Raycast(at, eng::Vec2{0, 0}, INFINITY, int(mask));
     if (!hit || hit.collider == nullptr) return false;
@@ -43,7 +43,6 @@ eng::Quat WheelMarbleSelection::Lerp(eng::Quat a, eng::Quat b, float t) {
 
 void WheelMarbleSelection::Start() {
     canTouchAgain = true;
-    pressTurnedWheel = false;
     startingRotation = transform().rotation();
     finalRotation = eng::Quat::identity();
     rotateAmount = 0;
@@ -56,35 +55,47 @@ void WheelMarbleSelection::OnPress() {
 
 void WheelMarbleSelection::Update() {
     PlayState& play = PlayState::Of(world());
-    if (eng::Input::GetMouseButtonDown(0) &&
-        PointerOver(std::uint32_t(1) << gameObject()->layer, gameObject()))
-        OnPress();
+    // Every press and release of the frame in order: a tap between two frames turns the wheel too.
+    for (const eng::PointerButtonEvent& e : eng::Input::fieldPointerEvents()) {
+        if (e.down && PointerOver(e.position, std::uint32_t(1) << gameObject()->layer, gameObject())) {
+            OnPress();
+            if (play.marbleState == MarbleState::choose && PointerOver(e.position, layer, nullptr))
+                Turn(TurnFor(e.position));
+        } else if (!e.down && play.marbleState == MarbleState::choose) {
+            play.marbleState = MarbleState::idle;
+        }
+    }
 
     if (playerGraphicsTransform) {
         eng::Vec3 p = transform().position();
         transform().SetPosition({p.x, playerGraphicsTransform->transform().position().y, p.z});
     }
 
-    if (!eng::Input::GetMouseButton(0)) pressTurnedWheel = false;
-    if (play.marbleState == MarbleState::choose && eng::Input::GetMouseButton(0) && canTouchAgain &&
-        !pressTurnedWheel && PointerOver(layer, nullptr)) {
-        canTouchAgain = false;
-        pressTurnedWheel = true;
-        PlayCue(world(), "Color Select");
-        rotateAmount += 90;
-        play.colorMarbleNum = (play.colorMarbleNum + 1) % kBrickColourCount;
-        finalRotation = eng::Quat::AngleAxis(rotateAmount, {0, 0, 1}) * startingRotation;
-        eng::Debug::Log("Something Hit");
-    }
-
-    if (eng::Input::GetMouseButtonUp(0) && play.marbleState == MarbleState::choose)
-        play.marbleState = MarbleState::idle;
-
     eng::Quat current = transform().rotation();
     if (!SameRotation(current, finalRotation))
         transform().SetRotation(Lerp(current, finalRotation, eng::Time::deltaTime() * speed));
     else if (!canTouchAgain)
         canTouchAgain = true;
+}
+
+int WheelMarbleSelection::TurnFor(eng::Vec2 screen) const {
+    eng::Camera* camera = eng::Camera::main();
+    if (camera == nullptr) return 1;
+    float x = camera->ScreenToWorldPoint({screen.x, screen.y, 0}).x - transform().position().x;
+    // The left part of the wheel turns it back, the rest (its middle too) on.
+    return x < -backTurnReach ? -1 : 1;
+}
+
+void WheelMarbleSelection::Turn(int steps) {
+    // A press while the wheel still turns is a step of its own: it turns on from where it is heading.
+    PlayState& play = PlayState::Of(world());
+    canTouchAgain = false;
+    PlayCue(world(), "Color Select");
+    rotateAmount += 90.f * float(steps);
+    play.colorMarbleNum =
+        ((play.colorMarbleNum + steps) % kBrickColourCount + kBrickColourCount) % kBrickColourCount;
+    finalRotation = eng::Quat::AngleAxis(rotateAmount, {0, 0, 1}) * startingRotation;
+    eng::Debug::Log("Something Hit");
 }
 
 }  // namespace ps

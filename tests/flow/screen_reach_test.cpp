@@ -157,10 +157,13 @@ class ScreenReach : public FlowTest {
     // finds, one line each.
     std::string FaultsOnEveryScreen(const Check& check) {
         Store({});
-        LoadScene(kMenuScene);
-        EXPECT_TRUE(StepUntil([&] { return Banner() != nullptr; }, 60)) << "the menu shows its banner";
         std::vector<std::string> faults;
         int states = 0;
+        LoadScene(kSplashScene);  // the game's first screen, before any banner
+        Step(30);
+        CheckEveryPanel("splash", check, faults, states);
+        LoadScene(kMenuScene);
+        EXPECT_TRUE(StepUntil([&] { return Banner() != nullptr; }, 60)) << "the menu shows its banner";
         CheckEveryPanel("menu", check, faults, states);
         const std::pair<int, const char*> screens[] = {{kRelicCollectionScene, "relics"},
                                                        {kStoreScene, "store"},
@@ -289,7 +292,7 @@ TEST_F(ScreenReach, EveryLabelOfEveryScreenAndPanelFitsItsBoxInTheRealFont) {
 }
 
 // The back key, one press a step: a panel open over a screen closes first, then the screen goes back to
-// the menu; in a level it pauses and a second press resumes.
+// the menu; in a level it pauses and a second press resumes, and on a panel that ends the level it leaves.
 TEST_F(ScreenReach, TheBackKeyLeavesEveryScreenAndTogglesThePausePanel) {
     auto back = [&] {
         eng::Input::SetKey(eng::KeyCode::Escape, true);
@@ -333,6 +336,20 @@ TEST_F(ScreenReach, TheBackKeyLeavesEveryScreenAndTogglesThePausePanel) {
     StepSeconds(0.5f);
     EXPECT_FALSE(Shown("Canvas/PausePanel"));
     EXPECT_EQ(eng::Time::timeScale(), 1.f);
+
+    // On a panel that ends the level the back key is that panel's way to the menu, not a pause under it.
+    for (const char* ending : {"Canvas/NextLevelPanel", "Canvas/LoosingGamePanel", "Canvas/GameOverPanel"}) {
+        SCOPED_TRACE(ending);
+        OpenLevel(1);
+        ASSERT_TRUE(ReachScene(kLevelScene));
+        Tap("Canvas/StartPanel/StartButton");
+        Step(10);
+        Find(ending)->SetActive(true);
+        Step(30);
+        back();
+        EXPECT_FALSE(Shown("Canvas/PausePanel"));
+        EXPECT_TRUE(ReachScene(kMenuScene, 120));
+    }
 }
 
 }  // namespace

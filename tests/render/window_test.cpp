@@ -4,9 +4,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "platform/core/input.h"
 #include "platform/core/log.h"
@@ -15,6 +19,7 @@
 #include "platform/render/video.h"
 #include "platform/render/window_placement.h"
 #include "support/sdl_events.h"
+#include "x_server.h"
 
 namespace rendertest {
 namespace {
@@ -207,6 +212,48 @@ TEST_F(WindowTest, ACorruptedFileOpensAtTheDefaultSizeWithALineNamingIt) {
         EXPECT_EQ(Saved().width, 405) << "the default size, saved over the bad file";
         EXPECT_EQ(Saved().height, 720);
     }
+}
+
+// Under a bare X server (ctest runs this under xvfb-run, which starts no window manager), F11 has nobody to
+// ask: the window covers its display by itself and comes back, and the picture is drawn for the size the
+// window really has each way, not for the size SDL asked for.
+TEST_F(WindowTest, F11WithNoWindowManagerFillsTheDisplayAndDrawsForTheRealSize) {
+    Open();
+    if (std::string(SDL_GetCurrentVideoDriver()) != "x11")
+        GTEST_SKIP() << "needs an X server with no window manager";
+    SDL_Rect display;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    // The X server answers in its own time: pump until the window has the size, or give up.
+    auto settlesAt = [&](XWindowSize want) {
+        for (int i = 0; i < 200; ++i) {
+            Pump();
+            if (TopLevelWindowSize("PentaShot") == want) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    auto drawnFor = [&](XWindowSize size) {
+        eng::Letterbox want = eng::Letterbox::Fit(kLogicalW, kLogicalH, size.width, size.height);
+        eng::Letterbox box = video->letterbox();
+        EXPECT_NEAR(box.scale, want.scale, 1e-4f);
+        EXPECT_NEAR(box.offset.x, want.offset.x, 0.5f);
+        EXPECT_NEAR(box.offset.y, want.offset.y, 0.5f);
+    };
+    const XWindowSize windowed{405, 720};
+    ASSERT_TRUE(settlesAt(windowed));
+
+    PushKey(SDLK_F11);
+    ASSERT_TRUE(settlesAt({display.w, display.h})) << "the window covers the display";
+    EXPECT_TRUE(video->fullscreen());
+    drawnFor({display.w, display.h});
+
+    PushKey(SDLK_F11);
+    ASSERT_TRUE(settlesAt(windowed)) << "and comes back to the size it had";
+    EXPECT_FALSE(video->fullscreen());
+    drawnFor(windowed);
+    video.reset();
+    EXPECT_EQ(Saved().width, 405) << "the size remembered is the window's, not the display's";
+    EXPECT_FALSE(Saved().fullscreen);
 }
 
 struct ClampCase {

@@ -9,6 +9,7 @@ using eng::Vec2;
 using eng::ui::RectTransform;
 using eng::ui::ScrollRect;
 using eng::ui::Slider;
+using Lines = std::vector<std::string>;
 
 // --- sliders
 
@@ -57,6 +58,14 @@ TEST_F(SliderTest, PressAndDragSetTheValueFromThePointer) {
     auto* fill = slider->fillRect.get();
     EXPECT_FLOAT_EQ(fill->anchorMax.x, 1);
     EXPECT_NEAR(slider->handleRect->screenRect().center().x, 300, 1e-3f);
+}
+
+TEST_F(SliderTest, APressAndADragWithinOneFrameSetTheValueWhereThePointerLetGo) {
+    TapBetweenFrames({150, 500}, {150, 500});
+    EXPECT_FLOAT_EQ(slider->value(), 2.5f) << "a tap sets the value where it pressed";
+    TapBetweenFrames({150, 500}, {250, 500});
+    EXPECT_FLOAT_EQ(slider->value(), 7.5f) << "a quick drag, where it let go";
+    EXPECT_EQ(seen, (std::vector<float>{2.5f, 7.5f})) << "the press back at 2.5 changed nothing";
 }
 
 TEST_F(SliderTest, WholeNumbersRoundAndUnchangedValuesDoNotNotify) {
@@ -148,6 +157,14 @@ TEST_F(ScrollTest, NormalizedPositionMovesTheContentBetweenItsEnds) {
     scroll->SetVerticalNormalizedPosition(0.5f);
     EXPECT_NEAR(content->anchoredPosition().y, 350, 1e-3f);
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.5f, 1e-5f);
+}
+
+TEST_F(ScrollTest, WithinOneFrameATapClicksItsRowAndAFlickDoesNot) {
+    TapBetweenFrames({200, 350}, {200, 350});
+    EXPECT_EQ(Journal::lines(), (Lines{"Row0.click"}));
+    Journal::Clear();
+    TapBetweenFrames({200, 350}, {200, 450});
+    EXPECT_TRUE(Journal::lines().empty()) << "a flick is a drag, not a click";
 }
 
 TEST_F(ScrollTest, DraggingAButtonScrollsInsteadOfClicking) {

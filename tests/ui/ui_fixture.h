@@ -115,6 +115,16 @@ class UiTest : public ::testing::Test {
         PressAt(p);
         ReleaseAt(p);
     }
+    // Pressed, moved and let go between two frames, as a quick hand or a script does; then the next frame.
+    void TapBetweenFrames(eng::Vec2 press, eng::Vec2 release) {
+        eng::Input::BeginFrame();
+        eng::Input::SetPointer(press);
+        eng::Input::SetPointerDown(true);
+        eng::Input::SetPointer(release);
+        eng::Input::SetPointerDown(false);
+        world->Step(1.f / 60);
+        Frame();
+    }
 
     eng::ComponentRegistry registry;
     std::unique_ptr<eng::Content> content;

@@ -123,6 +123,7 @@ void Engine::StepBy(float dt) {
     Input::Of(*world_).BeginFrame();
     ApplyScript();
     world_->Step(dt);
+    Input::Of(*world_).EndFrame();
 }
 
 void Engine::StepFrames(long long frames) {

@@ -1,5 +1,7 @@
 #include "platform/core/input.h"
 
+#include <utility>
+
 #include "platform/core/world.h"
 
 namespace eng {
@@ -16,8 +18,14 @@ bool InputState::FieldPressed() const {
 }
 bool InputState::FieldReleased() const {
     for (std::size_t i = 0; i < events_.size(); ++i)
-        if (!events_[i].down && !PressTaken(i)) return true;
+        if (!events_[i].down && !events_[i].cancelled && !PressTaken(i)) return true;
     return false;
+}
+std::vector<PointerButtonEvent> InputState::fieldPointerEvents() const {
+    std::vector<PointerButtonEvent> out;
+    for (std::size_t i = 0; i < events_.size(); ++i)
+        if (events_[i].down ? !events_[i].taken : !PressTaken(i)) out.push_back(events_[i]);
+    return out;
 }
 
 void InputState::BeginFrame() {
@@ -32,8 +40,15 @@ void InputState::BeginFrame() {
     focusLost_ = false;
     for (auto& k : keys_)
         k.NewFrame();
+    frameOpen_ = true;
+    for (const InputEvent& e : std::exchange(pending_, {}))
+        Apply(e);
 }
 void InputState::Apply(const InputEvent& event) {
+    if (!frameOpen_) {
+        pending_.push_back(event);
+        return;
+    }
     frameEvents_.push_back(event);
     switch (event.kind) {
         case InputEvent::Kind::PointerMove:
@@ -55,15 +70,36 @@ void InputState::Apply(const InputEvent& event) {
             scroll_ += event.position;
             break;
         case InputEvent::Kind::Focus:
-            if (focused_ && !event.focused) focusLost_ = true;
+            if (focused_ && !event.focused) {
+                focusLost_ = true;
+                // Whatever is let go while the window is away is never heard of.
+                if (primary_.held) CancelPress();
+                for (auto& k : keys_)
+                    k.Set(false);
+            }
             focused_ = event.focused;
             break;
     }
 }
 void InputState::PointerButton(bool down, Vec2 at) {
     pointer_ = at;
+    if (down && primary_.held) CancelPress();
     if (down != primary_.held) events_.push_back({down, pointer_});
     primary_.Set(down);
+}
+void InputState::SetPointerDown(bool down) {
+    bool held = primary_.held;
+    Vec2 at = pointer_;
+    for (const InputEvent& e : pending_) {
+        if (e.kind == InputEvent::Kind::PointerDown) held = true;
+        if (e.kind == InputEvent::Kind::PointerUp) held = false;
+        if (e.kind <= InputEvent::Kind::PointerUp) at = e.position;
+    }
+    if (down != held) Apply(down ? InputEvent::PointerDown(at) : InputEvent::PointerUp(at));
+}
+void InputState::CancelPress() {
+    events_.push_back({false, pointer_, false, true});
+    primary_.Set(false);
 }
 void InputState::ConsumePointer() {
     for (std::size_t i = events_.size(); i-- > 0;)

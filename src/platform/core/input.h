@@ -18,6 +18,9 @@ struct PointerButtonEvent {
     bool down;
     Vec2 position;
     bool taken = false;  // a press the user interface took
+    // A release that never came: the window lost the focus under the press, or a new press arrived while
+    // the old one was still held (its release went elsewhere). It ends the press without a click or a shot.
+    bool cancelled = false;
 };
 
 class World;
@@ -74,17 +77,19 @@ class InputState {
     bool windowFocusLost() const { return focusLost_; }
 
     void BeginFrame();
-    // The one way in: every event of the frame, in the order it came. A press while the pointer is held
-    // (or a release while it is up) only moves the pointer.
+    // What arrives after this (a test's or a tool's input between two frames) waits for the next frame's
+    // BeginFrame, so that no press of it is cleared before a frame has seen it.
+    void EndFrame() { frameOpen_ = false; }
+    // The one way in: every event of the frame, in the order it came. A release while the pointer is up
+    // only moves the pointer; a press while it is held first cancels the press held (see
+    // PointerButtonEvent::cancelled), as does a loss of focus, which also lets go of every key.
     void Apply(const InputEvent& event);
     // The events applied since the frame began, as they came (a recorder reads them once a frame).
     const std::vector<InputEvent>& frameEvents() const { return frameEvents_; }
     // Shorthands for Apply.
     void SetPointer(Vec2 screenPosition) { Apply(InputEvent::PointerMove(screenPosition)); }
-    void SetPointerDown(bool down) {
-        if (down != primary_.held)
-            Apply(down ? InputEvent::PointerDown(pointer_) : InputEvent::PointerUp(pointer_));
-    }
+    // Sets the button as it is: no event when it already is so (counting what waits for the next frame).
+    void SetPointerDown(bool down);
     void SetKey(KeyCode k, bool down) { Apply(InputEvent::Key(k, down)); }
     void AddText(std::string_view text) { Apply(InputEvent::Typed(text)); }
     void AddScroll(Vec2 notches) { Apply(InputEvent::Scrolled(notches)); }
@@ -98,6 +103,9 @@ class InputState {
     bool rawPointerHeld() const { return primary_.held; }
     bool rawPointerReleased() const { return primary_.released; }
     const std::vector<PointerButtonEvent>& pointerEvents() const { return events_; }
+    // This frame's presses the user interface did not take and their releases (cancelled ones too), in
+    // order: what the play field acts on, one at a time, however many came between two frames.
+    std::vector<PointerButtonEvent> fieldPointerEvents() const;
 
   private:
     struct ButtonState {
@@ -115,6 +123,7 @@ class InputState {
     bool FieldReleased() const;
 
     void PointerButton(bool down, Vec2 at);
+    void CancelPress();
 
     Vec2 pointer_{};
     ButtonState primary_;
@@ -127,6 +136,8 @@ class InputState {
     bool scrollTaken_ = false;
     bool focused_ = true;  // outlives frames: only the window's focus events change it
     bool focusLost_ = false;
+    bool frameOpen_ = true;
+    std::vector<InputEvent> pending_;  // arrived between two frames
 };
 
 // The input of the world running on this thread (World::current()), for components; platform code
@@ -177,6 +188,7 @@ class Input {
     static bool rawPointerReleased() { return Current().rawPointerReleased(); }
     // This frame's presses and releases in the order they came: a quick tap brings both in one frame.
     static const std::vector<PointerButtonEvent>& pointerEvents() { return Current().pointerEvents(); }
+    static std::vector<PointerButtonEvent> fieldPointerEvents() { return Current().fieldPointerEvents(); }
     // Forgets every press, key and focus change of the current world.
     static void Reset() { Current() = InputState{}; }
 

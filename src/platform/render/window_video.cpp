@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/render/sdl_events.h"
 #include "platform/render/sdl_painter.h"
 #include "platform/render/video.h"
+#include "platform/render/window_manager.h"
 #include "platform/render/window_placement.h"
 
 namespace eng {
@@ -90,11 +92,13 @@ class WindowVideo : public Video {
     const char* name() const override { return "window"; }
     bool hasWindow() const override { return true; }
     bool fullscreen() const override {
-        return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+        return coversDisplay_ ||
+               (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     void SetFullscreen(bool on) override {
         if (on == fullscreen()) return;
         if (on) RememberWindowed();
+        if (!WindowManagerPlaces(window_)) return CoverDisplay(on);
         if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
             Debug::LogWarning(std::string("Window: cannot change fullscreen: ") + SDL_GetError());
     }
@@ -123,9 +127,27 @@ class WindowVideo : public Video {
     Image Capture() const override { return painter_->Read(PixelRect::Viewport(letterbox())); }
 
   private:
+    // With no window manager to ask, the window itself is moved over its display and back: the X server
+    // then tells SDL the size it really has, and the picture fills it.
+    void CoverDisplay(bool on) {
+        if (on) {
+            SDL_Rect bounds;
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) {
+                Debug::LogWarning(std::string("Window: cannot change fullscreen: ") + SDL_GetError());
+                return;
+            }
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+            SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        } else {
+            SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        }
+        coversDisplay_ = on;
+    }
     // The size and place to come back to: what the window had when it was last a plain window.
     void RememberWindowed() {
         const Uint32 flags = SDL_GetWindowFlags(window_);
+        if (coversDisplay_) return;
         if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0) return;
         SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
         SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
@@ -139,6 +161,7 @@ class WindowVideo : public Video {
     SdlEventPump events_;
     std::filesystem::path placementFile_;
     WindowPlacement windowed_;
+    bool coversDisplay_ = false;  // fullscreen by our own hand, for want of a window manager
 };
 
 }  // namespace

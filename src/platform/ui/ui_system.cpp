@@ -213,7 +213,9 @@ void UiSystem::BeginFrame() {
             if (pressing_) Release(e.position);
             Press(e.position, i);
         } else if (pressing_) {
-            Release(e.position);
+            // Where the pointer went before letting go, even within the frame: a quick drag ends there.
+            if (taken_ && !e.cancelled) Move(e.position);
+            Release(e.position, e.cancelled);
         }
     }
     if (pressing_ && !Input::rawPointerHeld() && events.empty()) {
@@ -298,10 +300,10 @@ void UiSystem::Move(Vec2 position) {
         Execute(data_.pointerDrag.get(), PointerCallback::Drag, data_);
 }
 
-void UiSystem::Release(Vec2 position) {
+void UiSystem::Release(Vec2 position, bool cancelled) {
     pressing_ = false;
     if (debugArmed_) {
-        if (debugArmed_->rect.Contains(position)) debugClicked_ = debugArmed_;
+        if (!cancelled && debugArmed_->rect.Contains(position)) debugClicked_ = debugArmed_;
         debugArmed_.reset();
         taken_ = false;
         return;
@@ -313,10 +315,12 @@ void UiSystem::Release(Vec2 position) {
     data_.currentRaycast = Raycast(position);
     if (GameObject* p = data_.pointerPress.get()) Execute(p, PointerCallback::Up, data_);
     GameObject* clickHandler = FindHandler(data_.currentRaycast.get(), PointerCallback::Click);
-    if (data_.eligibleForClick && clickHandler != nullptr && data_.pointerPress.get() == clickHandler)
+    if (!cancelled && data_.eligibleForClick && clickHandler != nullptr &&
+        data_.pointerPress.get() == clickHandler)
         Execute(clickHandler, PointerCallback::Click, data_);
     if (data_.dragging) {
-        if (GameObject* drop = FindHandler(data_.currentRaycast.get(), PointerCallback::Drop))
+        if (GameObject* drop = FindHandler(data_.currentRaycast.get(), PointerCallback::Drop);
+            drop != nullptr && !cancelled)
             Execute(drop, PointerCallback::Drop, data_);
         if (GameObject* d = data_.pointerDrag.get()) Execute(d, PointerCallback::EndDrag, data_);
     }
