@@ -8,8 +8,8 @@
 #include <set>
 #include <thread>
 
-#include "server/common/crypto.h"
 #include "claim_support.h"
+#include "server/common/crypto.h"
 #include "server/db/database.h"
 #include "server/game/service.h"
 #include "server/game/storage/migrations.h"
@@ -103,7 +103,7 @@ TEST_F(ApiTest, AFirstLoginWithTheClientsOwnSecretCanBeAskedAgain) {
         EXPECT_FALSE(r.Json().contains("session"));
     }
     auto stored = Db()->Query("SELECT secret_hash FROM accounts WHERE device IN (?, ?, ?)",
-                                        {"phone-own", "phone-short", "phone-number"});
+                              {"phone-own", "phone-short", "phone-number"});
     ASSERT_EQ(stored.size(), 1u) << "a refused first login creates nothing";
     EXPECT_EQ(stored[0].Text(0), server::Sha256Hex(secret)) << "kept as a digest, never in the clear";
 }
