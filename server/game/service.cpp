@@ -139,9 +139,12 @@ HttpReply GameService::Login(const std::string& body, const std::string& remote)
         if (ownSecret && (secret.size() < 32 || !IsDeviceLabel(secret)))
             return Refusal(400, "bad_request", "a secret is 32 to 128 printable characters");
         // Free accounts are the cheap part of an attack on the daily limits: one address makes only so many.
-        if (!accountCreation_.Allow(remote))
-            return Refusal(429, "too_many_accounts",
-                           "this address has created too many accounts; try again later");
+        if (!accountCreation_.Allow(remote)) {
+            HttpReply later = Refusal(429, "too_many_accounts",
+                                      "this address has created too many accounts; try again later");
+            later.retryAfterSeconds = accountCreation_.RetryAfterSeconds();
+            return later;
+        }
         if (!ownSecret) secret = RandomHex(32);
         try {
             InTransaction(*db_, [&] {
@@ -567,7 +570,10 @@ std::optional<HttpReply> GameService::Leaderboard(const RankRead& read, bool wai
         return HttpReply{200, LeaderboardJson(read(), kStatistic, nameOf)};
     } catch (const std::exception& e) {
         MarkIndexStale("does not answer", e);
-        return Refusal(503, "leaderboard_unavailable", "the leaderboard is unavailable for a moment");
+        HttpReply unavailable =
+            Refusal(503, "leaderboard_unavailable", "the leaderboard is unavailable for a moment");
+        unavailable.retryAfterSeconds = 1;  // the upkeep reconnects and rebuilds the index within seconds
+        return unavailable;
     }
 }
 

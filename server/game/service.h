@@ -39,6 +39,8 @@ struct HttpReply {
     int status = 200;
     std::string body;
     std::string contentType = "application/json";
+    // Sent as Retry-After when above 0: how long a refused caller (429, 503) should wait before asking again.
+    int retryAfterSeconds = 0;
 };
 
 inline constexpr const char* kStatistic = "PlayerScore";

@@ -174,8 +174,12 @@ TEST(RateLimitTest, AddressesAndAccountsAreHeldToTheirRate) {
     ServerProcess server({"--data-dir", dir.path().string(), "--address-rate", "5", "--address-burst", "8"});
     ApiClient api(server.port());
     std::vector<int> statuses;
-    for (int i = 0; i < 12; ++i)
-        statuses.push_back(api.Get("/v1/health").status);
+    for (int i = 0; i < 12; ++i) {
+        Response r = api.Get("/v1/health");
+        statuses.push_back(r.status);
+        // A refusal says when to ask again (a token every 0.2 s: one second, rounded up); an answer does not.
+        EXPECT_EQ(r.retryAfter, r.status == 429 ? "1" : "") << i;
+    }
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 200), 8);
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 429), 4);
     std::this_thread::sleep_for(std::chrono::milliseconds(450));  // two tokens back
@@ -189,6 +193,9 @@ TEST(RateLimitTest, AddressesAndAccountsAreHeldToTheirRate) {
     EXPECT_TRUE(accounts.Allow("8", t));  // another account's bucket
     EXPECT_TRUE(accounts.Allow("7", t + std::chrono::milliseconds(500)));
     EXPECT_FALSE(accounts.Allow("7", t + std::chrono::milliseconds(500)));
+    EXPECT_EQ(accounts.RetryAfterSeconds(), 1);
+    EXPECT_EQ(server::RateLimiter(5.0 / 3600, 5).RetryAfterSeconds(), 720);  // five an hour
+    EXPECT_EQ(server::RateLimiter(0, 1).RetryAfterSeconds(), 0);             // no limit
 }
 
 }  // namespace

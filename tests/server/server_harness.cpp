@@ -175,7 +175,7 @@ ApiClient::~ApiClient() = default;
 namespace {
 Response From(const httplib::Result& result) {
     if (!result) return {};
-    return {result->status, result->body};
+    return {result->status, result->body, result->get_header_value("Retry-After")};
 }
 httplib::Headers Headers(const std::string& token, const std::string& key) {
     httplib::Headers headers;

@@ -97,6 +97,7 @@ class ServerProcess {
 struct Response {
     int status = 0;  // 0: no answer
     std::string body;
+    std::string retryAfter;  // the Retry-After header, if any
     json Json() const { return json::parse(body, nullptr, false); }
 };
 

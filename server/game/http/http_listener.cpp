@@ -236,6 +236,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
         auto response =
             std::make_shared<http::response<http::string_body>>(static_cast<http::status>(reply.status), 11);
         response->set(http::field::content_type, reply.contentType);
+        if (reply.retryAfterSeconds > 0)
+            response->set(http::field::retry_after, std::to_string(reply.retryAfterSeconds));
         response->keep_alive(keepAlive_ && !owner_.stopping);
         response->body() = std::move(reply.body);
         response->prepare_payload();

@@ -130,8 +130,12 @@ void HttpServer::AddPattern(const std::string& method, const std::string& patter
 }
 
 HttpReply HttpServer::Handle(const HttpRequest& request) {
-    if (!addressLimit_.Allow(request.remote))
-        return Refusal(429, "rate_limited", "too many requests from this address; try again in a moment");
+    if (!addressLimit_.Allow(request.remote)) {
+        HttpReply busy =
+            Refusal(429, "rate_limited", "too many requests from this address; try again in a moment");
+        busy.retryAfterSeconds = addressLimit_.RetryAfterSeconds();
+        return busy;
+    }
     bool pathKnown = false;
     for (const auto& route : routes_) {
         std::smatch match;
@@ -192,9 +196,12 @@ void HttpServer::Routes() {
         return [this, handler](const HttpRequest& req) {
             auto account = service_.Authenticate(BearerToken(req));
             if (!account) return Refusal(401, "session_required", "log in first");
-            if (!accountLimit_.Allow(std::to_string(*account)))
-                return Refusal(429, "rate_limited",
-                               "too many requests for this account; try again in a moment");
+            if (!accountLimit_.Allow(std::to_string(*account))) {
+                HttpReply busy =
+                    Refusal(429, "rate_limited", "too many requests for this account; try again in a moment");
+                busy.retryAfterSeconds = accountLimit_.RetryAfterSeconds();
+                return busy;
+            }
             return handler(*account, req);
         };
     };

@@ -1,11 +1,17 @@
 #include "server/game/http/rate_limiter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace server {
 
 RateLimiter::RateLimiter(double perSecond, double burst)
     : perSecond_(perSecond), burst_(std::max(1.0, burst)) {}
+
+int RateLimiter::RetryAfterSeconds() const {
+    if (perSecond_ <= 0) return 0;
+    return static_cast<int>(std::clamp(std::ceil(1.0 / perSecond_), 1.0, 86400.0));
+}
 
 bool RateLimiter::Allow(const std::string& key) {
     return Allow(key, std::chrono::steady_clock::now());

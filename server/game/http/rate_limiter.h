@@ -16,6 +16,8 @@ class RateLimiter {
     // Takes one token of `key`'s bucket; false when it is empty.
     bool Allow(const std::string& key);
     bool Allow(const std::string& key, std::chrono::steady_clock::time_point now);
+    // Whole seconds until an empty bucket holds a token again: a refusal's Retry-After.
+    int RetryAfterSeconds() const;
 
   private:
     struct Bucket {
