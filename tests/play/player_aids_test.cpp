@@ -70,6 +70,36 @@ TEST_F(PlayerAids, TheWheelShowsTheVolleysLeftOfEachColourUnlessTheSettingHidesT
     EXPECT_FALSE(Label(0).gameObject()->activeInHierarchy());
 }
 
+// A spent selected colour says so before a shot, whatever the figures' setting; a colour with volleys
+// left says nothing.
+TEST_F(PlayerAids, ASpentSelectedColourSaysSoBeforeAShot) {
+    Open({BrickAt("RedSquare", {-2.5f, 4})});
+    eng::TextLabel& notice = *world().FindObjectOfType<AmmunitionDisplay>()->emptyNotice;
+    play().colorMarbleNum = 1;
+    play().blueClicked = 2;
+    Step();
+    EXPECT_FALSE(notice.gameObject()->activeInHierarchy());
+    play().blueClicked = 0;
+    eng::PlayerPrefs::SetInt(kShowAmmunitionKey, 0);
+    Step();
+    ASSERT_TRUE(notice.gameObject()->activeInHierarchy());
+    EXPECT_EQ(notice.text, "No blue marbles left: turn the wheel");
+    // With the wheel at the view's right edge the line reads leftwards from inside it, and the figures
+    // stand inside the edge too.
+    eng::Camera* camera = eng::Camera::main();
+    float right = camera->transform().position().x + camera->orthographicSize * camera->aspect();
+    eng::GameObject* wheel = world().FindObjectOfType<AmmunitionDisplay>()->wheel.get();
+    wheel->transform().SetPosition({right - 0.1f, wheel->transform().position().y, 0});
+    Step();
+    EXPECT_EQ(notice.alignment, eng::TextAlignment::MiddleRight);
+    EXPECT_LE(notice.transform().position().x, right);
+    EXPECT_LT(Label(0).transform().position().x, right - 0.2f);
+    play().colorMarbleNum = 0;
+    play().redClicked = 3;
+    Step();
+    EXPECT_FALSE(notice.gameObject()->activeInHierarchy());
+}
+
 TEST_F(PlayerAids, ColourBlindSymbolsAreDrawnOnBricksAndMarblesOfEachColour) {
     std::vector<ps::CubeInfo> wave;
     const char* tags[] = {"RedSquare", "BlueSquare", "YellowSquare", "GreenSquare"};
