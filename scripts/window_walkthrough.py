@@ -72,6 +72,17 @@ class Game:
             time.sleep(0.1)
         fail(step, "did not reach its screen; last report: " + json.dumps(self.read())[:600])
 
+    def frames_pass(self, since, frames, seconds=30):
+        """Waits for the game to run `frames` frames past the report `since`: game time, not wall time, so a
+        slow or busy machine gives a click as many frames to take effect as a fast one."""
+        end = time.time() + seconds
+        while time.time() < end:
+            r = self.read()
+            if r is not None and r["frame"] >= since["frame"] + frames:
+                return r
+            time.sleep(0.05)
+        return self.read()
+
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True)
 
@@ -119,11 +130,11 @@ def play_level(game):
         mine = [b for b in r["bricks"] if b["colour"] == colour and "aim" in b]
         if not mine or r["ammunition"][colour] <= 0:
             game.click_at(r["wheel"])
-            time.sleep(1.0)  # the wheel comes to rest
+            game.frames_pass(r, 60)  # the wheel comes to rest
             continue
         target = max(mine, key=lambda b: b["at"][1])  # the lowest on screen: nothing stands before it
         game.click_at(target["aim"])
-        time.sleep(1.0)
+        game.frames_pass(r, 60)
     fail("level 1", "not won within four minutes")
 
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "verify/autoplay_record.h"
 #include "verify/replay.h"
@@ -109,9 +110,15 @@ TEST_F(ReplayTest, ATamperedRecordIsRefused) {
                  if (IsPointer(e.event)) e.event.position.x += 12;
          },
          ""},
+        // A frame taken out with what happened in it. The frame of a shot's release, since a frame where
+        // the level only waits holds nothing to lose: there the shifted record is just another honest play.
         {"a frame removed",
          [](RunRecord& r) {
-             const std::uint32_t cut = r.events[r.events.size() / 3].frame;
+             std::vector<std::uint32_t> releases;
+             for (const RecordedEvent& e : r.events)
+                 if (e.event.kind == eng::InputEvent::Kind::PointerUp) releases.push_back(e.frame);
+             const std::uint32_t cut = releases.at(releases.size() / 2);
+             std::erase_if(r.events, [cut](const RecordedEvent& e) { return e.frame == cut; });
              for (RecordedEvent& e : r.events)
                  if (e.frame > cut) --e.frame;
              --r.frames;
