@@ -111,10 +111,8 @@ def scene(n):
 
 def play_level(game):
     """Shoots at the lowest brick of the selected colour (clicking where the game reports that a shot
-    at it starts), turning the wheel when it has none or no ammunition left, and hammering a brick that no
-    colour left can break, until the win panel shows."""
+    at it starts), turning the wheel when it has none or no ammunition left, until the win panel shows."""
     deadline = time.time() + 240
-    hammers = 1  # the new player's one hammer
     while time.time() < deadline:
         r = game.read()
         if r is None:
@@ -129,16 +127,6 @@ def play_level(game):
             time.sleep(0.2)
             continue
         colour = r["colour"]
-        hammer = "Canvas/BottomBar/PowerupPanel/HammerButton"
-        if hammers and hammer in r["controls"] and all(r["ammunition"][b["colour"]] <= 0 for b in r["bricks"]):
-            # The level's draw and a few missed shots can leave bricks of spent colours only, as a player
-            # finds too: then the hammer takes one, as a player would use it.
-            hammers -= 1
-            game.click_at(r["controls"][hammer])
-            r = game.frames_pass(r, 30)
-            game.click_at(max(r["bricks"], key=lambda b: b["at"][1])["at"])
-            game.frames_pass(r, 60)
-            continue
         mine = [b for b in r["bricks"] if b["colour"] == colour and "aim" in b]
         if not mine or r["ammunition"][colour] <= 0:
             game.click_at(r["wheel"])
