@@ -1,6 +1,10 @@
 // The game on the server's clock: a headless engine built as the game builds it, reading the time routes
 // of a pentashot-server started here on a free port whose clock runs years away from this machine's.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -124,7 +128,17 @@ TEST_F(ServerTimeTest, TheMenusHeartRefillStartsOnTheServersTimeOfDay) {
 }
 
 TEST_F(ServerTimeTest, WithoutTheServerThereIsNoTimeAndNoDay) {
-    const std::string url = ServerUrl();
+    // A port bound and never listened on refuses every connection, and stays this test's: a stopped
+    // server's port could be taken by another test's server running beside this one.
+    int closed = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(closed, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(closed, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(getsockname(closed, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
     server_.reset();
     UseServerTime(*engine_, ServerTimeAddresses(url));
     eng::World& world = engine_->world();
@@ -136,6 +150,7 @@ TEST_F(ServerTimeTest, WithoutTheServerThereIsNoTimeAndNoDay) {
     world.LoadScene(kDailyScene);
     StepUntil([] { return false; }, 300ms);
     EXPECT_EQ(eng::PlayerPrefs::GetInt(std::string(kDailyDateKey), 0), 0);
+    close(closed);
 }
 
 TEST_F(ServerTimeTest, TheGameGivenTheStartCommandsServerReadsItsClock) {
