@@ -24,6 +24,7 @@ struct VerifierConfig {
     long long maxRecordBytes = 64 * 1024;
     long long maxReplayMs = 5000;          // CPU time one replay may take
     long long maxFrames = 60LL * 60 * 30;  // frames one record may hold (half an hour)
+    long long frameSlackSeconds = 5;       // beyond the time between a run's issue and its claim
     long long clockOffsetSeconds = 0;
 };
 
