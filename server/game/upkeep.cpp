@@ -107,6 +107,7 @@ void GameService::Prune() {
     db_->Exec("DELETE FROM sessions WHERE expires_at <= ?", {now});
     db_->Exec("DELETE FROM idempotency WHERE created_at < ?", {now - config_.idempotencyTtlSeconds});
     db_->Exec("DELETE FROM runs WHERE expires_at <= ?", {now});
+    CreationQuota::Prune(*db_, NowMs());
 }
 
 std::string GameService::MetricsText() {

@@ -636,5 +636,39 @@ TEST_F(ApiTest, WithdrawalsThroughTwoServersOnOneDatabaseStayWithinTheLimit) {
     EXPECT_EQ(account["withdrawnToday"], 200);
 }
 
+// The allowance is the database's, so a second server adds none; it comes back with time, on either.
+TEST_F(ApiTest, AccountCreationPerAddressIsCountedAcrossServersOnOneDatabase) {
+    server_.reset();
+    config_.accountCreationPerHour = 2;
+    config_.accountCreationBurst = 3;
+    Start(config_);
+    InProcessServer second(config_);
+    ApiClient other(second.port());
+    int created = 0, refused = 0;
+    for (int i = 0; i < 8; ++i) {
+        Response r = (i % 2 ? other : *api_).Post("/v1/login", {{"device", "many-" + std::to_string(i)}});
+        created += r.status == 200;
+        if (r.status == 429) {
+            ++refused;
+            EXPECT_EQ(r.Json()["error"], "too_many_accounts");
+            EXPECT_EQ(r.retryAfter, "1800");
+        }
+    }
+    EXPECT_EQ(created, 3);
+    EXPECT_EQ(refused, 5);
+    EXPECT_EQ(Db()->Query("SELECT COUNT(*) FROM accounts").at(0).Int(0), 3);
+    // Half an hour later one more, whichever server is asked, and then none again.
+    second.service().clock().SetOffset(1800);
+    server_->service().clock().SetOffset(1800);
+    EXPECT_EQ(other.Post("/v1/login", {{"device", "later-0"}}).status, 200);
+    EXPECT_EQ(api_->Post("/v1/login", {{"device", "later-1"}}).status, 429);
+    // Pruning forgets only addresses whose allowance is whole again.
+    server_->service().Prune();
+    EXPECT_EQ(Db()->Query("SELECT COUNT(*) FROM creation_quota").at(0).Int(0), 1);
+    server_->service().clock().SetOffset(4 * 1800 + 5);
+    server_->service().Prune();
+    EXPECT_EQ(Db()->Query("SELECT COUNT(*) FROM creation_quota").at(0).Int(0), 0);
+}
+
 }  // namespace
 }  // namespace servertest

@@ -184,6 +184,14 @@ const std::vector<Migration>& Migrations() {
          },
          {},
          {}},
+        // Limits every server shares: the accounts each source address may still create (the time its
+        // allowance is whole again, in microseconds).
+        {8,
+         {
+             "CREATE TABLE creation_quota (address TEXT PRIMARY KEY, full_at_us BIGINT NOT NULL)",
+         },
+         {},
+         {}},
     };
     return list;
 }
