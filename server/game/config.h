@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "server/game/storage/shared_settings.h"
+
 #ifndef PENTASHOT_SOURCE_CONTENT_DIR
 #define PENTASHOT_SOURCE_CONTENT_DIR "content"
 #endif
@@ -21,7 +23,7 @@ struct ServerConfig {
     int threads = 64;  // at least the number of keep-alive clients expected at once
     long long maxBodyBytes = 16 * 1024;
     long long sessionTtlSeconds = 24 * 3600;
-    long long dailyGrantCap = 50;  // points one account can be granted per UTC day
+    long long dailyGrantCap = kDefaultDailyGrantCap;  // points one account can be granted per UTC day
     long long maxScore = 1000000000;
     int readTimeoutSeconds = 5;
     std::string accessLog = "-";                      // "-" standard output, "off", or a file

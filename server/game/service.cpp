@@ -60,6 +60,7 @@ GameService::GameService(const ServerConfig& config, std::unique_ptr<Database> d
       wheel_(wheel::ReadTable(config.wheelTable)),
       accountCreation_(config.accountCreationPerHour, config.accountCreationBurst) {
     Migrate(*db_);
+    PublishSetting(*db_, kDailyGrantCapSetting, config_.dailyGrantCap);
     Rebuild();
     // Start-up never waits for the provider: pending withdrawals are settled in the background.
     settler_ = std::make_unique<Periodic>("settling withdrawals",

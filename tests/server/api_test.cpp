@@ -35,9 +35,9 @@ class ApiTest : public ::testing::Test {
         return api_->Post("/v1/functions/" + function, args, p.session, key);
     }
     std::unique_ptr<server::Database> Db() { return OpenDatabaseOf(config_); }
-    // The verifier beside the server, on the server's clock.
+    // The verifier beside the server, on the server's clock, with the cap the server wrote.
     int Verify() {
-        return VerifyAsClaimed(*Db(), config_.dailyGrantCap, server_->service().clock().offset());
+        return VerifyAsClaimed(*Db(), std::nullopt, server_->service().clock().offset());
     }
     json Status(const Player& p, const std::vector<std::string>& runs) {
         return Call(p, "claimStatus", {{"runIds", runs}}).Json();

@@ -48,8 +48,8 @@ const char* kHelp =
   --threads N         replays at once (default 4)
   --lease-ms N        how long a claim taken is held before another verifier may take it (default 30000)
   --poll-ms N         how long an idle thread waits before asking again (default 100)
-  --daily-cap N       verified level-win points an account can be granted per UTC day (default 50;
-                      give the server's --daily-cap)
+  --daily-cap N       verified level-win points an account can be granted per UTC day, instead of
+                      the servers' --daily-cap (by default read from the database they share)
   --max-record BYTES  largest record replayed (default 65536)
   --max-replay-ms N   CPU time one replay may take, and twice that of the wall clock (default 5000)
   --max-frames N      frames one record may hold (default 108000, half an hour)

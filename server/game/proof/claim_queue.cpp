@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "server/game/console/freezes.h"
+#include "server/game/storage/shared_settings.h"
 
 namespace server::proof {
 
@@ -63,6 +64,10 @@ Verdict ClaimQueue::Write(const PendingClaim& claim, const std::string& state, c
                 long long nowMs = NowMs(), now = clock_.NowSeconds();
                 long long today = clock_.DayNumber();
                 if (pays) {
+                    long long cap =
+                        rules.dailyCap
+                            ? *rules.dailyCap
+                            : ReadSetting(db_, kDailyGrantCapSetting).value_or(kDefaultDailyGrantCap);
                     long long granted =
                         db_.Query(
                                "SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE account_id = ?"
@@ -72,7 +77,7 @@ Verdict ClaimQueue::Write(const PendingClaim& claim, const std::string& state, c
                             .Int(0);
                     if (console::IsFrozen(db_, claim.account))
                         verdict.reason = "account_frozen";
-                    else if (granted + rules.pointsPerWin > rules.dailyCap)
+                    else if (granted + rules.pointsPerWin > cap)
                         verdict.reason = "daily_cap";
                     else
                         verdict.points = rules.pointsPerWin;

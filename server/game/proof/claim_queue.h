@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,8 @@ struct Replayed {
 using Replayer = std::function<Replayed(const PendingClaim&)>;
 
 struct GrantRules {
-    long long dailyCap = 50;  // verified level-win points per account and UTC day
+    // Verified level-win points per account and UTC day; unset: the servers' own (shared_settings).
+    std::optional<long long> dailyCap;
     long long pointsPerWin = 1;
 };
 
