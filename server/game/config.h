@@ -50,6 +50,8 @@ struct ServerConfig {
     long long idempotencyTtlSeconds = 7 * 86400;  // how long a retry of a change still gets its first reply
     long long runTtlSeconds = 2 * 86400;          // how long a level's run id can be paid
     long long pruneIntervalSeconds = 600;
+    // How long a claim is kept once its verdict is written (its status can be asked until then).
+    long long claimRetentionSeconds = 30 * 86400;
     int metricsFromAnywhere = 0;  // 1: /metrics answers every address, not only loopback
     // Requests a second (and the burst above it) one source address, and one account, may send; 0: no
     // limit. Off by default: behind a load balancer every request comes from its address.

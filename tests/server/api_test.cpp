@@ -36,9 +36,7 @@ class ApiTest : public ::testing::Test {
     }
     std::unique_ptr<server::Database> Db() { return OpenDatabaseOf(config_); }
     // The verifier beside the server, on the server's clock, with the cap the server wrote.
-    int Verify() {
-        return VerifyAsClaimed(*Db(), std::nullopt, server_->service().clock().offset());
-    }
+    int Verify() { return VerifyAsClaimed(*Db(), std::nullopt, server_->service().clock().offset()); }
     json Status(const Player& p, const std::vector<std::string>& runs) {
         return Call(p, "claimStatus", {{"runIds", runs}}).Json();
     }
@@ -183,6 +181,30 @@ TEST_F(ApiTest, PruningForgetsRunsAndKeysPastTheirTime) {
     service.Prune();
     EXPECT_EQ(Claim(*api_, p, ClaimArgs(oldRun), "c2").Json()["error"], "unknown_run");
     EXPECT_NE(StartRun(*api_, p, "old-key"), oldRun) << "the pruned key still answered";
+}
+
+TEST_F(ApiTest, ClaimsWithAVerdictArePrunedAfterTheirRetentionAndPendingOnesNever) {
+    config_.claimRetentionSeconds = 3600;
+    Start(config_);
+    Player p = LoginNew(*api_, "phone-claims");
+    std::string judged = StartRun(*api_, p, "judged");
+    ASSERT_EQ(Claim(*api_, p, ClaimArgs(judged), "c-judged").status, 202);
+    EXPECT_EQ(Verify(), 1);
+    std::string waiting = StartRun(*api_, p, "waiting");
+    ASSERT_EQ(Claim(*api_, p, ClaimArgs(waiting), "c-waiting").status, 202);
+    auto& service = server_->service();
+    service.clock().SetOffset(3000);
+    service.Prune();
+    EXPECT_EQ(Status(p, {judged, waiting})["claims"].size(), 2u) << "pruned before its retention";
+    service.clock().SetOffset(3700);
+    service.Prune();
+    json status = Status(p, {judged, waiting});
+    ASSERT_EQ(status["claims"].size(), 1u);
+    EXPECT_EQ(status["claims"][0]["runId"], waiting);
+    EXPECT_EQ(status["claims"][0]["state"], "pending");
+    EXPECT_EQ(status["pt"], 1) << "the grant went with the claim";
+    // The pruned claim's run is still spent.
+    EXPECT_EQ(Claim(*api_, p, ClaimArgs(judged), "c-again").Json()["error"], "run_used");
 }
 
 TEST_F(ApiTest, HealthReadinessAndMetricsAnswerOperators) {

@@ -191,6 +191,8 @@ const std::vector<Migration>& Migrations() {
          {
              "CREATE TABLE creation_quota (address TEXT PRIMARY KEY, full_at_us BIGINT NOT NULL)",
              "CREATE TABLE shared_settings (name TEXT PRIMARY KEY, value BIGINT NOT NULL)",
+             // Claims with a verdict are pruned by its age.
+             "CREATE INDEX claims_verdict ON claims (verdict_ms)",
          },
          {},
          {}},
