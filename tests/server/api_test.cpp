@@ -375,6 +375,95 @@ TEST_F(ApiTest, OnlyAReplayedWinThatMatchesItsClaimPays) {
     EXPECT_EQ(Call(p, "UpdateHighScore", {{"amount", 4}}, "hs").Json()["error"], "score_unverified");
 }
 
+// A level is replayed only if the account could have played it: the map one past its highest verified
+// win, the daily challenge one level a day from the account's first.
+class LevelAccessTest : public ApiTest {
+  protected:
+    static constexpr server::proof::LevelRules kLevels{145, 146};
+    std::string ClaimLevel(const Player& p, int level, bool won = true) {
+        std::string run = StartRun(*api_, p, "run-" + std::to_string(++key_));
+        EXPECT_EQ(Claim(*api_, p, ClaimArgs(run, level, won), "c-" + std::to_string(key_)).status, 202);
+        return run;
+    }
+    // The verifier with the level rules, `max` claims a turn, until nothing is pending.
+    void VerifyAll(int max, server::proof::Replayer replay = AsClaimed) {
+        auto db = Db();
+        server::proof::ClaimQueue queue(*db, server_->service().clock(), 30000);
+        server::proof::GrantRules rules;
+        rules.levels = kLevels;
+        for (int turn = 0; queue.PendingCount() > 0 && turn < 400; ++turn)
+            if (queue.RunOnce(replay, rules, max) == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(queue.PendingCount(), 0);
+    }
+    std::map<std::string, std::string> Reasons(const Player& p, const std::vector<std::string>& runs) {
+        std::map<std::string, std::string> out;
+        json status = Status(p, runs);
+        for (const auto& c : status["claims"])
+            out[c["runId"].get<std::string>()] =
+                c["state"].get<std::string>() + ":" + c["reason"].get<std::string>();
+        return out;
+    }
+    int key_ = 0;
+};
+
+TEST_F(LevelAccessTest, TheMapOpensOneLevelPastTheHighestVerifiedWin) {
+    Player p = LoginNew(*api_, "phone-map");
+    std::string first = ClaimLevel(p, 1), skipped = ClaimLevel(p, 3);
+    VerifyAll(100);
+    auto reasons = Reasons(p, {first, skipped});
+    EXPECT_EQ(reasons[first], "verified:");
+    EXPECT_EQ(reasons[skipped], "refused:level_locked");
+    // A lost level opens nothing, nor does a win the replay refused.
+    std::string lost = ClaimLevel(p, 2, false);
+    VerifyAll(100);
+    std::string afterLoss = ClaimLevel(p, 3);
+    std::string refusedWin = ClaimLevel(p, 2);
+    VerifyAll(100, [&](const server::proof::PendingClaim& c) {
+        return c.runId == refusedWin ? server::proof::Replayed{false, "replay_mismatch", false, 0, 0}
+                                     : AsClaimed(c);
+    });
+    std::string afterRefusal = ClaimLevel(p, 3);
+    VerifyAll(100);
+    reasons = Reasons(p, {lost, afterLoss, refusedWin, afterRefusal});
+    EXPECT_EQ(reasons[lost], "verified:lost");
+    EXPECT_EQ(reasons[afterLoss], "refused:level_locked");
+    EXPECT_EQ(reasons[refusedWin], "refused:replay_mismatch");
+    EXPECT_EQ(reasons[afterRefusal], "refused:level_locked");
+    EXPECT_EQ(Points(p), 1);
+}
+
+// Played offline and claimed together, newest first, one claim a turn on several verifiers' worth of
+// turns: each waits for its lower levels' verdicts, and all are paid.
+TEST_F(LevelAccessTest, LevelsPlayedOfflineAreJudgedInTheirOrderWhateverTheOrderOfTheirClaims) {
+    Player p = LoginNew(*api_, "phone-offline");
+    std::vector<std::string> runs;
+    for (int level = 4; level >= 1; --level)
+        runs.push_back(ClaimLevel(p, level));
+    std::string forged = ClaimLevel(p, 9);
+    VerifyAll(1);
+    for (const auto& [run, reason] : Reasons(p, runs))
+        EXPECT_EQ(reason, "verified:") << run;
+    EXPECT_EQ(Reasons(p, {forged})[forged], "refused:level_locked");
+    EXPECT_EQ(Points(p), 4);
+}
+
+TEST_F(LevelAccessTest, TheDailyChallengeOpensOneLevelADayFromTheAccountsFirst) {
+    config_.sessionTtlSeconds = 3 * 86400;
+    Start(config_);
+    Player p = LoginNew(*api_, "phone-daily");
+    std::string today = ClaimLevel(p, 146), ahead = ClaimLevel(p, 147);
+    VerifyAll(100);
+    server_->service().clock().SetOffset(86400);
+    std::string tomorrow = ClaimLevel(p, 147), far = ClaimLevel(p, 149);
+    VerifyAll(100);
+    auto reasons = Reasons(p, {today, ahead, tomorrow, far});
+    EXPECT_EQ(reasons[today], "verified:");
+    EXPECT_EQ(reasons[ahead], "refused:level_locked");
+    EXPECT_EQ(reasons[tomorrow], "verified:");
+    EXPECT_EQ(reasons[far], "refused:level_locked");
+}
+
 TEST_F(ApiTest, TicketsForOfflinePlayAreStockedUpToTheLimitAndExpire) {
     api_.reset();
     server_.reset();
