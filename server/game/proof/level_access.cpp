@@ -30,7 +30,10 @@ LevelAccess JudgeLevel(Database& db, const PendingClaim& claim, const LevelRules
                                " AND level < ? AND run_id <> ? LIMIT 1",
                                {claim.account, static_cast<long long>(claim.level), claim.runId})
                              .empty();
-    return lowerPending ? LevelAccess::Wait : LevelAccess::Locked;
+    if (lowerPending) return LevelAccess::Wait;
+    // A lower level's verdict may have been written between the two reads above; once none is pending,
+    // every one of them is in the frontier read now.
+    return claim.level <= HighestMapWin(db, claim.account) + 1 ? LevelAccess::Open : LevelAccess::Locked;
 }
 
 }  // namespace server::proof
