@@ -475,6 +475,7 @@ void BM_ClaimToGrantRealReplays(benchmark::State& state) {
 }
 BENCHMARK(BM_ClaimToGrantRealReplays)
     ->Args({100, 100})
+    ->Args({40, 40})
     ->Args({20, 20})
     ->Iterations(1)
     ->UseRealTime()
