@@ -16,11 +16,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "level_player.h"
+#include "proof/run_record.h"
 #include "server/common/base64.h"
 #include "server/db/database.h"
 #include "server/game/http/http_server.h"
@@ -29,6 +32,7 @@
 #include "server/game/service.h"
 #include "server/game/storage/migrations.h"
 #include "verifier.h"
+#include "verify/autoplay_record.h"
 
 namespace {
 
@@ -290,14 +294,30 @@ struct Claimants {
         return true;
     }
     bool Claim(int c, int i, const std::string& record) {
+        return Claim(c, i, record, 1 + i % 175, ps::RunResult{true, 3, 12});
+    }
+    bool Claim(int c, int i, const std::string& record, int level, const ps::RunResult& result) {
         httplib::Headers headers = {{"Authorization", "Bearer " + sessions[c]},
                                     {"Idempotency-Key", "claim-" + std::to_string(i)}};
         json body = {{"runId", runs[c][i]},
-                     {"level", 1 + i % 175},
+                     {"level", level},
                      {"record", record},
-                     {"result", {{"won", true}, {"wavesCleared", 3}, {"coins", 12}}}};
+                     {"result",
+                      {{"won", result.won}, {"wavesCleared", result.wavesCleared}, {"coins", result.coins}}}};
         auto r = clients[c]->Post("/v1/functions/claimRun", headers, body.dump(), "application/json");
         return r && r->status == 202;
+    }
+    // Every level open to every claimant: the map won to its end, the account old enough for any daily
+    // level claimed.
+    void OpenEveryLevel(server::Database& db) {
+        for (const auto& row : db.Query("SELECT id FROM accounts")) {
+            db.Exec("UPDATE accounts SET created_at = created_at - ? WHERE id = ?",
+                    {400LL * 86400, row.Int(0)});
+            db.Exec(
+                "INSERT INTO verified_scores (account_id, statistic, value, run_id, updated_at, changed_ms)"
+                " VALUES (?, 'MapLevelWon', 145, 'bench', 0, 0)",
+                {row.Int(0)});
+        }
     }
 };
 
@@ -322,40 +342,40 @@ BENCHMARK(BM_HttpClaimsTakenInFullSync)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// From a won level's claim to its grant, claims sent at 100 a second for 10 seconds, one verifier of 4
-// threads beside the server (SQLite). Each replay is stood in for by `range(0)` ms of busy work on its
-// thread (the headless replay's cost per claim); the records are checked as pentashot-verify checks them.
-// Counters: the 50th and 99th percentiles of claim-to-verdict time, in ms.
-void BM_ClaimToGrantAt100PerSecond(benchmark::State& state) {
-    const auto replayCost = std::chrono::milliseconds(state.range(0));
-    constexpr int kClients = 10, kPerClient = 100;
-    LiveServer live(false, 1000000, "", 100000);
-    Claimants claimants(live, kClients, kPerClient);
-    const std::string record = RecordText();
-    if (!claimants.Complete(kPerClient)) return state.SkipWithError("runs were not issued");
+// What a claim of the claim-to-grant runs carries: the record's base64, its level and its result.
+struct ClaimBody {
+    std::string record;
+    int level = 1;
+    ps::RunResult result{true, 3, 12};
+};
+
+// Sends kPerClient claims from each of kClients clients at `perSecond` in all, with one verifier of 4
+// threads beside the server (SQLite) replaying them with `replay`; reports the 50th and 99th
+// percentiles of claim-to-verdict time, in ms, over the claims granted.
+void ClaimToGrant(benchmark::State& state, LiveServer& live, Claimants& claimants, int perClient,
+                  int perSecond, const std::function<ClaimBody(int, int)>& body,
+                  server::proof::Replayer replay) {
+    const int clients = static_cast<int>(claimants.clients.size());
     verify::VerifierConfig settings;
     settings.dataDir = live.config.dataDir;
     settings.threads = 4;
     settings.pollMs = 20;
     settings.dailyGrantCap = 1000000;
-    verify::Verifier verifier(settings, [&](const server::proof::PendingClaim& claim) {
-        auto end = std::chrono::steady_clock::now() + replayCost;
-        while (std::chrono::steady_clock::now() < end) {
-        }
-        return server::proof::Replayed{true, "", claim.won, claim.wavesCleared, claim.coins};
-    });
+    verify::Verifier verifier(settings, std::move(replay));
     std::atomic<bool> stop{false};
     std::thread verifying([&] { verifier.Run(stop); });
+    const auto gap = std::chrono::microseconds(1000000LL * clients / perSecond);
     for (auto _ : state) {
-        // Each client sends one claim every 100 ms: 100 claims a second in all.
         std::vector<std::thread> senders;
-        for (int c = 0; c < kClients; ++c)
+        for (int c = 0; c < clients; ++c)
             senders.emplace_back([&, c] {
-                auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(10 * c);
-                for (int i = 0; i < kPerClient; ++i) {
+                auto next = std::chrono::steady_clock::now() + gap * c / clients;
+                for (int i = 0; i < perClient; ++i) {
                     std::this_thread::sleep_until(next);
-                    next += std::chrono::milliseconds(100);
-                    if (!claimants.Claim(c, i, record)) state.SkipWithError("a claim was refused");
+                    next += gap;
+                    ClaimBody b = body(c, i);
+                    if (!claimants.Claim(c, i, b.record, b.level, b.result))
+                        state.SkipWithError("a claim was refused");
                 }
             });
         for (auto& t : senders)
@@ -367,7 +387,12 @@ void BM_ClaimToGrantAt100PerSecond(benchmark::State& state) {
         for (const auto& row : db->Query("SELECT verdict_ms - claimed_ms FROM claims WHERE points = 1"))
             waits.push_back(static_cast<double>(row.Int(0)));
         std::sort(waits.begin(), waits.end());
-        if (waits.size() != kClients * kPerClient) state.SkipWithError("not every claim was granted");
+        if (static_cast<int>(waits.size()) != clients * perClient) {
+            for (const auto& row :
+                 db->Query("SELECT reason, COUNT(*) FROM claims WHERE points = 0 GROUP BY reason"))
+                std::fprintf(stderr, "not granted: %s x%lld\n", row.Text(0).c_str(), row.Int(1));
+            state.SkipWithError("not every claim was granted");
+        }
         if (waits.empty()) break;
         state.counters["p50_ms"] = waits[waits.size() / 2];
         state.counters["p99_ms"] = waits[waits.size() * 99 / 100];
@@ -376,8 +401,82 @@ void BM_ClaimToGrantAt100PerSecond(benchmark::State& state) {
     stop = true;
     verifying.join();
 }
+
+// From a won level's claim to its grant, claims sent at 100 a second for 10 seconds. Each replay is stood
+// in for by `range(0)` ms of busy work on its thread (the headless replay's cost per claim goal).
+void BM_ClaimToGrantAt100PerSecond(benchmark::State& state) {
+    const auto replayCost = std::chrono::milliseconds(state.range(0));
+    constexpr int kClients = 10, kPerClient = 100;
+    LiveServer live(false, 1000000, "", 100000);
+    Claimants claimants(live, kClients, kPerClient);
+    const std::string record = RecordText();
+    if (!claimants.Complete(kPerClient)) return state.SkipWithError("runs were not issued");
+    claimants.OpenEveryLevel(*server::OpenSqlite((live.folder.path / "pentashot-server.sqlite3").string()));
+    ClaimToGrant(
+        state, live, claimants, kPerClient, 100,
+        [&](int, int i) {
+            return ClaimBody{record, 1 + i % 175};
+        },
+        [&](const server::proof::PendingClaim& claim) {
+            auto end = std::chrono::steady_clock::now() + replayCost;
+            while (std::chrono::steady_clock::now() < end) {
+            }
+            return server::proof::Replayed{true, "", claim.won, claim.wavesCleared, claim.coins};
+        });
+}
 BENCHMARK(BM_ClaimToGrantAt100PerSecond)
     ->Arg(30)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same with real replays: autoplayed wins of levels across 1-175, each claimed under a run of its own
+// whose seed the server issued as the record's and whose issue lies as far back as the level lasted
+// (claimed at the pace it was played), replayed as pentashot-verify replays them. range(0) is the claims a
+// second; 10 clients send range(1) claims each.
+void BM_ClaimToGrantRealReplays(benchmark::State& state) {
+    const int perSecond = static_cast<int>(state.range(0)), perClient = static_cast<int>(state.range(1));
+    constexpr int kClients = 10;
+    static const std::vector<ps::RunRecord> wins = [] {
+        std::vector<ps::RunRecord> out;
+        for (int level = 1; level <= 175; level += 9) {
+            std::string bytes = ps::RecordAutoplayRun({level, 1, "", {}});
+            if (bytes.empty()) continue;
+            ps::RunRecord r = ps::DecodeRunRecord(bytes);
+            if (r.result.won) out.push_back(std::move(r));
+        }
+        return out;
+    }();
+    if (wins.empty()) return state.SkipWithError("the autoplayer won no level");
+    static const ps::ReplaySetup setup = ps::ReplaySetup::Of();
+    LiveServer live(false, 1000000, "", 100000);
+    Claimants claimants(live, kClients, perClient);
+    if (!claimants.Complete(perClient)) return state.SkipWithError("runs were not issued");
+    std::vector<std::vector<ClaimBody>> bodies(kClients);
+    {
+        auto db = server::OpenSqlite((live.folder.path / "pentashot-server.sqlite3").string());
+        claimants.OpenEveryLevel(*db);
+        for (int c = 0; c < kClients; ++c)
+            for (int i = 0; i < perClient; ++i) {
+                ps::RunRecord r = wins[static_cast<std::size_t>(c * perClient + i) % wins.size()];
+                r.runId = claimants.runs[c][i];
+                db->Exec("UPDATE runs SET seed = ?, issued_at = issued_at - ? WHERE id = ?",
+                         {std::to_string(r.seed), static_cast<long long>(r.frames / 60 + 1), r.runId});
+                bodies[c].push_back({server::Base64Encode(ps::EncodeRunRecord(r)), r.level, r.result});
+            }
+    }
+    verify::ReplayOptions options;
+    options.contentVersion = setup.contentVersion;
+    verify::LevelPlayer play = verify::MakeLevelPlayer(setup, {});
+    ClaimToGrant(
+        state, live, claimants, perClient, perSecond, [&](int c, int i) { return bodies[c][i]; },
+        [&](const server::proof::PendingClaim& claim) { return verify::ReplayClaim(claim, options, play); });
+    state.counters["records"] = static_cast<double>(wins.size());
+}
+BENCHMARK(BM_ClaimToGrantRealReplays)
+    ->Args({100, 100})
+    ->Args({40, 40})
+    ->Args({20, 20})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -38,6 +38,7 @@ const T& Table() {
             {"idempotency-ttl", T::Number(&ServerConfig::idempotencyTtlSeconds, 60, 365LL * 86400)},
             {"run-ttl", T::Number(&ServerConfig::runTtlSeconds, 60, 365LL * 86400)},
             {"prune-interval", T::Number(&ServerConfig::pruneIntervalSeconds, 1, 86400)},
+            {"claim-retention", T::Number(&ServerConfig::claimRetentionSeconds, 60, 10LL * 365 * 86400)},
             {"metrics-from-anywhere", T::Number(&ServerConfig::metricsFromAnywhere, 0, 1)},
             {"address-rate", T::Number(&ServerConfig::addressRate, 0, 1000000)},
             {"address-burst", T::Number(&ServerConfig::addressBurst, 1, 1000000)},
@@ -100,6 +101,8 @@ std::string HelpText() {
   --idempotency-ttl S  seconds a change's first reply is kept for retries (default 604800)
   --run-ttl S         seconds a level's run id can be paid (default 172800)
   --prune-interval S  how often expired sessions, run ids and idempotency keys are deleted (default 600)
+  --claim-retention S  seconds a claim is kept after its verdict, then pruned with them; a pending claim
+                      is never pruned (default 2592000)
   --metrics-from-anywhere 1  let /metrics answer every address (default: loopback only)
   --address-rate N    requests a second one source address may send, bursts of --address-burst
                       (default 100) above it; 0 (default): no limit

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "server/game/storage/shared_settings.h"
+
 #ifndef PENTASHOT_SOURCE_CONTENT_DIR
 #define PENTASHOT_SOURCE_CONTENT_DIR "content"
 #endif
@@ -21,7 +23,7 @@ struct ServerConfig {
     int threads = 64;  // at least the number of keep-alive clients expected at once
     long long maxBodyBytes = 16 * 1024;
     long long sessionTtlSeconds = 24 * 3600;
-    long long dailyGrantCap = 50;  // points one account can be granted per UTC day
+    long long dailyGrantCap = kDefaultDailyGrantCap;  // points one account can be granted per UTC day
     long long maxScore = 1000000000;
     int readTimeoutSeconds = 5;
     std::string accessLog = "-";                      // "-" standard output, "off", or a file
@@ -48,6 +50,8 @@ struct ServerConfig {
     long long idempotencyTtlSeconds = 7 * 86400;  // how long a retry of a change still gets its first reply
     long long runTtlSeconds = 2 * 86400;          // how long a level's run id can be paid
     long long pruneIntervalSeconds = 600;
+    // How long a claim is kept once its verdict is written (its status can be asked until then).
+    long long claimRetentionSeconds = 30 * 86400;
     int metricsFromAnywhere = 0;  // 1: /metrics answers every address, not only loopback
     // Requests a second (and the burst above it) one source address, and one account, may send; 0: no
     // limit. Off by default: behind a load balancer every request comes from its address.

@@ -58,9 +58,9 @@ GameService::GameService(const ServerConfig& config, std::unique_ptr<Database> d
       index_(std::move(index)),
       payout_(std::make_unique<PayoutClient>(config.payoutUrl, config.payoutKey, config.payoutTimeoutMs)),
       wheel_(wheel::ReadTable(config.wheelTable)),
-      accountCreation_(static_cast<double>(config.accountCreationPerHour) / 3600.0,
-                       static_cast<double>(config.accountCreationBurst)) {
+      accountCreation_(config.accountCreationPerHour, config.accountCreationBurst) {
     Migrate(*db_);
+    PublishSetting(*db_, kDailyGrantCapSetting, config_.dailyGrantCap);
     Rebuild();
     // Start-up never waits for the provider: pending withdrawals are settled in the background.
     settler_ = std::make_unique<Periodic>("settling withdrawals",
@@ -139,7 +139,7 @@ HttpReply GameService::Login(const std::string& body, const std::string& remote)
         if (ownSecret && (secret.size() < 32 || !IsDeviceLabel(secret)))
             return Refusal(400, "bad_request", "a secret is 32 to 128 printable characters");
         // Free accounts are the cheap part of an attack on the daily limits: one address makes only so many.
-        if (!accountCreation_.Allow(remote)) {
+        if (!accountCreation_.Take(*db_, remote, NowMs())) {
             HttpReply later = Refusal(429, "too_many_accounts",
                                       "this address has created too many accounts; try again later");
             later.retryAfterSeconds = accountCreation_.RetryAfterSeconds();

@@ -25,9 +25,9 @@
 #include "server/common/periodic.h"
 #include "server/db/database.h"
 #include "server/game/config.h"
-#include "server/game/http/rate_limiter.h"
 #include "server/game/money/payout_client.h"
 #include "server/game/ranking/rank_index.h"
+#include "server/game/storage/creation_quota.h"
 #include "wheel_rules/draw.h"
 
 namespace server {
@@ -214,7 +214,7 @@ class GameService {
     };
     std::shared_mutex sessionsMutex_;
     std::unordered_map<std::string, Session> sessions_;  // by token digest
-    RateLimiter accountCreation_;
+    CreationQuota accountCreation_;
     std::unique_ptr<Periodic> settler_, syncer_;  // last, so they stop before the rest goes
 };
 

@@ -107,6 +107,11 @@ void GameService::Prune() {
     db_->Exec("DELETE FROM sessions WHERE expires_at <= ?", {now});
     db_->Exec("DELETE FROM idempotency WHERE created_at < ?", {now - config_.idempotencyTtlSeconds});
     db_->Exec("DELETE FROM runs WHERE expires_at <= ?", {now});
+    CreationQuota::Prune(*db_, NowMs());
+    // A pending claim waits for its verdict however old it is; its run stays spent after the prune, as
+    // runs.used says so until the run itself expires.
+    db_->Exec("DELETE FROM claims WHERE state <> 'pending' AND verdict_ms < ?",
+              {NowMs() - config_.claimRetentionSeconds * 1000});
 }
 
 std::string GameService::MetricsText() {

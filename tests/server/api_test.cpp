@@ -35,10 +35,8 @@ class ApiTest : public ::testing::Test {
         return api_->Post("/v1/functions/" + function, args, p.session, key);
     }
     std::unique_ptr<server::Database> Db() { return OpenDatabaseOf(config_); }
-    // The verifier beside the server, on the server's clock.
-    int Verify() {
-        return VerifyAsClaimed(*Db(), config_.dailyGrantCap, server_->service().clock().offset());
-    }
+    // The verifier beside the server, on the server's clock, with the cap the server wrote.
+    int Verify() { return VerifyAsClaimed(*Db(), std::nullopt, server_->service().clock().offset()); }
     json Status(const Player& p, const std::vector<std::string>& runs) {
         return Call(p, "claimStatus", {{"runIds", runs}}).Json();
     }
@@ -183,6 +181,30 @@ TEST_F(ApiTest, PruningForgetsRunsAndKeysPastTheirTime) {
     service.Prune();
     EXPECT_EQ(Claim(*api_, p, ClaimArgs(oldRun), "c2").Json()["error"], "unknown_run");
     EXPECT_NE(StartRun(*api_, p, "old-key"), oldRun) << "the pruned key still answered";
+}
+
+TEST_F(ApiTest, ClaimsWithAVerdictArePrunedAfterTheirRetentionAndPendingOnesNever) {
+    config_.claimRetentionSeconds = 3600;
+    Start(config_);
+    Player p = LoginNew(*api_, "phone-claims");
+    std::string judged = StartRun(*api_, p, "judged");
+    ASSERT_EQ(Claim(*api_, p, ClaimArgs(judged), "c-judged").status, 202);
+    EXPECT_EQ(Verify(), 1);
+    std::string waiting = StartRun(*api_, p, "waiting");
+    ASSERT_EQ(Claim(*api_, p, ClaimArgs(waiting), "c-waiting").status, 202);
+    auto& service = server_->service();
+    service.clock().SetOffset(3000);
+    service.Prune();
+    EXPECT_EQ(Status(p, {judged, waiting})["claims"].size(), 2u) << "pruned before its retention";
+    service.clock().SetOffset(3700);
+    service.Prune();
+    json status = Status(p, {judged, waiting});
+    ASSERT_EQ(status["claims"].size(), 1u);
+    EXPECT_EQ(status["claims"][0]["runId"], waiting);
+    EXPECT_EQ(status["claims"][0]["state"], "pending");
+    EXPECT_EQ(status["pt"], 1) << "the grant went with the claim";
+    // The pruned claim's run is still spent.
+    EXPECT_EQ(Claim(*api_, p, ClaimArgs(judged), "c-again").Json()["error"], "run_used");
 }
 
 TEST_F(ApiTest, HealthReadinessAndMetricsAnswerOperators) {
@@ -351,6 +373,95 @@ TEST_F(ApiTest, OnlyAReplayedWinThatMatchesItsClaimPays) {
     EXPECT_EQ(status["claims"][1]["reason"], "result_mismatch");
     EXPECT_EQ(Points(p), 0);
     EXPECT_EQ(Call(p, "UpdateHighScore", {{"amount", 4}}, "hs").Json()["error"], "score_unverified");
+}
+
+// A level is replayed only if the account could have played it: the map one past its highest verified
+// win, the daily challenge one level a day from the account's first.
+class LevelAccessTest : public ApiTest {
+  protected:
+    static constexpr server::proof::LevelRules kLevels{145, 146};
+    std::string ClaimLevel(const Player& p, int level, bool won = true) {
+        std::string run = StartRun(*api_, p, "run-" + std::to_string(++key_));
+        EXPECT_EQ(Claim(*api_, p, ClaimArgs(run, level, won), "c-" + std::to_string(key_)).status, 202);
+        return run;
+    }
+    // The verifier with the level rules, `max` claims a turn, until nothing is pending.
+    void VerifyAll(int max, server::proof::Replayer replay = AsClaimed) {
+        auto db = Db();
+        server::proof::ClaimQueue queue(*db, server_->service().clock(), 30000);
+        server::proof::GrantRules rules;
+        rules.levels = kLevels;
+        for (int turn = 0; queue.PendingCount() > 0 && turn < 400; ++turn)
+            if (queue.RunOnce(replay, rules, max) == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(queue.PendingCount(), 0);
+    }
+    std::map<std::string, std::string> Reasons(const Player& p, const std::vector<std::string>& runs) {
+        std::map<std::string, std::string> out;
+        json status = Status(p, runs);
+        for (const auto& c : status["claims"])
+            out[c["runId"].get<std::string>()] =
+                c["state"].get<std::string>() + ":" + c["reason"].get<std::string>();
+        return out;
+    }
+    int key_ = 0;
+};
+
+TEST_F(LevelAccessTest, TheMapOpensOneLevelPastTheHighestVerifiedWin) {
+    Player p = LoginNew(*api_, "phone-map");
+    std::string first = ClaimLevel(p, 1), skipped = ClaimLevel(p, 3);
+    VerifyAll(100);
+    auto reasons = Reasons(p, {first, skipped});
+    EXPECT_EQ(reasons[first], "verified:");
+    EXPECT_EQ(reasons[skipped], "refused:level_locked");
+    // A lost level opens nothing, nor does a win the replay refused.
+    std::string lost = ClaimLevel(p, 2, false);
+    VerifyAll(100);
+    std::string afterLoss = ClaimLevel(p, 3);
+    std::string refusedWin = ClaimLevel(p, 2);
+    VerifyAll(100, [&](const server::proof::PendingClaim& c) {
+        return c.runId == refusedWin ? server::proof::Replayed{false, "replay_mismatch", false, 0, 0}
+                                     : AsClaimed(c);
+    });
+    std::string afterRefusal = ClaimLevel(p, 3);
+    VerifyAll(100);
+    reasons = Reasons(p, {lost, afterLoss, refusedWin, afterRefusal});
+    EXPECT_EQ(reasons[lost], "verified:lost");
+    EXPECT_EQ(reasons[afterLoss], "refused:level_locked");
+    EXPECT_EQ(reasons[refusedWin], "refused:replay_mismatch");
+    EXPECT_EQ(reasons[afterRefusal], "refused:level_locked");
+    EXPECT_EQ(Points(p), 1);
+}
+
+// Played offline and claimed together, newest first, one claim a turn on several verifiers' worth of
+// turns: each waits for its lower levels' verdicts, and all are paid.
+TEST_F(LevelAccessTest, LevelsPlayedOfflineAreJudgedInTheirOrderWhateverTheOrderOfTheirClaims) {
+    Player p = LoginNew(*api_, "phone-offline");
+    std::vector<std::string> runs;
+    for (int level = 4; level >= 1; --level)
+        runs.push_back(ClaimLevel(p, level));
+    std::string forged = ClaimLevel(p, 9);
+    VerifyAll(1);
+    for (const auto& [run, reason] : Reasons(p, runs))
+        EXPECT_EQ(reason, "verified:") << run;
+    EXPECT_EQ(Reasons(p, {forged})[forged], "refused:level_locked");
+    EXPECT_EQ(Points(p), 4);
+}
+
+TEST_F(LevelAccessTest, TheDailyChallengeOpensOneLevelADayFromTheAccountsFirst) {
+    config_.sessionTtlSeconds = 3 * 86400;
+    Start(config_);
+    Player p = LoginNew(*api_, "phone-daily");
+    std::string today = ClaimLevel(p, 146), ahead = ClaimLevel(p, 147);
+    VerifyAll(100);
+    server_->service().clock().SetOffset(86400);
+    std::string tomorrow = ClaimLevel(p, 147), far = ClaimLevel(p, 149);
+    VerifyAll(100);
+    auto reasons = Reasons(p, {today, ahead, tomorrow, far});
+    EXPECT_EQ(reasons[today], "verified:");
+    EXPECT_EQ(reasons[ahead], "refused:level_locked");
+    EXPECT_EQ(reasons[tomorrow], "verified:");
+    EXPECT_EQ(reasons[far], "refused:level_locked");
 }
 
 TEST_F(ApiTest, TicketsForOfflinePlayAreStockedUpToTheLimitAndExpire) {
@@ -634,6 +745,40 @@ TEST_F(ApiTest, WithdrawalsThroughTwoServersOnOneDatabaseStayWithinTheLimit) {
     json account = api_->Get("/v1/account", p.session).Json();
     EXPECT_EQ(account["balances"]["PT"], 300);
     EXPECT_EQ(account["withdrawnToday"], 200);
+}
+
+// The allowance is the database's, so a second server adds none; it comes back with time, on either.
+TEST_F(ApiTest, AccountCreationPerAddressIsCountedAcrossServersOnOneDatabase) {
+    server_.reset();
+    config_.accountCreationPerHour = 2;
+    config_.accountCreationBurst = 3;
+    Start(config_);
+    InProcessServer second(config_);
+    ApiClient other(second.port());
+    int created = 0, refused = 0;
+    for (int i = 0; i < 8; ++i) {
+        Response r = (i % 2 ? other : *api_).Post("/v1/login", {{"device", "many-" + std::to_string(i)}});
+        created += r.status == 200;
+        if (r.status == 429) {
+            ++refused;
+            EXPECT_EQ(r.Json()["error"], "too_many_accounts");
+            EXPECT_EQ(r.retryAfter, "1800");
+        }
+    }
+    EXPECT_EQ(created, 3);
+    EXPECT_EQ(refused, 5);
+    EXPECT_EQ(Db()->Query("SELECT COUNT(*) FROM accounts").at(0).Int(0), 3);
+    // Half an hour later one more, whichever server is asked, and then none again.
+    second.service().clock().SetOffset(1800);
+    server_->service().clock().SetOffset(1800);
+    EXPECT_EQ(other.Post("/v1/login", {{"device", "later-0"}}).status, 200);
+    EXPECT_EQ(api_->Post("/v1/login", {{"device", "later-1"}}).status, 429);
+    // Pruning forgets only addresses whose allowance is whole again.
+    server_->service().Prune();
+    EXPECT_EQ(Db()->Query("SELECT COUNT(*) FROM creation_quota").at(0).Int(0), 1);
+    server_->service().clock().SetOffset(4 * 1800 + 5);
+    server_->service().Prune();
+    EXPECT_EQ(Db()->Query("SELECT COUNT(*) FROM creation_quota").at(0).Int(0), 0);
 }
 
 }  // namespace

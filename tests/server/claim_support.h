@@ -44,7 +44,9 @@ inline server::proof::Replayed AsClaimed(const server::proof::PendingClaim& clai
 }
 
 // Verifies every pending claim as its claim says, with the server's clock offset; returns how many.
-inline int VerifyAsClaimed(server::Database& db, long long dailyCap = 50, long long clockOffset = 0) {
+// Without a cap, the servers' own from the database.
+inline int VerifyAsClaimed(server::Database& db, std::optional<long long> dailyCap = std::nullopt,
+                           long long clockOffset = 0) {
     server::ServerClock clock(clockOffset);
     server::proof::ClaimQueue queue(db, clock, 30000);
     int total = 0;

@@ -124,9 +124,12 @@ TEST(HonestPlayTest, AutoplayedWinsAreVerifiedAndPaidAndTheirTamperedCopiesAreNo
     auto db = servertest::OpenDatabaseOf(config);
     int key = 0;
     // A run the server issued with the record's seed (as if it had drawn that one), claimed with it.
+    // The autoplayer plays faster than time runs, so its run's issue is moved back by the play's length.
     auto claim = [&](ps::RunRecord record) {
         std::string run = servertest::StartRun(api, p, "s" + std::to_string(++key));
-        db->Exec("UPDATE runs SET seed = ? WHERE id = ?", {std::to_string(record.seed), run});
+        // Claimed at the pace it was played: its run issued as long ago as its frames last.
+        db->Exec("UPDATE runs SET seed = ?, issued_at = issued_at - ? WHERE id = ?",
+                 {std::to_string(record.seed), static_cast<long long>(record.frames / 60 + 1), run});
         record.runId = run;
         json args = servertest::ClaimArgs(run, record.level, record.result.won, ps::EncodeRunRecord(record));
         args["result"] = {{"won", record.result.won},

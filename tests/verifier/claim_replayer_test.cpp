@@ -67,6 +67,10 @@ TEST(ClaimReplayerTest, AnythingButTheClaimsOwnRecordIsRefusedBeforeItIsPlayed) 
         {"not base64", with([&](auto& c) { c.record = "%%%%"; }), "malformed_record"},
         {"oversized", with([&](auto& c) { c.record = server::Base64Encode(std::string(5000, 'x')); }),
          "record_too_large"},
+        // 1800 frames are 30 s of play: claimed 24 s after its run's issue it is 1 s beyond the 5 s slack.
+        {"more frames than the time between the run's issue and its claim",
+         with([&](auto& c) { c.issuedAt = c.claimedAt - 24; }), "frames_exceed_time"},
+        {"claimed at once", with([&](auto& c) { c.issuedAt = c.claimedAt; }), "frames_exceed_time"},
         {"longer than the limit's frames", with([&](auto& c) {
              c.record = server::Base64Encode(other([](auto& r) { r.frames = 10'000'000; }));
          }),
@@ -83,7 +87,10 @@ TEST(ClaimReplayerTest, AnythingButTheClaimsOwnRecordIsRefusedBeforeItIsPlayed) 
     auto replayed = verify::ReplayClaim(base, options, play);
     EXPECT_TRUE(replayed.played) << replayed.reason;
     EXPECT_TRUE(replayed.won);
-    EXPECT_EQ(player.calls, 1);
+    // Within the slack: 30 s of frames claimed 25 s after the issue.
+    auto quick = with([&](auto& c) { c.issuedAt = c.claimedAt - 25; });
+    EXPECT_TRUE(verify::ReplayClaim(quick, options, play).played);
+    EXPECT_EQ(player.calls, 2);
 }
 
 }  // namespace

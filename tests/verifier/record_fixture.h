@@ -33,6 +33,9 @@ inline server::proof::PendingClaim ClaimOf(const ps::RunRecord& r, const std::st
     c.won = r.result.won;
     c.wavesCleared = r.result.wavesCleared;
     c.coins = r.result.coins;
+    // Claimed at the pace it was played: issued as many seconds before the claim as its frames last.
+    c.claimedAt = 1'800'000'000;
+    c.issuedAt = c.claimedAt - (r.frames + 59) / 60;
     return c;
 }
 

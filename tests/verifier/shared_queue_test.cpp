@@ -52,7 +52,7 @@ class SharedQueueTest : public ::testing::Test {
         v.threads = 2;
         v.leaseMs = 1500;
         v.pollMs = 10;
-        v.dailyGrantCap = config_.dailyGrantCap;
+        // No --daily-cap: the server's 1000, from the database, or 50 of the 120 would be paid.
         return v;
     }
     long long Count(const std::string& sql) { return OpenDatabaseOf(config_)->Query(sql).at(0).Int(0); }

@@ -28,6 +28,10 @@ server::proof::Replayed ReplayClaim(const server::proof::PendingClaim& claim, co
     if (record.seed != claim.seed) return Refused("seed_mismatch");
     if (record.level != claim.level) return Refused("level_mismatch");
     if (record.contentVersion != options.contentVersion) return Refused("content_version");
+    // An upper bound only: a ticket from the stock was issued long before its level started, so a slow
+    // replay-sized forgery still fits; what it rules out is a run played faster than time runs.
+    long long seen = claim.claimedAt - claim.issuedAt + options.frameSlackSeconds;
+    if (static_cast<long long>(record.frames) > seen * kFramesPerSecond) return Refused("frames_exceed_time");
     if (record.result.won != claim.won || record.result.wavesCleared != claim.wavesCleared ||
         record.result.coins != claim.coins)
         return Refused("result_mismatch");

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "rules/level_tables.h"
 #include "server/common/clock.h"
 
 namespace verify {
@@ -30,7 +31,9 @@ Verifier::Verifier(VerifierConfig config, server::proof::Replayer replay)
 long long Verifier::Run(const std::atomic<bool>& stop) {
     std::atomic<long long> written{0};
     std::vector<std::thread> threads;
-    server::proof::GrantRules rules{config_.dailyGrantCap, 1};
+    server::proof::GrantRules rules;
+    if (config_.dailyGrantCap >= 0) rules.dailyCap = config_.dailyGrantCap;
+    rules.levels = {ps::kLastMapLevel, ps::kFirstDailyLevel};
     for (int t = 0; t < config_.threads; ++t)
         threads.emplace_back([&] {
             server::ServerClock clock(config_.clockOffsetSeconds);

@@ -18,12 +18,13 @@ struct VerifierConfig {
     std::string dataDir = ".";
     std::string contentDir, wavesDir;  // the content the records are replayed on
     int threads = 4;
-    long long leaseMs = 30000;  // longer than one replay may take
-    long long pollMs = 100;     // how long an idle thread waits before asking the queue again
-    long long dailyGrantCap = 50;
+    long long leaseMs = 30000;     // longer than one replay may take
+    long long pollMs = 100;        // how long an idle thread waits before asking the queue again
+    long long dailyGrantCap = -1;  // -1: the servers' --daily-cap, read from the database
     long long maxRecordBytes = 64 * 1024;
     long long maxReplayMs = 5000;          // CPU time one replay may take
     long long maxFrames = 60LL * 60 * 30;  // frames one record may hold (half an hour)
+    long long frameSlackSeconds = 5;       // beyond the time between a run's issue and its claim
     long long clockOffsetSeconds = 0;
 };
 

@@ -31,6 +31,7 @@ const T& Table() {
         {"max-record", T::Number(&verify::VerifierConfig::maxRecordBytes, 256, 16LL << 20)},
         {"max-replay-ms", T::Number(&verify::VerifierConfig::maxReplayMs, 1, 3600000)},
         {"max-frames", T::Number(&verify::VerifierConfig::maxFrames, 1, 1LL << 31)},
+        {"frame-slack-s", T::Number(&verify::VerifierConfig::frameSlackSeconds, 0, 86400)},
         {"clock-offset",
          T::Number(&verify::VerifierConfig::clockOffsetSeconds, -100LL * 365 * 86400, 100LL * 365 * 86400)},
     }};
@@ -47,11 +48,14 @@ const char* kHelp =
   --threads N         replays at once (default 4)
   --lease-ms N        how long a claim taken is held before another verifier may take it (default 30000)
   --poll-ms N         how long an idle thread waits before asking again (default 100)
-  --daily-cap N       verified level-win points an account can be granted per UTC day (default 50;
-                      give the server's --daily-cap)
+  --daily-cap N       verified level-win points an account can be granted per UTC day, instead of
+                      the servers' --daily-cap (by default read from the database they share)
   --max-record BYTES  largest record replayed (default 65536)
   --max-replay-ms N   CPU time one replay may take, and twice that of the wall clock (default 5000)
   --max-frames N      frames one record may hold (default 108000, half an hour)
+  --frame-slack-s S   a record's frames (60 a second) may last this many seconds more than the time
+                      from its run's issue to its claim (default 5); an upper bound only, as a ticket
+                      from the offline stock is issued long before its level starts
   --clock-offset S    shift the clock by S seconds (tests)
   --config FILE       JSON object with any of these keys; flags win
   --help              this text
@@ -81,6 +85,7 @@ int main(int argc, char** argv) {
     options.contentVersion = setup.contentVersion;
     options.maxRecordBytes = static_cast<std::size_t>(config.maxRecordBytes);
     options.recordLimits.maxFrames = static_cast<std::uint32_t>(config.maxFrames);
+    options.frameSlackSeconds = config.frameSlackSeconds;
     verify::LevelPlayer play =
         verify::MakeLevelPlayer(setup, {config.maxFrames, static_cast<double>(config.maxReplayMs) / 1000});
     try {

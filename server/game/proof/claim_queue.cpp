@@ -1,8 +1,11 @@
 #include "server/game/proof/claim_queue.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "server/game/console/freezes.h"
+#include "server/game/proof/level_access.h"
+#include "server/game/storage/shared_settings.h"
 
 namespace server::proof {
 
@@ -63,6 +66,10 @@ Verdict ClaimQueue::Write(const PendingClaim& claim, const std::string& state, c
                 long long nowMs = NowMs(), now = clock_.NowSeconds();
                 long long today = clock_.DayNumber();
                 if (pays) {
+                    long long cap =
+                        rules.dailyCap
+                            ? *rules.dailyCap
+                            : ReadSetting(db_, kDailyGrantCapSetting).value_or(kDefaultDailyGrantCap);
                     long long granted =
                         db_.Query(
                                "SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE account_id = ?"
@@ -72,7 +79,7 @@ Verdict ClaimQueue::Write(const PendingClaim& claim, const std::string& state, c
                             .Int(0);
                     if (console::IsFrozen(db_, claim.account))
                         verdict.reason = "account_frozen";
-                    else if (granted + rules.pointsPerWin > rules.dailyCap)
+                    else if (granted + rules.pointsPerWin > cap)
                         verdict.reason = "daily_cap";
                     else
                         verdict.points = rules.pointsPerWin;
@@ -97,15 +104,21 @@ Verdict ClaimQueue::Write(const PendingClaim& claim, const std::string& state, c
                              {verdict.points, claim.account});
                 }
                 if (state == "verified" && pays) {
+                    auto raise = [&](const char* statistic, long long value) {
+                        db_.Exec(
+                            "INSERT INTO verified_scores (account_id, statistic, value, run_id, updated_at, "
+                            "changed_ms)"
+                            " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (account_id, statistic) DO UPDATE SET"
+                            " value = excluded.value, run_id = excluded.run_id,"
+                            " updated_at = excluded.updated_at, changed_ms = excluded.changed_ms"
+                            " WHERE verified_scores.value < excluded.value",
+                            {claim.account, statistic, value, claim.runId, now, nowMs});
+                    };
                     // A won level's number is the score it supports (the game's high score is the level).
                     long long score = claim.level;
-                    db_.Exec(
-                        "INSERT INTO verified_scores (account_id, statistic, value, run_id, updated_at, "
-                        "changed_ms)"
-                        " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (account_id, statistic) DO UPDATE SET"
-                        " value = excluded.value, run_id = excluded.run_id, updated_at = excluded.updated_at,"
-                        " changed_ms = excluded.changed_ms WHERE verified_scores.value < excluded.value",
-                        {claim.account, kStatistic, score, claim.runId, now, nowMs});
+                    raise(kStatistic, score);
+                    // The map's frontier, which opens the next map level to this account's claims.
+                    if (claim.level <= rules.levels.lastMapLevel) raise(kMapLevelStatistic, claim.level);
                     // The leaderboard shows it without waiting for the client: servers pick it up by
                     // changed_ms (from scores into their own index, from verified_scores into a shared one).
                     db_.Exec(
@@ -123,14 +136,33 @@ Verdict ClaimQueue::Write(const PendingClaim& claim, const std::string& state, c
     }
 }
 
+void ClaimQueue::Defer(const PendingClaim& claim) {
+    db_.Exec(
+        "UPDATE claims SET lease_until = ?, attempts = attempts - 1 WHERE run_id = ? AND state = 'pending'",
+        {NowMs() + kWaitMs, claim.runId});
+}
+
 int ClaimQueue::RunOnce(const Replayer& replay, const GrantRules& rules, int max) {
     int recorded = 0;
-    for (const auto& claim : Take(max)) {
+    std::vector<PendingClaim> claims = Take(max);
+    // A level's verdict can open the next one of the same account.
+    std::stable_sort(claims.begin(), claims.end(),
+                     [](const PendingClaim& a, const PendingClaim& b) { return a.level < b.level; });
+    for (const auto& claim : claims) {
         Replayed replayed;
-        if (claim.attempts > kMaxAttempts)
+        if (claim.attempts > kMaxAttempts) {
             replayed.reason = "replay_failed";
-        else
-            replayed = replay(claim);
+        } else {
+            LevelAccess access = JudgeLevel(db_, claim, rules.levels);
+            if (access == LevelAccess::Wait) {
+                Defer(claim);
+                continue;
+            }
+            if (access == LevelAccess::Locked)
+                replayed.reason = "level_locked";
+            else
+                replayed = replay(claim);
+        }
         if (Record(claim, replayed, rules).written) ++recorded;
     }
     return recorded;

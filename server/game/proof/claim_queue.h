@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,18 @@ struct Replayed {
 };
 using Replayer = std::function<Replayed(const PendingClaim&)>;
 
+// The game's level numbers: the map's last level and the daily challenge's first (0: levels are not
+// judged before a replay).
+struct LevelRules {
+    int lastMapLevel = 0;
+    int firstDailyLevel = 0;
+};
+
 struct GrantRules {
-    long long dailyCap = 50;  // verified level-win points per account and UTC day
+    // Verified level-win points per account and UTC day; unset: the servers' own (shared_settings).
+    std::optional<long long> dailyCap;
     long long pointsPerWin = 1;
+    LevelRules levels;
 };
 
 // The reason and points a verdict was written with, and whether this call wrote it.
@@ -56,6 +66,9 @@ class ClaimQueue {
     // A claim whose lease has run out this many times is refused instead of replayed again: its record
     // ends every verifier that takes it.
     static constexpr int kMaxAttempts = 3;
+    // How long a claim that waits for the verdicts of its account's lower levels is left before it is
+    // taken again, so that the verifiers take those meanwhile.
+    static constexpr long long kWaitMs = 500;
 
     ClaimQueue(Database& db, const ServerClock& clock, long long leaseMs)
         : db_(db), clock_(clock), leaseMs_(leaseMs) {}
@@ -66,7 +79,8 @@ class ClaimQueue {
     // grant within the daily cap and the verified score, in one transaction. Nothing is written when the
     // claim is no longer pending (another verifier's lease ran out under it and it wrote first).
     Verdict Record(const PendingClaim& claim, const Replayed& replayed, const GrantRules& rules);
-    // Take, replay and record, one claim at a time; returns how many were recorded.
+    // Take, judge the level, replay and record, one claim at a time, lower levels first; returns how many
+    // were recorded (a claim left to wait is not).
     int RunOnce(const Replayer& replay, const GrantRules& rules, int max);
     // Claims still pending, and the oldest one's age in milliseconds.
     long long PendingCount();
@@ -75,6 +89,8 @@ class ClaimQueue {
     Verdict Write(const PendingClaim& claim, const std::string& state, const std::string& reason, bool pays,
                   const GrantRules& rules);
     long long NowMs() const;
+    // Hands a claim back unjudged, its lease not counted, to be taken again after kWaitMs.
+    void Defer(const PendingClaim& claim);
 
     Database& db_;
     const ServerClock& clock_;

@@ -184,6 +184,18 @@ const std::vector<Migration>& Migrations() {
          },
          {},
          {}},
+        // Limits every server shares: the accounts each source address may still create (the time its
+        // allowance is whole again, in microseconds), and the settings the verifiers read from the
+        // servers (server/game/storage/shared_settings.h).
+        {8,
+         {
+             "CREATE TABLE creation_quota (address TEXT PRIMARY KEY, full_at_us BIGINT NOT NULL)",
+             "CREATE TABLE shared_settings (name TEXT PRIMARY KEY, value BIGINT NOT NULL)",
+             // Claims with a verdict are pruned by its age.
+             "CREATE INDEX claims_verdict ON claims (verdict_ms)",
+         },
+         {},
+         {}},
     };
     return list;
 }
