@@ -1,6 +1,7 @@
 #include "platform/render/text_layout.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/render/texture_source.h"
 
@@ -35,19 +36,29 @@ bool BreaksAfter(std::uint32_t c, bool wrapping) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// Every pixel of the surface is white; a glyph adds only its coverage to the alpha byte. Where antialiased
+// edges of neighbours overlap their coverage bits combine, as in the pictures SDL_ttf drew before: never
+// past full, and no pixel of old screenshots moves.
 void Stamp(SDL_Surface& surface, const GlyphCoverage& glyph, int left, int top) {
     const int x0 = std::max(left, 0), x1 = std::min(left + glyph.box.width, surface.w);
     const int y0 = std::max(top, 0), y1 = std::min(top + glyph.box.rows, surface.h);
     for (int y = y0; y < y1; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface.pixels) +
-                                                     std::ptrdiff_t(y) * surface.pitch);
-        const std::uint8_t* src = glyph.alpha.data() + std::size_t(y - top) * std::size_t(glyph.box.width);
-        for (int x = x0; x < x1; ++x) {
-            // Where antialiased edges of neighbours overlap their coverage bits combine, as in the
-            // pictures SDL_ttf drew before: never past full, and no pixel of old screenshots moves.
-            const std::uint32_t alpha = (row[x] >> 24) | src[x - left];
-            row[x] = (alpha << 24) | 0x00FFFFFFu;
+                                                     std::ptrdiff_t(y) * surface.pitch) +
+                    x0;
+        const std::uint8_t* src =
+            glyph.alpha.data() + std::size_t(y - top) * std::size_t(glyph.box.width) + std::size_t(x0 - left);
+        // Eight pixels a step: the bytes of a glyph row do not alias the surface, which a plain loop over
+        // them cannot tell the compiler.
+        int x = 0;
+        for (; x + 8 <= x1 - x0; x += 8) {
+            std::uint8_t a[8];
+            std::memcpy(a, src + x, 8);
+            for (int i = 0; i < 8; ++i)
+                row[x + i] |= std::uint32_t(a[i]) << 24;
         }
+        for (; x < x1 - x0; ++x)
+            row[x] |= std::uint32_t(src[x]) << 24;
     }
 }
 }  // namespace
