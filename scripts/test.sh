@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless: in build/, then the whole suite again
-# under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/, the two-worlds test, text drawn on two threads, replays on
-# several threads and the core tests under ThreadSanitizer in build-tsan/, a short run of every fuzz target (scripts/fuzz.sh,
-# build-fuzz/), and last the check that no state lives outside a world (scripts/check_state.sh over the
-# objects of build/). PENTASHOT_QUICK=1 runs only build/ and the check; PENTASHOT_JOBS limits the parallel
-# jobs of the extra builds.
+# under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/, the two-worlds test, text drawn on
+# two threads, replays on several threads and the core tests under ThreadSanitizer in build-tsan/, a short
+# run of every fuzz target (scripts/fuzz.sh, build-fuzz/), and last the check that no state lives outside
+# a world (scripts/check_state.sh over the objects of build/). PENTASHOT_QUICK=1 runs only build/ and the
+# check; PENTASHOT_JOBS limits the parallel jobs of the extra builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --browser
