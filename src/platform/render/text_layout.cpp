@@ -153,7 +153,11 @@ SDL_Surface* RenderText(FontFace& font, std::string_view text, int wrap, LineAli
     const int height = std::max(whole.height, lineSkip) + lineSkip * int(lines.size() - 1);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kFramePixelFormat);
     if (surface == nullptr) return nullptr;
-    SDL_FillRect(surface, nullptr, 0x00FFFFFFu);
+    // Filled with plain stores, not by SDL_FillRect, whose streaming stores send the pixels out to memory
+    // just before every glyph reads them back.
+    for (int y = 0; y < height; ++y)
+        SDL_memset4(static_cast<std::uint8_t*>(surface->pixels) + std::ptrdiff_t(y) * surface->pitch,
+                    0x00FFFFFFu, std::size_t(width));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const LineLayout line = LayOutLine(font, lines[i]);
         const int shift = align == LineAlign::Right ? width - line.width
