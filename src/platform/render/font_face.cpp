@@ -57,8 +57,15 @@ std::unique_ptr<FontFace> FontFace::Open(FT_Library library, const std::string& 
 }
 
 FontFace::~FontFace() {
+    hb_buffer_destroy(buffer_);
     if (shaper_ != nullptr) hb_font_destroy(shaper_);
     if (face_ != nullptr) FT_Done_Face(face_);
+}
+
+hb_buffer_t* FontFace::EmptyBuffer() {
+    if (buffer_ == nullptr) buffer_ = hb_buffer_create();
+    hb_buffer_reset(buffer_);
+    return buffer_;
 }
 
 const GlyphBox& FontFace::Box(std::uint32_t glyph) {

@@ -41,6 +41,8 @@ class FontFace {
     int height() const { return height_; }
     int lineSkip() const { return lineSkip_; }
     hb_font_t* shaper() const { return shaper_; }
+    // One buffer for every line set in this face, emptied before each: shaping then allocates nothing.
+    hb_buffer_t* EmptyBuffer();
 
     // Empty boxes for glyphs the font cannot load.
     const GlyphBox& Box(std::uint32_t glyph);
@@ -53,6 +55,7 @@ class FontFace {
 
     FT_Face face_ = nullptr;
     hb_font_t* shaper_ = nullptr;
+    hb_buffer_t* buffer_ = nullptr;
     int ascent_ = 0, descent_ = 0, height_ = 0, lineSkip_ = 0;
     std::map<std::uint32_t, GlyphBox> boxes_;
     std::map<std::uint32_t, GlyphCoverage> coverage_;

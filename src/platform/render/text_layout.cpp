@@ -65,7 +65,7 @@ void Stamp(SDL_Surface& surface, const GlyphCoverage& glyph, int left, int top) 
 
 LineLayout LayOutLine(FontFace& font, std::string_view text, int fitWidth) {
     LineLayout out;
-    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_t* buffer = font.EmptyBuffer();
     hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
     hb_buffer_set_script(buffer, HB_SCRIPT_UNKNOWN);
     hb_buffer_add_utf8(buffer, text.data(), int(text.size()), 0, int(text.size()));
@@ -95,7 +95,6 @@ LineLayout LayOutLine(FontFace& font, std::string_view text, int fitWidth) {
             ++out.fitting;
         }
     }
-    hb_buffer_destroy(buffer);
     // The pen's end counts too, so that a line of spaces has a width.
     maxX = std::max(maxX, Floor26(x));
     out.xStart = minX < 0 ? -minX : 0;
