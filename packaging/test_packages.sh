@@ -18,6 +18,8 @@ dpkg-deb -x "$game_deb" "$game"
 dpkg-deb -x "$server_deb" "$server"
 dpkg-deb -f "$game_deb" Depends | grep -q libsdl2 || fail "the game's package does not depend on SDL"
 dpkg-deb -f "$game_deb" Depends | grep -q libcurl4 || fail "the game's package does not depend on libcurl, which it opens at run time"
+dpkg-deb -f "$game_deb" Depends | grep -q libharfbuzz0b || fail "the game's package does not depend on HarfBuzz, which sets its text"
+! dpkg-deb -f "$game_deb" Depends | grep -q libsdl2-ttf || fail "the game's package still depends on SDL_ttf, which it no longer uses"
 
 # The game, from the scratch root.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

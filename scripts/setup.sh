@@ -7,7 +7,7 @@ browser=0
 [ "${1:-}" = --browser ] && browser=1
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libbox2d-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libbox2d-dev libfreetype-dev libharfbuzz-dev
   libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
   libsqlite3-dev libssl-dev openssl xvfb xauth fonts-dejavu-core libx11-dev xdotool imagemagick
   libgtest-dev libgmock-dev libbenchmark-dev

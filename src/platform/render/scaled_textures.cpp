@@ -21,12 +21,12 @@ const TextureSource* ScaledTextures::Get(const TextureSource& s, const SDL_Rect&
     e.lastUsed = frame;
     if (e.source.texture) return &e.source;
     if (++e.uses < 2) return nullptr;
-    SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, s.pixels->format->format);
+    SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kFramePixelFormat);
     if (stretched == nullptr) return nullptr;
     SDL_Rect from = src;
     SDL_Texture* tex = nullptr;
     if (SDL_SoftStretchLinear(s.pixels, &from, stretched, nullptr) == 0)
-        tex = SDL_CreateTexture(sdl_, stretched->format->format, SDL_TEXTUREACCESS_STATIC, w, h);
+        tex = SDL_CreateTexture(sdl_, kFramePixelFormat, SDL_TEXTUREACCESS_STATIC, w, h);
     if (tex == nullptr) {
         SDL_FreeSurface(stretched);
         return nullptr;

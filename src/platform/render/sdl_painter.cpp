@@ -1,7 +1,5 @@
 #include "platform/render/sdl_painter.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -86,13 +84,11 @@ const TextureSource* SdlPainter::ScaledFor(const TextureSource& s, const SDL_Rec
 }
 
 // A 1:1 copy into the offscreen frame: tinted and blended, or (`plain`) an untinted opaque picture copied as
-// it is. False when the frame is not ours to write (a window's renderer), SDL's arithmetic may differ, or
-// the picture is not in the frame's layout.
+// it is. False when the frame is not ours to write (a window's renderer) or SDL's arithmetic may differ.
+// Pictures and frame are in kFramePixelFormat, as they are made.
 bool SdlPainter::CopyToFrame(const TextureSource& s, const SDL_Rect& src, const SDL_Rect& out, SDL_Color tint,
                              bool plain) {
     if (frame_ == nullptr || !settings_.ownBlend || !software_ || !sdlBlendKnown_ || s.pixels == nullptr)
-        return false;
-    if (s.pixels->format->format != kFramePixelFormat || frame_->format->format != kFramePixelFormat)
         return false;
     if (src.x < 0 || src.y < 0 || src.x + src.w > s.pixels->w || src.y + src.h > s.pixels->h) return false;
     SDL_Rect r;
@@ -254,9 +250,7 @@ void SdlPainter::DrawText(const TextDraw& t) {
     Vec2 lo = CenterToOutput(t.space, {t.rect.x, t.rect.y + t.rect.height});  // top-left in output
     float rw = t.rect.width * k, rh = t.rect.height * k;
     int col = int(t.alignment) % 3, row = int(t.alignment) / 3;
-    int align = col == 0   ? TTF_WRAPPED_ALIGN_LEFT
-                : col == 1 ? TTF_WRAPPED_ALIGN_CENTER
-                           : TTF_WRAPPED_ALIGN_RIGHT;
+    LineAlign align = col == 0 ? LineAlign::Left : col == 1 ? LineAlign::Center : LineAlign::Right;
     int wrap = t.wrap && rw > 0 ? int(rw / stretch) : 0;
     const TextTexture* tex = texts_.For(t.text, size, t.bold, wrap, align, frames_);
     if (tex == nullptr) return;

@@ -2,22 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <string>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/render/font_cache.h"
+#include "platform/render/text_layout.h"
 
 namespace eng {
 namespace {
 constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr int kMinSize = 1, kMaxSize = 400;
-
-// SDL_ttf opens every font in the one FreeType library of the process, which must not start, stop, open
-// or close faces on two threads at once; the faces themselves belong to one world each.
-std::mutex g_freeTypeLock;
 }  // namespace
 
 FontCache& FontCache::Of(World& world) {
@@ -29,22 +25,19 @@ FontCache& FontCache::Shared() {
 }
 
 FontCache::~FontCache() {
-    std::lock_guard lock(g_freeTypeLock);
-    for (auto& [key, font] : fonts_)
-        TTF_CloseFont(font);
-    if (initialised_) TTF_Quit();
+    fonts_.clear();
+    if (library_ != nullptr) FT_Done_FreeType(library_);
 }
 
 bool FontCache::Init() {
-    if (initialised_) return true;
+    if (library_ != nullptr) return true;
     if (failed_) return false;
-    std::lock_guard lock(g_freeTypeLock);
-    if (TTF_Init() != 0) {
+    if (FT_Init_FreeType(&library_) != 0) {
+        library_ = nullptr;
         failed_ = true;
-        Debug::LogError(std::string("Fonts: cannot start SDL_ttf: ") + TTF_GetError());
+        Debug::LogError("Fonts: cannot start FreeType");
         return false;
     }
-    initialised_ = true;
     return true;
 }
 
@@ -52,24 +45,18 @@ int FontCache::ClampSize(float pixelSize) {
     return std::clamp(int(std::lround(pixelSize)), kMinSize, kMaxSize);
 }
 
-TTF_Font* FontCache::Get(int pixelSize, bool bold) {
-    if (!Init()) return nullptr;
+FontFace* FontCache::Get(int pixelSize, bool bold) {
     auto key = std::make_pair(pixelSize, bold);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* font = nullptr;
-    {
-        std::lock_guard lock(g_freeTypeLock);
-        font = TTF_OpenFont(bold ? kBold : kRegular, pixelSize);
-    }
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
+    if (!Init()) return nullptr;
+    std::string error;
+    std::unique_ptr<FontFace> font = FontFace::Open(library_, bold ? kBold : kRegular, pixelSize, error);
     if (font == nullptr) {
-        if (!failed_)
-            Debug::LogError(std::string("Fonts: cannot open ") + (bold ? kBold : kRegular) + ": " +
-                            TTF_GetError());
+        if (!failed_) Debug::LogError("Fonts: " + error);
         failed_ = true;
         return nullptr;
     }
-    fonts_[key] = font;
-    return font;
+    return (fonts_[key] = std::move(font)).get();
 }
 
 bool Fonts::Available() {
@@ -77,28 +64,25 @@ bool Fonts::Available() {
 }
 
 Vec2 Fonts::Measure(std::string_view text, float pixelSize, bool bold) {
-    TTF_Font* font = FontCache::Shared().Get(FontCache::ClampSize(pixelSize), bold);
+    FontFace* font = FontCache::Shared().Get(FontCache::ClampSize(pixelSize), bold);
     if (font == nullptr || text.empty()) return {};
     int widest = 0, lines = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        std::string line(text.substr(start, end - start));
-        int w = 0, h = 0;
-        if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+        widest = std::max(widest, LayOutLine(*font, text.substr(start, end - start)).width);
         ++lines;
         start = end + 1;
     }
     float scale = pixelSize / float(FontCache::ClampSize(pixelSize));
-    return {float(widest) * scale,
-            float(TTF_FontHeight(font) + (lines - 1) * TTF_FontLineSkip(font)) * scale};
+    return {float(widest) * scale, float(font->height() + (lines - 1) * font->lineSkip()) * scale};
 }
 
 float Fonts::LineHeight(float pixelSize, bool bold) {
-    TTF_Font* font = FontCache::Shared().Get(FontCache::ClampSize(pixelSize), bold);
+    FontFace* font = FontCache::Shared().Get(FontCache::ClampSize(pixelSize), bold);
     if (font == nullptr) return 0;
-    return float(TTF_FontLineSkip(font)) * pixelSize / float(FontCache::ClampSize(pixelSize));
+    return float(font->lineSkip()) * pixelSize / float(FontCache::ClampSize(pixelSize));
 }
 
 }  // namespace eng

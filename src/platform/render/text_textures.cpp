@@ -1,10 +1,9 @@
 #include "platform/render/text_textures.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 
 #include "platform/render/font_cache.h"
+#include "platform/render/text_layout.h"
 
 namespace eng {
 
@@ -15,7 +14,7 @@ TextTextures::~TextTextures() {
     }
 }
 
-const TextTexture* TextTextures::For(const std::string& text, int size, bool bold, int wrap, int align,
+const TextTexture* TextTextures::For(const std::string& text, int size, bool bold, int wrap, LineAlign align,
                                      long long frame) {
     Key key{text, size, bold, wrap, align};
     auto it = entries_.find(key);
@@ -25,12 +24,8 @@ const TextTexture* TextTextures::For(const std::string& text, int size, bool bol
     }
     TextTexture entry;
     entry.lastUsed = frame;
-    TTF_Font* font = FontCache::Shared().Get(size, bold);
-    if (font != nullptr) {
-        TTF_SetFontWrappedAlign(font, align);
-        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                        Uint32(std::max(wrap, 0)));
-        if (s != nullptr) {
+    if (FontFace* font = FontCache::Shared().Get(size, bold)) {
+        if (SDL_Surface* s = RenderText(*font, text, std::max(wrap, 0), align)) {
             entry.texture = SDL_CreateTextureFromSurface(sdl_, s);
             entry.width = s->w;
             entry.height = s->h;

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "platform/render/scaled_textures.h"
+#include "platform/render/text_layout.h"
 
 namespace eng {
 
@@ -27,7 +28,7 @@ class TextTextures {
     TextTextures& operator=(const TextTextures&) = delete;
 
     // Null when the text cannot be rendered (no font).
-    const TextTexture* For(const std::string& text, int size, bool bold, int wrap, int align,
+    const TextTexture* For(const std::string& text, int size, bool bold, int wrap, LineAlign align,
                            long long frame);
     void Trim(long long frame);
 
@@ -37,7 +38,7 @@ class TextTextures {
         int size;
         bool bold;
         int wrap;
-        int align;
+        LineAlign align;
         bool operator<(const Key& o) const {
             return std::tie(size, bold, wrap, align, text) <
                    std::tie(o.size, o.bold, o.wrap, o.align, o.text);

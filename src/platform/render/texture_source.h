@@ -7,7 +7,9 @@
 namespace eng {
 
 // The software renderer's fast blitters (tint and blend) work on this layout; others take a slow generic
-// path.
+// path. Every picture, text, stretched copy and offscreen frame is made in it, so nothing asks a surface
+// for its layout: SDL shares one description of a layout among all threads, guarded by a lock of its own
+// that ThreadSanitizer cannot see.
 constexpr Uint32 kFramePixelFormat = SDL_PIXELFORMAT_ARGB8888;
 
 struct TextureSource {
