@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "server/game/ranking/single_flight.h"
 
@@ -83,6 +86,39 @@ TEST(SingleFlightTest, AFailedReadFailsEveryCallerItServesAndIsNotKept) {
     EXPECT_THROW(third.get(), std::runtime_error);
     EXPECT_EQ(begun, 2);
     EXPECT_EQ(flights.Do(3, [] { return 5; }), 5) << "the error is not served to a later call";
+}
+
+// The event loop's kind: callers leave callbacks, and rounds run on a thread of their own.
+TEST(SharedReadsTest, CallersArrivingDuringARoundAreAnsweredByTheNextReadOnTheSameThread) {
+    SharedReads<int, int> reads;
+    GatedRead read;
+    std::vector<std::thread> launched;
+    auto launch = [&](std::function<void()> round) { launched.emplace_back(std::move(round)); };
+    std::mutex mutex;
+    std::vector<int> answers;
+    auto answer = [&](const int& value) {
+        std::lock_guard lock(mutex);
+        answers.push_back(value);
+    };
+    reads.Do(
+        5, answer, [&] { return read(); }, launch);
+    while (read.begun < 1)
+        std::this_thread::yield();
+    reads.Do(
+        5, answer, [&] { return read(); }, launch);
+    reads.Do(
+        5, answer, [&] { return read(); }, launch);
+    EXPECT_EQ(launched.size(), 1u) << "the round in progress takes them; no second thread";
+    read.gate.set_value();
+    launched[0].join();
+    EXPECT_EQ(answers, (std::vector<int>{1, 2, 2}));
+    EXPECT_EQ(read.begun, 2);
+
+    reads.Do(
+        5, answer, [] { return 9; }, launch);  // the rounds ended: a later caller starts anew
+    ASSERT_EQ(launched.size(), 2u);
+    launched[1].join();
+    EXPECT_EQ(answers.back(), 9);
 }
 
 }  // namespace

@@ -90,12 +90,13 @@ std::vector<asio::executor_work_guard<asio::io_context::executor_type>> KeepRunn
 }
 
 struct HttpListener::Impl {
-    Impl(ListenerLimits l, RequestHandler h, AnswerLogger g, SlowRoute s, QuickHandler q)
+    Impl(ListenerLimits l, RequestHandler h, AnswerLogger g, SlowRoute s, QuickHandler q, LaterHandler t)
         : limits(l),
           handler(std::move(h)),
           logger(std::move(g)),
           slow(std::move(s)),
           quick(std::move(q)),
+          later(std::move(t)),
           workers(static_cast<std::size_t>(std::max(1, l.workers))),
           slowWorkers(static_cast<std::size_t>(std::max(1, l.slowWorkers))) {}
 
@@ -107,6 +108,7 @@ struct HttpListener::Impl {
     AnswerLogger logger;
     SlowRoute slow;
     QuickHandler quick;
+    LaterHandler later;
     // Each loop is run by one thread, which owns its connections whole: no strand, no lock between the
     // loop's own handlers. The first loop also accepts.
     std::vector<std::unique_ptr<asio::io_context>> loops = MakeLoops(2);
@@ -206,6 +208,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         stream_.expires_never();  // the handler's time is not the client's
         ++owner_.inFlight;
         if (owner_.quick && AnsweredAtOnce(request)) return;
+        if (owner_.later && TakenForLater(request)) return;
         auto& pool = owner_.slow && owner_.slow(request) ? owner_.slowWorkers : owner_.workers;
         asio::post(pool, [self = shared_from_this(), request = std::move(request)]() {
             auto started = std::chrono::steady_clock::now();
@@ -236,6 +239,25 @@ class Connection : public std::enable_shared_from_this<Connection> {
         if (owner_.logger) owner_.logger(request, *reply, seconds);
         Write(std::move(*reply));
         return true;
+    }
+
+    bool TakenForLater(HttpRequest& request) {
+        auto started = std::chrono::steady_clock::now();
+        // The answer may come on another thread before the handler returns: it owns the request first.
+        auto taken = std::make_shared<HttpRequest>(std::move(request));
+        bool accepted = false;
+        try {
+            accepted = owner_.later(*taken, [self = shared_from_this(), taken, started](HttpReply reply) {
+                double seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                if (self->owner_.logger) self->owner_.logger(*taken, reply, seconds);
+                asio::post(self->stream_.get_executor(),
+                           [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
+            });
+        } catch (...) {
+        }
+        if (!accepted) request = std::move(*taken);
+        return accepted;
     }
 
     // What could not be read is answered and the connection closed: the rest of its bytes mean nothing.
@@ -323,9 +345,13 @@ void HttpListener::Impl::Accept() {
 }
 
 HttpListener::HttpListener(ListenerLimits limits, RequestHandler handler, AnswerLogger logger, SlowRoute slow,
-                           QuickHandler quick)
+                           QuickHandler quick, LaterHandler later)
     : impl_(std::make_unique<Impl>(limits, std::move(handler), std::move(logger), std::move(slow),
-                                   std::move(quick))) {}
+                                   std::move(quick), std::move(later))) {}
+
+void HttpListener::Post(std::function<void()> work) {
+    asio::post(impl_->workers, std::move(work));
+}
 
 HttpListener::~HttpListener() {
     for (auto& loop : impl_->loops)

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace server {
 
@@ -74,6 +75,65 @@ class SingleFlight {
 
     mutable std::mutex mutex_;
     std::map<Key, Flight> flights_;  // std::map: a flight stays put while others come and go
+};
+
+}  // namespace server
+
+namespace server {
+
+// SingleFlight for callers that cannot wait, such as an event loop: each leaves a callback. One round
+// at a time runs per key on a thread `launch` gives: it takes every caller waiting as it starts, reads
+// once, and calls each of them back with that read; callers that came during a read wait for the next
+// round. So again no answer is older than its caller.
+template <typename Key, typename Value>
+class SharedReads {
+  public:
+    using Answer = std::function<void(const Value&)>;
+    using Launch = std::function<void(std::function<void()> round)>;
+
+    // `read` must not throw (a failure is a Value too); `answer` runs on the round's thread.
+    void Do(const Key& key, Answer answer, std::function<Value()> read, const Launch& launch) {
+        {
+            std::lock_guard lock(mutex_);
+            Flight& flight = flights_[key];
+            flight.waiting.push_back(std::move(answer));
+            if (flight.running) return;
+            flight.running = true;
+            flight.read = std::move(read);
+        }
+        launch([this, key] { Rounds(key); });
+    }
+
+  private:
+    struct Flight {
+        bool running = false;
+        std::function<Value()> read;
+        std::vector<Answer> waiting;
+    };
+
+    void Rounds(const Key& key) {
+        std::vector<Answer> served;
+        for (;;) {
+            std::function<Value()> read;
+            {
+                std::lock_guard lock(mutex_);
+                auto found = flights_.find(key);
+                if (found->second.waiting.empty()) {
+                    flights_.erase(found);
+                    return;
+                }
+                served.swap(found->second.waiting);
+                read = found->second.read;
+            }
+            const Value value = read();
+            for (const Answer& answer : served)
+                answer(value);
+            served.clear();
+        }
+    }
+
+    std::mutex mutex_;
+    std::map<Key, Flight> flights_;
 };
 
 }  // namespace server
