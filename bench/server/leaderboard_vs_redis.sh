@@ -52,15 +52,21 @@ stop_server() {
     server_pid=""
 }
 
-# The schema comes from the server itself; the rows from one statement.
+# The schema and the reader's account come from the server itself; the rows from one statement. The
+# reader's score goes in beside them: a score sent over HTTP needs a verified run behind it.
 start_server
+login=$(curl -sf -X POST -H 'Content-Type: application/json' -d '{"device":"bench-reader"}' \
+    "http://127.0.0.1:$server_port/v1/login")
+session=$(sed -E 's/.*"session":"([0-9a-f]+)".*/\1/' <<<"$login")
+reader=$(sed -E 's/.*"accountId":([0-9]+).*/\1/' <<<"$login")
 stop_server
 sqlite3 "$dir/pentashot-server.sqlite3" <<SQL
 BEGIN;
-WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 999 + $players)
+WITH RECURSIVE n(i) AS (SELECT 1000000000 UNION ALL SELECT i + 1 FROM n WHERE i < 999999999 + $players)
 INSERT INTO accounts (id, device, secret_hash, created_at) SELECT i, 'bulk-' || i, '', 0 FROM n;
 INSERT INTO scores (account_id, statistic, value, updated_at)
-    SELECT id, 'PlayerScore', abs(random()) % 1000000, 0 FROM accounts;
+    SELECT id, 'PlayerScore', abs(random()) % 1000000, 0 FROM accounts WHERE id >= 1000000000;
+INSERT INTO scores (account_id, statistic, value, updated_at) VALUES ($reader, 'PlayerScore', 500000, 0);
 COMMIT;
 SQL
 
@@ -103,19 +109,10 @@ measure_server() {  # label, extra flags
     local label=$1
     shift
     start_server "$@"
-    local login
-    readers=$((readers + 1))  # a new account each run: the data folder is shared
-    login=$(curl -sf -X POST -H 'Content-Type: application/json' -d "{\"device\":\"bench-reader-$readers\"}" \
-        "http://127.0.0.1:$server_port/v1/login")
-    session=$(sed -E 's/.*"session":"([0-9a-f]+)".*/\1/' <<<"$login")
-    curl -sf -X POST -H "Authorization: Bearer $session" -H 'Idempotency-Key: score' \
-        -H 'Content-Type: application/json' -d '{"amount": 500000}' \
-        "http://127.0.0.1:$server_port/v1/functions/UpdateHighScore" >/dev/null
     run_wrk "server top 10, $label" "/v1/leaderboard?max=10"
     run_wrk "server around player, $label" "/v1/leaderboard/around?max=10"
     stop_server
 }
 
-readers=0
 measure_server "in-process index"
 measure_server "Redis index" --rank-index "redis://127.0.0.1:$redis_port/bench:server-index"

@@ -582,6 +582,16 @@ GameService::RankRead GameService::TopRead(long long start, long long count) {
         [this, start, count] { return index_->Range(std::max(0LL, start), std::clamp(count, 1LL, 100LL)); };
 }
 
+bool GameService::TopPlayersLater(long long start, long long count,
+                                  std::function<void(const HttpReply&)> answer, const ReadLauncher& launch) {
+    if (!index_->shared()) return false;
+    std::pair window{std::max(0LL, start), std::clamp(count, 1LL, 100LL)};
+    sharedTops_.Do(
+        window, std::move(answer),
+        [this, window] { return *Leaderboard(TopRead(window.first, window.second), true); }, launch);
+    return true;
+}
+
 GameService::RankRead GameService::AroundRead(long long account, long long count) {
     return [this, account, count] {
         auto entries = index_->Around(account, std::clamp(count, 1LL, 100LL));

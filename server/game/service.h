@@ -28,6 +28,7 @@
 #include "server/game/money/payout_client.h"
 #include "server/game/ranking/rank_index.h"
 #include "server/game/storage/creation_quota.h"
+#include "server/game/ranking/single_flight.h"
 #include "wheel_rules/draw.h"
 
 namespace server {
@@ -76,6 +77,11 @@ class GameService {
     std::optional<long long> CachedSession(const std::string& token);
     std::optional<HttpReply> TopPlayersAtOnce(long long start, long long count);
     std::optional<HttpReply> AroundPlayerAtOnce(long long account, long long count);
+    // A top-N read of a shared index, answered on a thread `launch` gives, after a read that began after
+    // this call; overlapping reads of one window share that read. False for an index in process.
+    using ReadLauncher = std::function<void(std::function<void()> round)>;
+    bool TopPlayersLater(long long start, long long count, std::function<void(const HttpReply&)> answer,
+                         const ReadLauncher& launch);
 
     // "withdraw": debits min(balance, limit - withdrawn today) as a pending withdrawal, pays it through the
     // payout provider and records paid, or failed with a refund. A retry with the same key never pays again.
@@ -196,6 +202,7 @@ class GameService {
     std::vector<ChangeJob*> queue_;
     bool writing_ = false;
     std::unique_ptr<RankIndex> index_;
+    SharedReads<std::pair<long long, long long>, HttpReply> sharedTops_;
     std::unique_ptr<PayoutClient> payout_;
     wheel::Table wheel_;
     std::mutex wheelRandomMutex_;

@@ -64,7 +64,17 @@ void OnlineLogin::Begin(const std::string& serverUrl, LoggedIn loggedIn) {
     }
     client_ = std::make_unique<BackendClient>(*room, serverUrl);
     onLoggedIn_ = std::move(loggedIn);
+    SendLogin();
+}
+
+void OnlineLogin::LogInAgain() {
+    if (!client_ || loggedIn_ || loggingIn_) return;
+    SendLogin();
+}
+
+void OnlineLogin::SendLogin() {
     loggingIn_ = true;
+    loginFailed_ = false;
     client_->Login(DeviceLabel(), AccountSecret(),
                    [this, owner = eng::Ref<eng::Component>(&owner_)](const BackendReply& reply) {
                        if (owner) OnReply(reply);
@@ -77,6 +87,7 @@ void OnlineLogin::Logout(std::function<void()> done) {
         return;
     }
     loggedIn_ = false;
+    loggedOut_ = true;
     client_->Post("/v1/logout", json::object(), "", [done = std::move(done)](const BackendReply& reply) {
         if (reply.ok())
             eng::Debug::Log("Logged out of the game server.");
@@ -97,6 +108,7 @@ void OnlineLogin::OnReply(const BackendReply& reply) {
     }
     client_->SetSession(body["session"]);
     loggedIn_ = true;
+    loggedOut_ = false;
     eng::Debug::Log("Successfully logged in to the game server.");
     if (onLoggedIn_) onLoggedIn_(reply.body);
 }

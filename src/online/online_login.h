@@ -32,6 +32,8 @@ class OnlineLogin {
     // Ends the session on the server too (so a token left behind is worth nothing); `done` runs when the
     // server has answered or given up, at once when there is no session.
     void Logout(std::function<void()> done = {});
+    // After a logout, the same label and secret log in again: the same account.
+    void LogInAgain();
 
     BackendClient* client() const { return client_.get(); }
     // The client once logged in, else null: what every call to the server goes through.
@@ -40,8 +42,11 @@ class OnlineLogin {
     bool loggedIn() const { return loggedIn_; }
     bool loginFailed() const { return loginFailed_; }
     bool offline() const { return offline_; }
+    // The player logged out and has not logged in again.
+    bool loggedOut() const { return loggedOut_; }
 
   private:
+    void SendLogin();
     void OnReply(const BackendReply& reply);
 
     eng::Component& owner_;
@@ -51,6 +56,7 @@ class OnlineLogin {
     bool loggedIn_ = false;
     bool loginFailed_ = false;
     bool offline_ = false;
+    bool loggedOut_ = false;
 };
 
 }  // namespace ps

@@ -31,6 +31,7 @@ struct OnlinePanelSet {
     eng::Ref<eng::GameObject> LeaderboardPanel;
     eng::Ref<eng::GameObject> EarnSatPanel;
     eng::Ref<eng::ui::Button> WithdrawButton;  // not interactable while a withdrawal is in flight
+    eng::Ref<eng::ui::Text> LogOutLabel;       // the log-out control's: it logs in again once logged out
 
     static constexpr auto fields =
         std::tuple{eng::Field{"UserNameField", &OnlinePanelSet::UserNameField},
@@ -49,7 +50,8 @@ struct OnlinePanelSet {
                    eng::Field{"LuckyWheelPanel", &OnlinePanelSet::LuckyWheelPanel},
                    eng::Field{"LeaderboardPanel", &OnlinePanelSet::LeaderboardPanel},
                    eng::Field{"EarnSatPanel", &OnlinePanelSet::EarnSatPanel},
-                   eng::Field{"WithdrawButton", &OnlinePanelSet::WithdrawButton}};
+                   eng::Field{"WithdrawButton", &OnlinePanelSet::WithdrawButton},
+                   eng::Field{"LogOutLabel", &OnlinePanelSet::LogOutLabel}};
 
     // Takes every part `other` has, keeping its own where `other` has none.
     void TakePanels(const OnlinePanelSet& other) {

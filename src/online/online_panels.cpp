@@ -39,6 +39,10 @@ void OnlinePanels::OpenLuckyWheelPanel() {
     if (PlayfabGameController* client = Client()) client->OpenLuckyWheelPanel();
 }
 
+void OnlinePanels::LogInOrOut() {
+    if (PlayfabGameController* client = Client()) client->LogInOrOut();
+}
+
 void OnlinePanels::OpenLeaderboardPanel() {
     if (PlayfabGameController* client = Client()) client->OpenLeaderboardPanel();
 }

@@ -29,6 +29,7 @@ class OnlinePanels : public eng::Component, public OnlinePanelSet {
     void OpenLeaderboardPanel();
     // A close control of a panel: back to the scene that asked for the panel, if another one did.
     void BackFromPanel();
+    void LogInOrOut();
 
     static constexpr auto operations =
         std::tuple{eng::Operation{"SetName", &OnlinePanels::SetName},
@@ -38,7 +39,8 @@ class OnlinePanels : public eng::Component, public OnlinePanelSet {
                    eng::Operation{"OpenSharePanel", &OnlinePanels::OpenSharePanel},
                    eng::Operation{"OpenLuckyWheelPanel", &OnlinePanels::OpenLuckyWheelPanel},
                    eng::Operation{"OpenLeaderboardPanel", &OnlinePanels::OpenLeaderboardPanel},
-                   eng::Operation{"BackFromPanel", &OnlinePanels::BackFromPanel}};
+                   eng::Operation{"BackFromPanel", &OnlinePanels::BackFromPanel},
+                   eng::Operation{"LogInOrOut", &OnlinePanels::LogInOrOut}};
 
     // After every Awake of the scene, so the client placed in the same scene already holds its slot.
     void Start() override;

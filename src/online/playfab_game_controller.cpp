@@ -108,7 +108,7 @@ void PlayfabGameController::OnLoggedIn(const std::string& body) {
 void PlayfabGameController::AttachPanels(const OnlinePanels& p) {
     TakePanels(p);
     // What happened before these panels existed.
-    ShowPanel(loding_canva, !offline() && !loggedIn());
+    ShowPanel(loding_canva, !offline() && !loggedIn() && !loggedOut());
     if (parts().profile.needsName()) ShowPanel(UserNamePanel, true);
     ShowEarnSatOnce();
     parts().withdrawal.RefreshControl();
@@ -140,11 +140,14 @@ void PlayfabGameController::Update() {
 
 // What online actions are waiting for.
 void PlayfabGameController::ShowStatus() {
-    if (!WaitingText) return;
     const OnlineLogin& login = parts().login;
+    SetLabel(LogOutLabel, login.loggedOut() ? "LOG IN" : "LOG OUT");
+    if (!WaitingText) return;
     std::size_t waiting = OnlineOutbox::Size();
     if (login.loggingIn())
         WaitingText->text = "Connecting to the server...";
+    else if (login.loggedOut())
+        WaitingText->text = "Logged out";
     else if (login.client() != nullptr && login.client()->busy())
         WaitingText->text = kServerBusy;
     else if (waiting > 0)
@@ -185,6 +188,22 @@ std::optional<ClaimView> PlayfabGameController::latestClaim() const {
 
 void PlayfabGameController::LogOut(std::function<void()> done) {
     parts().login.Logout(std::move(done));
+}
+
+void PlayfabGameController::LogInOrOut() {
+    OnlineLogin& login = parts().login;
+    if (login.loggedOut()) {
+        login.LogInAgain();
+        return;
+    }
+    if (!login.loggedIn()) return;  // offline or still connecting: nothing to end yet
+    login.Logout();
+    Totalsats = 0;
+    satsRedeemed = 0;
+    totalSatoshiRedeemed = 0;
+    ShowPanel(WithdrawPanel, false);
+    ShowPanel(UserNamePanel, false);
+    ShowPanel(LeaderboardPanel, false);
 }
 
 void PlayfabGameController::OnPointsResult(const BackendReply& reply) {
@@ -272,6 +291,10 @@ bool PlayfabGameController::loggedIn() const {
 
 bool PlayfabGameController::loginFailed() const {
     return parts().login.loginFailed();
+}
+
+bool PlayfabGameController::loggedOut() const {
+    return parts().login.loggedOut();
 }
 
 bool PlayfabGameController::offline() const {

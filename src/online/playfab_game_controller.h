@@ -82,6 +82,9 @@ class PlayfabGameController : public eng::Component, public OnlineBalances, publ
     void LogOut(std::function<void()> done = {});
     // The log-out control's operation.
     void LogOutNow() { LogOut(); }
+    // The online screen's control: logs out, forgetting the account's figures on screen (never the
+    // account secret, so the same account comes back), and once logged out logs in again.
+    void LogInOrOut();
     void OpenWithdrawPanel();
     // The server decides the amount; the argument is kept for the button's binding and not used.
     void Withdraw(int amount);
@@ -107,7 +110,8 @@ class PlayfabGameController : public eng::Component, public OnlineBalances, publ
                    eng::Operation{"OpenSharePanel", &PlayfabGameController::OpenSharePanel},
                    eng::Operation{"OpenLuckyWheelPanel", &PlayfabGameController::OpenLuckyWheelPanel},
                    eng::Operation{"OpenLeaderboardPanel", &PlayfabGameController::OpenLeaderboardPanel},
-                   eng::Operation{"LogOut", &PlayfabGameController::LogOutNow}};
+                   eng::Operation{"LogOut", &PlayfabGameController::LogOutNow},
+                   eng::Operation{"LogInOrOut", &PlayfabGameController::LogInOrOut}};
 
     void Awake() override;
     void Start() override;
@@ -119,6 +123,8 @@ class PlayfabGameController : public eng::Component, public OnlineBalances, publ
     BackendClient* session() const;
     bool loggedIn() const;
     bool loginFailed() const;
+    // The player logged out and has not logged in again.
+    bool loggedOut() const;
     // No server is configured: nothing is sent, claims wait in the outbox.
     bool offline() const;
     using PanelRequest = OnlinePanelRequest;

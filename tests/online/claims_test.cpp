@@ -331,5 +331,43 @@ TEST_F(ClaimsTest, LoggingOutEndsTheSessionOnTheServer) {
     EXPECT_EQ(OnlineOutbox::Size(), 1u);
 }
 
+// The online screen's control: a logout forgets what the screen showed of the account, and the same
+// control logs the same account in again (same label, same secret).
+TEST_F(ClaimsTest, TheLogOutControlForgetsThePlayerAndLogsTheSameAccountInAgain) {
+    server_.On("login", [](const Call&, int nth) {
+        return Answer{200,
+                      {{"success", true},
+                       {"session", "tok-" + std::to_string(nth)},
+                       {"balances", {{"PT", 40}, {"SR", 3}}}}};
+    });
+    LogIn();
+    controller_->LogOutLabel = world().CreateObject("LogOutLabel")->AddComponent<eng::ui::Text>();
+    engine_->Step();
+    ASSERT_EQ(controller_->Totalsats, 40);
+    EXPECT_EQ(controller_->LogOutLabel->text, "LOG OUT");
+
+    controller_->LogInOrOut();
+    engine_->Step();
+    EXPECT_EQ(controller_->session(), nullptr);
+    EXPECT_EQ(controller_->Totalsats, 0);
+    EXPECT_EQ(controller_->satsRedeemed, 0);
+    EXPECT_EQ(controller_->WaitingText->text, "Logged out");
+    EXPECT_EQ(controller_->LogOutLabel->text, "LOG IN");
+    ASSERT_TRUE(StepUntil([&] { return server_.Calls("logout").size() == 1; }));
+    EXPECT_EQ(server_.Calls("logout")[0].auth, "Bearer tok-1");
+
+    controller_->LogInOrOut();
+    ASSERT_TRUE(StepUntil([&] { return controller_->loggedIn(); }));
+    Settle();
+    engine_->Step();
+    auto logins = server_.Calls("login");
+    ASSERT_EQ(logins.size(), 2u);
+    EXPECT_EQ(logins[1].args, logins[0].args) << "the same account, not a new one";
+    EXPECT_EQ(controller_->Totalsats, 40);
+    EXPECT_EQ(controller_->LogOutLabel->text, "LOG OUT");
+    EXPECT_EQ(controller_->WaitingText->text, "");
+    EXPECT_EQ(server_.Calls("logout").size(), 1u);
+}
+
 }  // namespace
 }  // namespace ps

@@ -144,6 +144,33 @@ TEST_P(RankIndexTest, TheWindowAroundAPlayerStaysFullAtTheBoardsEnds) {
     EXPECT_TRUE(index_->Around(99, 3).empty());
 }
 
+// Windows are read by a script Redis keeps by digest; a Redis that restarted has forgotten it, and the
+// next read loads it again instead of failing.
+TEST(RedisRankIndexTest, AWindowIsReadAfterRedisForgotItsScripts) {
+    if (!servertest::RedisInstance::Available()) GTEST_SKIP() << "redis-server is not installed";
+    servertest::RedisInstance redis;
+    auto index = MakeRedisRankIndex("redis://127.0.0.1:" + std::to_string(redis.port()) + "/scripts");
+    for (long long account = 1; account <= 6; ++account)
+        index->Set(account, 10 * account);
+    ASSERT_EQ(index->Around(3, 3).size(), 3u);
+    ASSERT_EQ(index->Range(2, 2).size(), 2u);
+    redis.Stop();
+    redis.Start();
+    try {
+        index->Ping();
+    } catch (const std::exception&) {  // the pooled connection died with the old Redis
+    }
+    index->Load({{1, 10}, {2, 20}, {3, 30}});
+    auto around = index->Around(2, 3);
+    ASSERT_EQ(around.size(), 3u);
+    EXPECT_EQ(around[1].account, 2);
+    EXPECT_EQ(around[1].position, 1);
+    auto range = index->Range(1, 2);
+    ASSERT_EQ(range.size(), 2u);
+    EXPECT_EQ(range[0].position, 1);
+    EXPECT_EQ(range[1].position, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Indexes, RankIndexTest, ::testing::Values("memory", "redis"),
                          [](const ::testing::TestParamInfo<std::string>& kind) { return kind.param; });
 

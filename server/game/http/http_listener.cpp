@@ -71,26 +71,52 @@ std::map<std::string, std::string> ParseQuery(const std::string& query) {
     return out;
 }
 
+// A socket bound to one loop's own executor.
+using LoopSocket = tcp::socket::rebind_executor<asio::io_context::executor_type>::other;
+
+std::vector<std::unique_ptr<asio::io_context>> MakeLoops(int count) {
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    for (int i = 0; i < count; ++i)
+        loops.push_back(std::make_unique<asio::io_context>(1));  // 1: one thread runs it
+    return loops;
+}
+
+std::vector<asio::executor_work_guard<asio::io_context::executor_type>> KeepRunning(
+    const std::vector<std::unique_ptr<asio::io_context>>& loops) {
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
+    for (const auto& loop : loops)
+        guards.push_back(asio::make_work_guard(*loop));
+    return guards;
+}
+
 struct HttpListener::Impl {
-    Impl(ListenerLimits l, RequestHandler h, AnswerLogger g, SlowRoute s, QuickHandler q)
+    Impl(ListenerLimits l, RequestHandler h, AnswerLogger g, SlowRoute s, QuickHandler q, LaterHandler t)
         : limits(l),
           handler(std::move(h)),
           logger(std::move(g)),
           slow(std::move(s)),
           quick(std::move(q)),
+          later(std::move(t)),
           workers(static_cast<std::size_t>(std::max(1, l.workers))),
           slowWorkers(static_cast<std::size_t>(std::max(1, l.slowWorkers))) {}
 
     void Accept();
+    asio::io_context& NextLoop() { return *loops[nextLoop++ % loops.size()]; }
 
     ListenerLimits limits;
     RequestHandler handler;
     AnswerLogger logger;
     SlowRoute slow;
     QuickHandler quick;
-    asio::io_context io;
-    tcp::acceptor acceptor{io};
-    asio::steady_timer acceptRetry{io};
+    LaterHandler later;
+    // Each loop is run by one thread, which owns its connections whole: no strand, no lock between the
+    // loop's own handlers. The first loop also accepts.
+    std::vector<std::unique_ptr<asio::io_context>> loops = MakeLoops(2);
+    // A loop with no connection yet still runs, waiting for the first one the acceptor hands it.
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> idleLoops = KeepRunning(loops);
+    std::size_t nextLoop = 0;
+    tcp::acceptor acceptor{*loops[0]};
+    asio::steady_timer acceptRetry{*loops[0]};
     asio::thread_pool workers, slowWorkers;
     std::atomic<int> inFlight{0};  // requests read and not yet answered
     std::atomic<bool> stopping{false};
@@ -101,7 +127,7 @@ namespace {
 
 class Connection : public std::enable_shared_from_this<Connection> {
   public:
-    Connection(tcp::socket socket, HttpListener::Impl& owner) : stream_(std::move(socket)), owner_(owner) {
+    Connection(LoopSocket socket, HttpListener::Impl& owner) : stream_(std::move(socket)), owner_(owner) {
         beast::error_code ec;
         auto peer = stream_.socket().remote_endpoint(ec);
         if (!ec) remote_ = peer.address().to_string();
@@ -182,6 +208,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         stream_.expires_never();  // the handler's time is not the client's
         ++owner_.inFlight;
         if (owner_.quick && AnsweredAtOnce(request)) return;
+        if (owner_.later && TakenForLater(request)) return;
         auto& pool = owner_.slow && owner_.slow(request) ? owner_.slowWorkers : owner_.workers;
         asio::post(pool, [self = shared_from_this(), request = std::move(request)]() {
             auto started = std::chrono::steady_clock::now();
@@ -214,6 +241,25 @@ class Connection : public std::enable_shared_from_this<Connection> {
         return true;
     }
 
+    bool TakenForLater(HttpRequest& request) {
+        auto started = std::chrono::steady_clock::now();
+        // The answer may come on another thread before the handler returns: it owns the request first.
+        auto taken = std::make_shared<HttpRequest>(std::move(request));
+        bool accepted = false;
+        try {
+            accepted = owner_.later(*taken, [self = shared_from_this(), taken, started](HttpReply reply) {
+                double seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                if (self->owner_.logger) self->owner_.logger(*taken, reply, seconds);
+                asio::post(self->stream_.get_executor(),
+                           [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
+            });
+        } catch (...) {
+        }
+        if (!accepted) request = std::move(*taken);
+        return accepted;
+    }
+
     // What could not be read is answered and the connection closed: the rest of its bytes mean nothing.
     void Refuse(int status, const std::string& message) {
         HttpReply reply = Refusal(status, message);
@@ -232,21 +278,34 @@ class Connection : public std::enable_shared_from_this<Connection> {
         Write(std::move(reply));
     }
 
+    // The reply's bytes, head and body, go out in one buffer kept by the connection: no header fields
+    // to allocate or serialize, one send per answer. The head is what Beast would write for it.
     void Write(HttpReply reply) {
-        auto response =
-            std::make_shared<http::response<http::string_body>>(static_cast<http::status>(reply.status), 11);
-        response->set(http::field::content_type, reply.contentType);
-        if (reply.retryAfterSeconds > 0)
-            response->set(http::field::retry_after, std::to_string(reply.retryAfterSeconds));
-        response->keep_alive(keepAlive_ && !owner_.stopping);
-        response->body() = std::move(reply.body);
-        response->prepare_payload();
-        if (headOnly_) response->body().clear();
+        const bool keepAlive = keepAlive_ && !owner_.stopping;
+        const auto status = static_cast<http::status>(reply.status);
+        std::string& out = out_;
+        out.clear();
+        out += "HTTP/1.1 ";
+        out += std::to_string(reply.status);
+        out += ' ';
+        auto reason = http::obsolete_reason(status);
+        out.append(reason.data(), reason.size());
+        out += "\r\nContent-Type: ";
+        out += reply.contentType;
+        if (reply.retryAfterSeconds > 0) {
+            out += "\r\nRetry-After: ";
+            out += std::to_string(reply.retryAfterSeconds);
+        }
+        if (!keepAlive) out += "\r\nConnection: close";
+        out += "\r\nContent-Length: ";
+        out += std::to_string(reply.body.size());
+        out += "\r\n\r\n";
+        if (!headOnly_) out += reply.body;
         stream_.expires_after(owner_.limits.requestTime);  // a client that reads nothing is let go too
-        http::async_write(stream_, *response,
-                          [self = shared_from_this(), response](beast::error_code ec, std::size_t) {
+        asio::async_write(stream_, asio::buffer(out),
+                          [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
                               --self->owner_.inFlight;
-                              if (ec || !response->keep_alive()) return self->Close();
+                              if (ec || !keepAlive) return self->Close();
                               self->Read();
                           });
     }
@@ -257,11 +316,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
         stream_.socket().close(ec);
     }
 
-    beast::tcp_stream stream_;
+    // On its loop's own executor, not a type-erased one: every read, write and timer of the connection
+    // stays on that thread without an indirection.
+    beast::basic_stream<tcp, asio::io_context::executor_type> stream_;
     HttpListener::Impl& owner_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::string remote_;
+    std::string out_;  // the answer being written; its room is kept for the next
     bool keepAlive_ = true;
     bool headOnly_ = false;      // the request being answered is a HEAD (one at a time per connection)
     std::size_t bodyLimit_ = 0;  // of the request being read
@@ -270,7 +332,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 }  // namespace
 
 void HttpListener::Impl::Accept() {
-    acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+    acceptor.async_accept(NextLoop().get_executor(), [this](beast::error_code ec, LoopSocket socket) {
         if (!acceptor.is_open()) return;
         if (!ec) {
             std::make_shared<Connection>(std::move(socket), *this)->Read();
@@ -283,12 +345,17 @@ void HttpListener::Impl::Accept() {
 }
 
 HttpListener::HttpListener(ListenerLimits limits, RequestHandler handler, AnswerLogger logger, SlowRoute slow,
-                           QuickHandler quick)
+                           QuickHandler quick, LaterHandler later)
     : impl_(std::make_unique<Impl>(limits, std::move(handler), std::move(logger), std::move(slow),
-                                   std::move(quick))) {}
+                                   std::move(quick), std::move(later))) {}
+
+void HttpListener::Post(std::function<void()> work) {
+    asio::post(impl_->workers, std::move(work));
+}
 
 HttpListener::~HttpListener() {
-    impl_->io.stop();
+    for (auto& loop : impl_->loops)
+        loop->stop();
     impl_->workers.join();
     impl_->slowWorkers.join();
 }
@@ -314,9 +381,12 @@ bool HttpListener::Run() {
     running_ = true;
     impl_->Accept();
     // Two loops: one thread can carry every socket, the second keeps answers flowing while one writes.
-    std::thread second([this] { impl_->io.run(); });
-    impl_->io.run();
-    second.join();
+    std::vector<std::thread> others;
+    for (std::size_t i = 1; i < impl_->loops.size(); ++i)
+        others.emplace_back([this, i] { impl_->loops[i]->run(); });
+    impl_->loops[0]->run();
+    for (std::thread& t : others)
+        t.join();
     impl_->workers.join();
     impl_->slowWorkers.join();
     running_ = false;
@@ -325,7 +395,7 @@ bool HttpListener::Run() {
 
 void HttpListener::Stop() {
     impl_->stopping = true;
-    asio::post(impl_->io, [this] {
+    asio::post(*impl_->loops[0], [this] {
         beast::error_code ec;
         impl_->acceptor.close(ec);
         impl_->acceptRetry.cancel();
@@ -334,7 +404,8 @@ void HttpListener::Stop() {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (impl_->inFlight > 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    impl_->io.stop();
+    for (auto& loop : impl_->loops)
+        loop->stop();
 }
 
 }  // namespace server

@@ -37,11 +37,17 @@ using SlowRoute = std::function<bool(const HttpRequest&)>;
 // Tried on the event loop first: an answer that cannot wait (memory only, no lock held long), or nothing,
 // and the request goes to a worker. Two thread hops cost more than such a read itself.
 using QuickHandler = std::function<std::optional<HttpReply>(const HttpRequest&)>;
+// Answers a request taken by a LaterHandler, from any thread, once.
+using Answer = std::function<void(HttpReply)>;
+// Tried on the event loop after the quick handler: takes the request (true) to answer it through
+// `answer` when a read it shares with others is done, or leaves it to a worker (false). Many requests
+// then cost one read and one thread hop between them, not two hops each.
+using LaterHandler = std::function<bool(const HttpRequest&, Answer answer)>;
 
 class HttpListener {
   public:
     HttpListener(ListenerLimits limits, RequestHandler handler, AnswerLogger logger, SlowRoute slow,
-                 QuickHandler quick = {});
+                 QuickHandler quick = {}, LaterHandler later = {});
     ~HttpListener();
     // Binds and listens; returns the port, or -1.
     int Bind(const std::string& address, int port);
@@ -50,6 +56,8 @@ class HttpListener {
     // Stops accepting, lets the requests in progress be answered (a few seconds at most), and ends Run.
     void Stop();
     bool running() const { return running_; }
+    // Runs `work` on a worker.
+    void Post(std::function<void()> work);
 
     struct Impl;  // the event loop, its sockets and the workers (http_listener.cpp)
 

@@ -70,14 +70,28 @@ HttpServer::HttpServer(const ServerConfig& config, GameService& service)
         [](const HttpRequest& req) {
             return req.path == "/v1/functions/withdraw" || req.path == "/v1/payout-link";
         },
-        [this](const HttpRequest& req) { return Quick(req); });
+        [this](const HttpRequest& req) { return Quick(req); },
+        [this](const HttpRequest& req, Answer answer) { return Later(req, std::move(answer)); });
+}
+
+bool HttpServer::OffTheWorkers(const HttpRequest& req) const {
+    return req.method == "GET" && config_.addressRate <= 0 && config_.accountRate <= 0;
+}
+
+bool HttpServer::Later(const HttpRequest& req, Answer answer) {
+    if (!OffTheWorkers(req) || req.path != "/v1/leaderboard" || !service_.CachedSession(BearerToken(req)))
+        return false;
+    return service_.TopPlayersLater(
+        QueryInt(req, "start", 0), QueryInt(req, "max", 10),
+        [answer = std::move(answer)](const HttpReply& reply) { answer(reply); },
+        [this](std::function<void()> round) { listener_->Post(std::move(round)); });
 }
 
 std::optional<HttpReply> HttpServer::Quick(const HttpRequest& req) {
-    // A request counted by a rate limit here and then handed to a worker would be counted twice.
-    if (req.method != "GET" || config_.addressRate > 0 || config_.accountRate > 0) return std::nullopt;
+    if (!OffTheWorkers(req)) return std::nullopt;
     bool top = req.path == "/v1/leaderboard";
     if (!top && req.path != "/v1/leaderboard/around") return std::nullopt;
+    if (top && service_.rankIndex().shared()) return std::nullopt;  // Later's
     auto account = service_.CachedSession(BearerToken(req));
     if (!account) return std::nullopt;
     if (top) return service_.TopPlayersAtOnce(QueryInt(req, "start", 0), QueryInt(req, "max", 10));

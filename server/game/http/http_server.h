@@ -44,6 +44,10 @@ class HttpServer {
     HttpReply Handle(const HttpRequest& request);
     // The leaderboard reads that the event loop can answer itself (see QuickHandler), else nothing.
     std::optional<HttpReply> Quick(const HttpRequest& request);
+    // The top-N reads of a shared index, shared between the requests that overlap (see LaterHandler).
+    bool Later(const HttpRequest& request, Answer answer);
+    // Not counted by a rate limit, which a request answered off the workers would escape or pay twice.
+    bool OffTheWorkers(const HttpRequest& request) const;
     void LogRequest(const std::string& method, const std::string& path, int status, std::size_t bytes,
                     const std::string& remote);
 

@@ -4,11 +4,38 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "server/game/ranking/rank_index.h"
+#include "server/game/ranking/single_flight.h"
 
 namespace server {
 namespace {
+
+// A window of the board read in one atomic step, so no write lands between the entries and their
+// positions: {start, position of the first entry, ZREVRANGE WITHSCORES from start}. A position is the
+// count of strictly higher scores.
+const std::string kWindowFromStart =
+    "local range = redis.call('ZREVRANGE', KEYS[1], start, start + count - 1, 'WITHSCORES')\n"
+    "local first = 0\n"
+    "if #range > 0 then first = redis.call('ZCOUNT', KEYS[1], '(' .. range[2], '+inf') end\n"
+    "return {start, first, range}\n";
+
+// ARGV: start, count.
+const std::string kRangeScript =
+    "local start, count = tonumber(ARGV[1]), tonumber(ARGV[2])\n" + kWindowFromStart;
+
+// ARGV: account, count. The window holds the account in its middle, or as near as the board's ends
+// allow; nothing when the account has no score.
+const std::string kAroundScript =
+    "local count = tonumber(ARGV[2])\n"
+    "local rank = redis.call('ZREVRANK', KEYS[1], ARGV[1])\n"
+    "if not rank then return {} end\n"
+    "local size = redis.call('ZCARD', KEYS[1])\n"
+    "local start = math.max(0, math.min(rank - math.floor((count - 1) / 2), size - count))\n" +
+    kWindowFromStart;
 
 struct ReplyDeleter {
     void operator()(redisReply* r) const { freeReplyObject(r); }
@@ -102,24 +129,24 @@ class RedisRankIndex : public RankIndex {
     }
 
     std::vector<RankedEntry> Range(long long start, long long count) const override {
-        Lease c(*this);
-        return RangeOn(c, start, count);
+        if (start < 0 || count <= 0) return {};
+        // Fifty players asking for the top ten at once cost Redis one read, not fifty.
+        return reads_.Do({start, count}, [&] {
+            Lease c(*this);
+            if (start == 0) {  // the top has nothing above it: one plain command, no script
+                Reply reply = Command(c, {"ZREVRANGE", key_, "0", std::to_string(count - 1), "WITHSCORES"});
+                return Entries(reply.get(), 0, 0);
+            }
+            return Entries(
+                Script(c, kRangeScript, rangeSha_, {std::to_string(start), std::to_string(count)}));
+        });
     }
 
     std::vector<RankedEntry> Around(long long account, long long count) const override {
         if (count <= 0) return {};
         Lease c(*this);
-        // The rank and the size in one round trip.
-        std::string member = std::to_string(account);
-        const char* rankArgs[] = {"ZREVRANK", key_.c_str(), member.c_str()};
-        const char* sizeArgs[] = {"ZCARD", key_.c_str()};
-        redisAppendCommandArgv(c, 3, rankArgs, nullptr);
-        redisAppendCommandArgv(c, 2, sizeArgs, nullptr);
-        Reply rank = NextReply(c), counted = NextReply(c);
-        if (rank->type != REDIS_REPLY_INTEGER) return {};
-        long long size = counted->integer;
-        long long start = std::max(0LL, std::min(rank->integer - (count - 1) / 2, size - count));
-        return RangeOn(c, start, count);
+        return Entries(
+            Script(c, kAroundScript, aroundSha_, {std::to_string(account), std::to_string(count)}));
     }
 
     long long Size() const override {
@@ -186,15 +213,6 @@ class RedisRankIndex : public RankIndex {
         return reply;
     }
 
-    // The next reply of a pipeline; an error reply is returned, not thrown, so the rest are still read
-    // and the connection stays in step.
-    static Reply NextReply(redisContext* c) {
-        void* raw = nullptr;
-        if (redisGetReply(c, &raw) != REDIS_OK || !raw)
-            throw std::runtime_error("Redis is unreachable: " + std::string(c->errstr));
-        return Reply(static_cast<redisReply*>(raw));
-    }
-
     std::optional<long long> Score(redisContext* c, long long account) const {
         Reply reply = Command(c, {"ZSCORE", key_, std::to_string(account)});
         if (reply->type != REDIS_REPLY_STRING) return std::nullopt;
@@ -205,38 +223,62 @@ class RedisRankIndex : public RankIndex {
         return Command(c, {"ZCOUNT", key_, "(" + std::to_string(score), "+inf"})->integer;
     }
 
-    std::vector<RankedEntry> RangeOn(redisContext* c, long long start, long long count) const {
+    // Entries from a ZREVRANGE WITHSCORES reply that began at order `start`, its first entry standing at
+    // `firstPosition`. Below a change of score the position is the order itself: every entry before it
+    // scores strictly higher.
+    static std::vector<RankedEntry> Entries(const redisReply* range, long long start,
+                                            long long firstPosition) {
         std::vector<RankedEntry> out;
-        if (start < 0 || count <= 0) return out;
-        Reply reply = Command(
-            c, {"ZREVRANGE", key_, std::to_string(start), std::to_string(start + count - 1), "WITHSCORES"});
-        for (std::size_t i = 0; i + 1 < reply->elements; i += 2)
-            out.push_back({std::stoll(reply->element[i]->str), std::stoll(reply->element[i + 1]->str), 0});
-        // The positions of the distinct scores, pipelined in one round trip.
-        std::vector<std::size_t> firsts;
-        std::vector<std::string> mins;
+        for (std::size_t i = 0; i + 1 < range->elements; i += 2)
+            out.push_back({std::stoll(range->element[i]->str), std::stoll(range->element[i + 1]->str), 0});
         for (std::size_t i = 0; i < out.size(); ++i)
-            if (i == 0 || out[i].score != out[i - 1].score) {
-                firsts.push_back(i);
-                mins.push_back("(" + std::to_string(out[i].score));
-            }
-        for (const auto& min : mins) {
-            const char* argv[] = {"ZCOUNT", key_.c_str(), min.c_str(), "+inf"};
-            redisAppendCommandArgv(c, 4, argv, nullptr);
-        }
-        for (std::size_t f : firsts)
-            out[f].position = NextReply(c)->integer;
-        for (std::size_t i = 1; i < out.size(); ++i)
-            if (out[i].score == out[i - 1].score) out[i].position = out[i - 1].position;
+            out[i].position = i == 0                             ? firstPosition
+                              : out[i].score == out[i - 1].score ? out[i - 1].position
+                                                                 : start + static_cast<long long>(i);
         return out;
+    }
+    // The reply of a script below: {start, position of the first entry, ZREVRANGE WITHSCORES}.
+    static std::vector<RankedEntry> Entries(const Reply& reply) {
+        if (reply->type != REDIS_REPLY_ARRAY || reply->elements != 3) return {};
+        return Entries(reply->element[2], reply->element[0]->integer, reply->element[1]->integer);
+    }
+
+    // Runs a script by its digest, loading it first when this Redis does not know it (a restart empties
+    // its script cache).
+    Reply Script(redisContext* c, const std::string& script, std::string& sha,
+                 const std::vector<std::string>& args) const {
+        for (int attempt = 0;; ++attempt) {
+            std::string digest;
+            {
+                std::lock_guard lock(mutex_);
+                digest = sha;
+            }
+            if (digest.empty()) {
+                digest = Command(c, {"SCRIPT", "LOAD", script})->str;
+                std::lock_guard lock(mutex_);
+                sha = digest;
+            }
+            std::vector<std::string> command = {"EVALSHA", digest, "1", key_};
+            command.insert(command.end(), args.begin(), args.end());
+            try {
+                return Command(c, command);
+            } catch (const std::runtime_error& e) {
+                if (attempt > 0 || std::string_view(e.what()).find("NOSCRIPT") == std::string_view::npos)
+                    throw;
+                std::lock_guard lock(mutex_);
+                sha.clear();
+            }
+        }
     }
 
     std::string host_;
     int port_ = 6379;
     std::string key_;
     std::string builtKey_;
-    std::mutex mutex_;  // guards the idle connections
+    mutable std::mutex mutex_;  // guards the idle connections and the scripts' digests
     std::vector<redisContext*> idle_;
+    mutable std::string rangeSha_, aroundSha_;
+    mutable SingleFlight<std::pair<long long, long long>, std::vector<RankedEntry>> reads_;
 };
 
 }  // namespace
