@@ -226,6 +226,36 @@ TEST_F(PhysicsTest, CircleCastSweepsToTheFirstTouch) {
     }
 }
 
+// A batch brings the shapes up to date at its first query and not again until it ends.
+TEST_F(PhysicsTest, AQueryBatchSyncsAtItsFirstQueryAndStopsWithItsEnd) {
+    eng::GameObject* box = Box("Box", {0, 0}, {1, 1});
+    ASSERT_NE(Physics2D::OverlapPoint({0, 0}), nullptr);
+    box->transform().SetPosition({3, 0, 0});
+    {
+        Physics2D::QueryBatch outer;
+        EXPECT_NE(Physics2D::OverlapPoint({3, 0}), nullptr);
+        // A collider switched on during the batch is built for the next query.
+        Box("Late", {-3, 0}, {1, 1});
+        EXPECT_NE(Physics2D::OverlapPoint({-3, 0}), nullptr);
+        box->transform().SetPosition({6, 0, 0});
+        {
+            Physics2D::QueryBatch inner;
+            EXPECT_NE(Physics2D::Raycast({3, -5}, {0, 1}).collider, nullptr);
+        }
+        // The inner batch's end is not the outer's.
+        EXPECT_EQ(Physics2D::OverlapPoint({6, 0}), nullptr);
+    }
+    EXPECT_NE(Physics2D::OverlapPoint({6, 0}), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({3, 0}), nullptr);
+
+    // A step between queries syncs what moved, batch or not.
+    Physics2D::QueryBatch batch;
+    ASSERT_NE(Physics2D::OverlapPoint({6, 0}), nullptr);
+    box->transform().SetPosition({9, 0, 0});
+    Steps(1);
+    EXPECT_NE(Physics2D::OverlapPoint({9, 0}), nullptr);
+}
+
 TEST_F(PhysicsTest, QueriesFollowTransformsAndSwitchesWithoutAStep) {
     eng::GameObject* box = Box("Box", {0, 0}, {1, 1});
     box->transform().SetPosition({3, 0, 0});

@@ -174,6 +174,7 @@ void Physics2D::Register(Rigidbody2D& rb) {
     r.index = bodies_.size();
     bodies_.push_back(&rb);
     structureDirty_ = true;
+    batchSynced_ = false;
 }
 
 void Physics2D::Unregister(Rigidbody2D& rb) {
@@ -209,6 +210,7 @@ void Physics2D::Register(Collider2D& c) {
     r.index = colliders_.size();
     colliders_.push_back(&c);
     structureDirty_ = true;
+    batchSynced_ = false;
 }
 
 void Physics2D::Unregister(Collider2D& c) {
@@ -447,7 +449,18 @@ void Physics2D::SyncTransforms() {
 }
 
 void Physics2D::QuerySync() {
-    if (autoSyncTransforms) PushTransforms(false);
+    if (!autoSyncTransforms || batchSynced_) return;
+    PushTransforms(false);
+    batchSynced_ = queryBatches_ > 0;
+}
+
+Physics2D::QueryBatch::QueryBatch() : physics_(active()) {
+    if (physics_ != nullptr) ++physics_->queryBatches_;
+}
+
+Physics2D::QueryBatch::~QueryBatch() {
+    if (physics_ == nullptr || --physics_->queryBatches_ > 0) return;
+    physics_->batchSynced_ = false;
 }
 
 void Physics2D::PushTransforms(bool settings) {
@@ -551,6 +564,7 @@ void Physics2D::PullTransforms() {
 
 void Physics2D::Simulate(float dt) {
     if (dt <= 0) return;
+    batchSynced_ = false;
     PushTransforms(true);
     for (Rigidbody2D* rb : bodies_) {
         auto& r = *rb->rt_;

@@ -96,6 +96,20 @@ class Physics2D : public EngineSystem {
     bool autoSyncTransforms = true;
     void SyncTransforms();
 
+    // For the length of a batch, queries push moved transforms only for the first of them: a caller that
+    // moves nothing and runs no game code between its queries (a planner tracing many paths) pays the
+    // sync once, and Box2D sees exactly what the first query alone would have shown it. Batches nest.
+    class QueryBatch {
+      public:
+        QueryBatch();
+        ~QueryBatch();
+        QueryBatch(const QueryBatch&) = delete;
+        QueryBatch& operator=(const QueryBatch&) = delete;
+
+      private:
+        Physics2D* physics_;
+    };
+
     void FixedStep(float dt) override { Simulate(dt); }
     // Pushes moved transforms, advances Box2D by dt, writes the poses back and delivers the events.
     void Simulate(float dt);
@@ -181,6 +195,8 @@ class Physics2D : public EngineSystem {
     std::uint64_t nextColliderId_ = 1;
     Cause cause_ = Cause::Step;
     int lastSubSteps_ = 1;
+    int queryBatches_ = 0;
+    bool batchSynced_ = false;
 
     std::vector<Event> queue_;
     // Contacts ended by rebuilding a body; they are told only if the contact does not form again.
