@@ -226,6 +226,61 @@ TEST_F(PhysicsTest, CircleCastSweepsToTheFirstTouch) {
     }
 }
 
+// A long cast's bounds hold the whole field, and only shapes whose bounds lie within the radius of the path
+// are swept: shapes grazed by the circle, at a face, a corner or a round edge, must still be met, and
+// those just clear of it still missed.
+TEST_F(PhysicsTest, LongCircleCastsMeetWhatTheyGrazeAndMissWhatTheyClear) {
+    const float r = 0.25f, eps = 0.002f, root2 = std::sqrt(2.f);
+    const Vec2 diagonal = Vec2{1, 1}.normalized(), across = Vec2{-1, 1}.normalized();
+    struct Case {
+        const char* name;
+        bool circle;
+        Vec2 origin, direction;
+        Vec2 at;  // the shape's centre; the path runs through (0, 0)
+        bool hits;
+    };
+    const Case cases[] = {
+        {"circle beside a level path, within reach", true, {-40, 0}, {1, 0}, {0, 0.5f + r - eps}, true},
+        {"circle beside a level path, out of reach", true, {-40, 0}, {1, 0}, {0, 0.5f + r + eps}, false},
+        {"box face beside a level path, within reach", false, {-40, 0}, {1, 0}, {0, -(0.5f + r - eps)}, true},
+        {"box face beside a level path, out of reach",
+         false,
+         {-40, 0},
+         {1, 0},
+         {0, -(0.5f + r + eps)},
+         false},
+        {"box corner beside a diagonal path, within reach",
+         false,
+         {-40, -40},
+         diagonal,
+         across * (0.5f * root2 + r - eps),
+         true},
+        {"box corner beside a diagonal path, out of reach",
+         false,
+         {-40, -40},
+         diagonal,
+         across * (0.5f * root2 + r + eps),
+         false},
+        {"circle beside a diagonal path, within reach",
+         true,
+         {-40, -40},
+         diagonal,
+         across * (0.5f + r - eps),
+         true},
+        {"far along an unlimited cast", true, {-40, -40}, diagonal, {300, 300}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::GameObject* target = c.circle ? Circle("Target", c.at, 0.5f) : Box("Target", c.at, {1, 1});
+        RaycastHit2D hit = Physics2D::CircleCast(c.origin, r, c.direction, Physics2D::kInfinity);
+        EXPECT_EQ(bool(hit), c.hits);
+        if (c.hits && hit) {
+            EXPECT_EQ(hit.transform, &target->transform());
+        }
+        world->DestroyImmediate(target);
+    }
+}
+
 // A batch brings the shapes up to date at its first query and not again until it ends.
 TEST_F(PhysicsTest, AQueryBatchSyncsAtItsFirstQueryAndStopsWithItsEnd) {
     eng::GameObject* box = Box("Box", {0, 0}, {1, 1});

@@ -49,6 +49,41 @@ std::vector<b2Fixture*> Candidates(b2World& world, Vec2 lower, Vec2 upper, int m
     return std::move(callback.found);
 }
 
+// Every fixture whose broad-phase bounds the circle may meet on its way from `origin` along the unit
+// `dir`, in the tree's order. A long cast's bounding box holds most of the field; a box whose centre lies
+// further than its half-extents plus the radius from the path's line cannot be reached, so the sweep
+// itself is spared. The bounds hold the shape (Box2D keeps them around the last two poses), and the
+// margin covers rounding, so nothing the sweep could hit is left out.
+std::vector<b2Fixture*> SweptCandidates(b2World& world, Vec2 origin, Vec2 dir, float length, float radius,
+                                        int mask) {
+    struct Callback : b2QueryCallback {
+        std::vector<b2Fixture*> found;
+        int mask = 0;
+        Vec2 origin, across;
+        float reach = 0;
+        bool ReportFixture(b2Fixture* f) override {
+            const b2AABB& box = f->GetAABB(0);
+            Vec2 c = FromB2(box.GetCenter()), h = FromB2(box.GetExtents());
+            float off = std::fabs(Vec2::Dot(across, origin - c)) -
+                        (std::fabs(across.x) * h.x + std::fabs(across.y) * h.y);
+            if (off > reach) return true;
+            if (Collider2D* collider = ColliderOf(f); collider != nullptr && InMask(collider, mask))
+                found.push_back(f);
+            return true;
+        }
+    } callback;
+    callback.mask = mask;
+    callback.origin = origin;
+    callback.across = {-dir.y, dir.x};
+    callback.reach = radius + 0.01f + 1e-5f * (std::fabs(origin.x) + std::fabs(origin.y) + length);
+    Vec2 end = origin + dir * length;
+    b2AABB box;
+    box.lowerBound = {std::min(origin.x, end.x) - radius, std::min(origin.y, end.y) - radius};
+    box.upperBound = {std::max(origin.x, end.x) + radius, std::max(origin.y, end.y) + radius};
+    world.QueryAABB(&callback, box);
+    return std::move(callback.found);
+}
+
 struct WorldPolygon {
     int count = 0;
     std::array<Vec2, b2_maxPolygonVertices> vertices;
@@ -271,12 +306,9 @@ RaycastHit2D Physics2D::CircleCastImpl(Vec2 origin, float radius, Vec2 direction
     if (dir.sqrMagnitude() == 0 || distance == 0) return {};
 
     float length = std::min(distance, kMaxCastLength);
-    Vec2 end = origin + dir * length;
-    Vec2 lower{std::min(origin.x, end.x) - radius, std::min(origin.y, end.y) - radius};
-    Vec2 upper{std::max(origin.x, end.x) + radius, std::max(origin.y, end.y) + radius};
     RaycastHit2D best;
     float bestT = std::numeric_limits<float>::infinity();
-    for (b2Fixture* f : Candidates(*world_, lower, upper, mask)) {
+    for (b2Fixture* f : SweptCandidates(*world_, origin, dir, length, radius, mask)) {
         float t = 0;
         Touch touch;
         if (!SweepCircle(f, origin, dir, length, radius, t, touch) || t >= bestT) continue;
