@@ -289,10 +289,11 @@ Collider2D::ShapeSpec Physics2D::SpecFor(const Collider2D& c, const Rigidbody2D*
     return c.Shape(placement.center, placement.angle, placement.scale);
 }
 
-// The same, working the placement out again only when a transform it came from has changed since.
-Collider2D::ShapeSpec Physics2D::PlacedSpecFor(Collider2D& c, const Rigidbody2D* rb) {
+// The same, working the placement out again only when a transform it came from has changed since. The
+// bodies are synced first, so a body's synced stamp is its transform's stamp now.
+Collider2D::ShapeSpec Physics2D::PlacedSpecFor(Collider2D& c, const Rigidbody2D* rb, std::uint64_t stamp) {
     auto& placement = c.rt_->placement;
-    std::uint64_t stamp = c.transform().changeStamp(), bodyStamp = rb ? rb->transform().changeStamp() : 0;
+    std::uint64_t bodyStamp = rb ? rb->rt_->syncedStamp : 0;
     if (stamp != placement.stamp || bodyStamp != placement.bodyStamp || rb != placement.body) {
         Place(c, rb, placement);
         placement.stamp = stamp;
@@ -491,8 +492,10 @@ void Physics2D::PushTransforms(bool settings) {
         auto& r = *c->rt_;
         if (r.fixture == nullptr) continue;
         b2Body* body = r.fixture->GetBody();
-        if (const Transform& t = c->transform(); r.ownBody != nullptr && t.changeStamp() != r.syncedStamp) {
-            r.syncedStamp = t.changeStamp();
+        const Transform& t = c->transform();
+        const std::uint64_t stamp = t.changeStamp();
+        if (r.ownBody != nullptr && stamp != r.syncedStamp) {
+            r.syncedStamp = stamp;
             Vec3 p = t.position();
             Quat q = t.rotation();
             if (!(p == r.syncedPosition && q == r.syncedRotation)) {
@@ -502,7 +505,7 @@ void Physics2D::PushTransforms(bool settings) {
                 r.syncedRotation = q;
             }
         }
-        Collider2D::ShapeSpec spec = PlacedSpecFor(*c, r.attached);
+        Collider2D::ShapeSpec spec = PlacedSpecFor(*c, r.attached, stamp);
         if (!(spec == r.built)) {
             // Reshaped in place, so its contacts carry on.
             b2Shape* shape = r.fixture->GetShape();

@@ -163,7 +163,7 @@ class Physics2D : public EngineSystem {
     void BuildFixture(Collider2D& c, Rigidbody2D* rb);
     void DropFixture(Collider2D& c);
     Collider2D::ShapeSpec SpecFor(const Collider2D& c, const Rigidbody2D* rb) const;
-    Collider2D::ShapeSpec PlacedSpecFor(Collider2D& c, const Rigidbody2D* rb);
+    Collider2D::ShapeSpec PlacedSpecFor(Collider2D& c, const Rigidbody2D* rb, std::uint64_t stamp);
     static void Place(const Collider2D& c, const Rigidbody2D* rb, Collider2D::Runtime::Placement& out);
     void PushTransforms(bool settings);
     void PullTransforms();
