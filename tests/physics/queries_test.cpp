@@ -281,6 +281,24 @@ TEST_F(PhysicsTest, LongCircleCastsMeetWhatTheyGrazeAndMissWhatTheyClear) {
     }
 }
 
+// A shape whose bounds lie across the start of a path may be touched only far along it: the nearer
+// touch of a shape met further along still wins.
+TEST_F(PhysicsTest, CircleCastPrefersANearerTouchFoundFurtherAlongThePath) {
+    eng::GameObject* slope = Box("Slope", {-5, 1}, {std::sqrt(104.f), 0.1f});
+    slope->transform().SetEulerAngles({0, 0, -std::atan2(2.f, 10.f) * eng::mathf::Rad2Deg});
+    eng::GameObject* post = Circle("Post", {-5, 0.3f}, 0.1f);
+    RaycastHit2D hit = Physics2D::CircleCast({-10, 0}, 0.25f, {1, 0}, Physics2D::kInfinity);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.transform, &post->transform());
+    EXPECT_NEAR(hit.distance, 5 - std::sqrt(0.35f * 0.35f - 0.3f * 0.3f), 1e-4f);
+    // With the post gone the slope is what the circle meets, near its low end.
+    world->DestroyImmediate(post);
+    hit = Physics2D::CircleCast({-10, 0}, 0.25f, {1, 0}, Physics2D::kInfinity);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.transform, &slope->transform());
+    EXPECT_GT(hit.distance, 8);
+}
+
 // A batch brings the shapes up to date at its first query and not again until it ends.
 TEST_F(PhysicsTest, AQueryBatchSyncsAtItsFirstQueryAndStopsWithItsEnd) {
     eng::GameObject* box = Box("Box", {0, 0}, {1, 1});

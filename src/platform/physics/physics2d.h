@@ -197,6 +197,8 @@ class Physics2D : public EngineSystem {
     int lastSubSteps_ = 1;
     int queryBatches_ = 0;
     bool batchSynced_ = false;
+    // A circle cast's candidates: those already swept and those of the stretch at hand.
+    std::vector<b2Fixture*> castSeen_, castFresh_;
 
     std::vector<Event> queue_;
     // Contacts ended by rebuilding a body; they are told only if the contact does not form again.

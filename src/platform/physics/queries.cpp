@@ -49,15 +49,16 @@ std::vector<b2Fixture*> Candidates(b2World& world, Vec2 lower, Vec2 upper, int m
     return std::move(callback.found);
 }
 
-// Every fixture whose broad-phase bounds the circle may meet on its way from `origin` along the unit
-// `dir`, in the tree's order. A long cast's bounding box holds most of the field; a box whose centre lies
-// further than its half-extents plus the radius from the path's line cannot be reached, so the sweep
+// The fixtures whose broad-phase bounds the circle may meet while its centre runs from `from` to `to`
+// along the unit `dir`, in the tree's order, added to `out` unless `seen` holds them. A box whose centre
+// lies further than its half-extents plus the radius from the path's line cannot be reached, so the sweep
 // itself is spared. The bounds hold the shape (Box2D keeps them around the last two poses), and the
-// margin covers rounding, so nothing the sweep could hit is left out.
-std::vector<b2Fixture*> SweptCandidates(b2World& world, Vec2 origin, Vec2 dir, float length, float radius,
-                                        int mask) {
+// margins cover rounding, so nothing the sweep could hit is left out.
+void SweptCandidates(b2World& world, Vec2 from, Vec2 to, Vec2 dir, float radius, int mask,
+                     const std::vector<b2Fixture*>& seen, std::vector<b2Fixture*>& out) {
     struct Callback : b2QueryCallback {
-        std::vector<b2Fixture*> found;
+        std::vector<b2Fixture*>* found = nullptr;
+        const std::vector<b2Fixture*>* seen = nullptr;
         int mask = 0;
         Vec2 origin, across;
         float reach = 0;
@@ -67,21 +68,24 @@ std::vector<b2Fixture*> SweptCandidates(b2World& world, Vec2 origin, Vec2 dir, f
             float off = std::fabs(Vec2::Dot(across, origin - c)) -
                         (std::fabs(across.x) * h.x + std::fabs(across.y) * h.y);
             if (off > reach) return true;
-            if (Collider2D* collider = ColliderOf(f); collider != nullptr && InMask(collider, mask))
-                found.push_back(f);
+            Collider2D* collider = ColliderOf(f);
+            if (collider == nullptr || !InMask(collider, mask)) return true;
+            if (std::find(seen->begin(), seen->end(), f) == seen->end()) found->push_back(f);
             return true;
         }
     } callback;
+    callback.found = &out;
+    callback.seen = &seen;
     callback.mask = mask;
-    callback.origin = origin;
+    callback.origin = from;
     callback.across = {-dir.y, dir.x};
-    callback.reach = radius + 0.01f + 1e-5f * (std::fabs(origin.x) + std::fabs(origin.y) + length);
-    Vec2 end = origin + dir * length;
+    float margin = 0.01f + 1e-5f * (std::fabs(from.x) + std::fabs(from.y) + (to - from).magnitude());
+    callback.reach = radius + margin;
+    float grow = radius + margin;
     b2AABB box;
-    box.lowerBound = {std::min(origin.x, end.x) - radius, std::min(origin.y, end.y) - radius};
-    box.upperBound = {std::max(origin.x, end.x) + radius, std::max(origin.y, end.y) + radius};
+    box.lowerBound = {std::min(from.x, to.x) - grow, std::min(from.y, to.y) - grow};
+    box.upperBound = {std::max(from.x, to.x) + grow, std::max(from.y, to.y) + grow};
     world.QueryAABB(&callback, box);
-    return std::move(callback.found);
 }
 
 struct WorldPolygon {
@@ -297,24 +301,73 @@ void Physics2D::OverlapCircleImpl(Vec2 point, float radius, int mask, std::vecto
 }
 
 RaycastHit2D Physics2D::CircleCastImpl(Vec2 origin, float radius, Vec2 direction, float distance, int mask) {
-    std::vector<RaycastHit2D> overlaps;
-    OverlapCircleImpl(origin, radius, mask, overlaps, true);
-    if (!overlaps.empty()) return overlaps.front();
     radius = std::max(radius, 0.f);
     if (!(distance >= 0)) distance = 0;
     Vec2 dir = direction.normalized();
-    if (dir.sqrMagnitude() == 0 || distance == 0) return {};
-
+    if (dir.sqrMagnitude() == 0 || distance == 0) {
+        std::vector<RaycastHit2D> overlaps;
+        OverlapCircleImpl(origin, radius, mask, overlaps, true);
+        return overlaps.empty() ? RaycastHit2D{} : overlaps.front();
+    }
+    QuerySync();
     float length = std::min(distance, kMaxCastLength);
+    // The path is searched stretch by stretch, each twice the last, so the tree is searched near it. A
+    // shape first met in a later stretch is touched further on than anything of the earlier ones, so once
+    // something is touched within the stretches searched, the rest of the path cannot hold a nearer
+    // touch; on a tie the whole path is searched again, for the tree's order decides it.
+    constexpr float kFirstStretch = 2;
+    std::vector<b2Fixture*>& seen = castSeen_;
+    std::vector<b2Fixture*>& fresh = castFresh_;
+    seen.clear();
+    fresh.clear();
+    float to = std::min(kFirstStretch, length);
+    SweptCandidates(*world_, origin, origin + dir * to, dir, radius, mask, seen, fresh);
+
+    // A circle already overlapping a shape hits it at once. The first stretch holds every shape it could
+    // overlap, in the tree's order, so the first one it touches is the one a search around it would give.
+    b2AABB around;
+    around.lowerBound = {origin.x - radius - 1e-4f, origin.y - radius - 1e-4f};
+    around.upperBound = {origin.x + radius + 1e-4f, origin.y + radius + 1e-4f};
+    for (b2Fixture* f : fresh) {
+        Touch touch;
+        if (b2TestOverlap(f->GetAABB(0), around) && CircleTouches(f, origin, radius, touch))
+            return MakeHit(ColliderOf(f), touch.point, touch.normal, origin, 0, 0);
+    }
+
     RaycastHit2D best;
     float bestT = std::numeric_limits<float>::infinity();
-    for (b2Fixture* f : SweptCandidates(*world_, origin, dir, length, radius, mask)) {
-        float t = 0;
-        Touch touch;
-        if (!SweepCircle(f, origin, dir, length, radius, t, touch) || t >= bestT) continue;
-        bestT = t;
-        best = MakeHit(ColliderOf(f), touch.point, touch.normal, origin + dir * t, t, t / length);
+    bool tied = false;
+    // The nearest touch; the first of the tree's order among equals, as one search of the whole path has it.
+    auto nearest = [&](const std::vector<b2Fixture*>& candidates) {
+        for (b2Fixture* f : candidates) {
+            float t = 0;
+            Touch touch;
+            if (!SweepCircle(f, origin, dir, length, radius, t, touch) || t > bestT) continue;
+            if (t == bestT) {
+                tied = true;
+                continue;
+            }
+            bestT = t;
+            tied = false;
+            best = MakeHit(ColliderOf(f), touch.point, touch.normal, origin + dir * t, t, t / length);
+        }
+    };
+    nearest(fresh);
+    for (float from = to, stretch = kFirstStretch; from < length && !(bestT <= from); from = to) {
+        seen.insert(seen.end(), fresh.begin(), fresh.end());
+        fresh.clear();
+        stretch *= 2;
+        to = std::min(from + stretch, length);
+        SweptCandidates(*world_, origin + dir * from, origin + dir * to, dir, radius, mask, seen, fresh);
+        nearest(fresh);
     }
+    if (!tied) return best;
+    best = {};
+    bestT = std::numeric_limits<float>::infinity();
+    seen.clear();
+    fresh.clear();
+    SweptCandidates(*world_, origin, origin + dir * length, dir, radius, mask, seen, fresh);
+    nearest(fresh);
     return best;
 }
 
