@@ -321,6 +321,23 @@ TEST_F(PhysicsTest, AQueryBatchSyncsAtItsFirstQueryAndStopsWithItsEnd) {
     EXPECT_NE(Physics2D::OverlapPoint({6, 0}), nullptr);
     EXPECT_EQ(Physics2D::OverlapPoint({3, 0}), nullptr);
 
+    // Within a batch the layers that hold shapes are known once; each still finds its own shapes, and
+    // a shape switched on meanwhile is found on its layer.
+    Box("Layered", {0, 5}, {1, 1})->layer = 5;
+    {
+        Physics2D::QueryBatch batch;
+        EXPECT_NE(Physics2D::OverlapPoint({0, 5}, 1 << 5), nullptr);
+        EXPECT_EQ(Physics2D::OverlapPoint({0, 5}, 1 << 7), nullptr);
+        EXPECT_NE(Physics2D::Raycast({0, -5}, {0, 1}, Physics2D::kInfinity, 1 << 5).collider, nullptr);
+        eng::GameObject* late = world->CreateObject("LateLayer");
+        late->layer = 7;
+        late->transform().SetPosition({0, 8, 0});
+        late->AddComponent<eng::CircleCollider2D>();
+        EXPECT_NE(Physics2D::CircleCast({0, -5}, 0.1f, {0, 1}, Physics2D::kInfinity, 1 << 7).collider,
+                  nullptr);
+        EXPECT_NE(Physics2D::OverlapPoint({0, 5}, 1 << 5), nullptr);
+    }
+
     // A step between queries syncs what moved, batch or not.
     Physics2D::QueryBatch batch;
     ASSERT_NE(Physics2D::OverlapPoint({6, 0}), nullptr);

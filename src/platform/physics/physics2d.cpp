@@ -452,7 +452,18 @@ void Physics2D::SyncTransforms() {
 void Physics2D::QuerySync() {
     if (!autoSyncTransforms || batchSynced_) return;
     PushTransforms(false);
-    batchSynced_ = queryBatches_ > 0;
+    if (queryBatches_ == 0) return;
+    batchSynced_ = true;
+    // Layers cannot change within a batch: which of them hold a shape is worked out once.
+    batchLayers_ = 0;
+    for (const Collider2D* c : colliders_)
+        if (int layer = c->gameObject()->layer; c->rt_->fixture != nullptr && layer >= 0 && layer < 32)
+            batchLayers_ |= 1u << unsigned(layer);
+}
+
+bool Physics2D::QueryReaches(int mask) {
+    QuerySync();
+    return !batchSynced_ || (batchLayers_ & unsigned(mask)) != 0;
 }
 
 Physics2D::QueryBatch::QueryBatch() : physics_(active()) {

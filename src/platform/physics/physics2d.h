@@ -168,6 +168,8 @@ class Physics2D : public EngineSystem {
     void PushTransforms(bool settings);
     void PullTransforms();
     void QuerySync();
+    // Syncs as a query must; false when, within a batch, no shape lies on the mask's layers.
+    bool QueryReaches(int mask);
     int SubStepsFor(float dt) const;
 
     void Record(b2Contact* contact, bool begin);
@@ -197,6 +199,7 @@ class Physics2D : public EngineSystem {
     int lastSubSteps_ = 1;
     int queryBatches_ = 0;
     bool batchSynced_ = false;
+    std::uint32_t batchLayers_ = 0;  // the layers holding a built shape, while a batch is synced
     // A circle cast's candidates: those already swept and those of the stretch at hand.
     std::vector<b2Fixture*> castSeen_, castFresh_;
 

@@ -219,7 +219,7 @@ bool SweepCircle(b2Fixture* f, Vec2 origin, Vec2 dir, float length, float r, flo
 }  // namespace
 
 Collider2D* Physics2D::OverlapPointImpl(Vec2 point, int mask) {
-    QuerySync();
+    if (!QueryReaches(mask)) return nullptr;
     Vec2 e{1e-4f, 1e-4f};
     for (b2Fixture* f : Candidates(*world_, point - e, point + e, mask))
         if (f->TestPoint({point.x, point.y})) return ColliderOf(f);
@@ -228,7 +228,7 @@ Collider2D* Physics2D::OverlapPointImpl(Vec2 point, int mask) {
 
 RaycastHit2D Physics2D::RaycastImpl(Vec2 origin, Vec2 direction, float distance, int mask, bool all,
                                     std::vector<RaycastHit2D>* out) {
-    QuerySync();
+    if (!QueryReaches(mask)) return {};
     if (!(distance >= 0)) distance = 0;
     Vec2 dir = direction.normalized();
     // Shapes holding the origin are hit at once, facing the ray.
@@ -289,7 +289,7 @@ RaycastHit2D Physics2D::RaycastImpl(Vec2 origin, Vec2 direction, float distance,
 
 void Physics2D::OverlapCircleImpl(Vec2 point, float radius, int mask, std::vector<RaycastHit2D>& out,
                                   bool firstOnly) {
-    QuerySync();
+    if (!QueryReaches(mask)) return;
     radius = std::max(radius, 0.f);
     Vec2 e{radius + 1e-4f, radius + 1e-4f};
     for (b2Fixture* f : Candidates(*world_, point - e, point + e, mask)) {
@@ -309,7 +309,7 @@ RaycastHit2D Physics2D::CircleCastImpl(Vec2 origin, float radius, Vec2 direction
         OverlapCircleImpl(origin, radius, mask, overlaps, true);
         return overlaps.empty() ? RaycastHit2D{} : overlaps.front();
     }
-    QuerySync();
+    if (!QueryReaches(mask)) return {};
     float length = std::min(distance, kMaxCastLength);
     // The path is searched stretch by stretch, each twice the last, so the tree is searched near it. A
     // shape first met in a later stretch is touched further on than anything of the earlier ones, so once
