@@ -264,6 +264,8 @@ bool Autoplayer::SpendsAMoveOnNothing(int colour) const {
 std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
     TrajectoryScript* aimer = aimer_.get();
     if (aimer == nullptr) return std::nullopt;
+    // Nothing moves while it traces: the shapes are brought up to date once, by the first query.
+    eng::Physics2D::QueryBatch batch;
     eng::Vec3 a = aimer->transform().position();
     int mask = int(aimer->layer);
     int pickupLayer = world().content().LayerNamed("Pickup");

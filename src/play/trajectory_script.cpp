@@ -185,8 +185,12 @@ void TrajectoryScript::setTrajectoryPoints(eng::Vec3 pStartPosition, eng::Vec3 p
         }
         return p;
     };
-    PreviewTrace trace =
-        TracePreview(pStartPosition.xy(), pVelocity.xy(), numOfTrajectoryPoints, isXRay, probe);
+    PreviewTrace trace;
+    {
+        // The probes move nothing: the shapes are brought up to date once, by the first of them.
+        eng::Physics2D::QueryBatch batch;
+        trace = TracePreview(pStartPosition.xy(), pVelocity.xy(), numOfTrajectoryPoints, isXRay, probe);
+    }
     for (std::size_t i = 0; i < trace.dots.size() && i < trajectoryPoints.size(); ++i) {
         eng::GameObject* dot = trajectoryPoints[i].get();
         if (dot == nullptr) continue;

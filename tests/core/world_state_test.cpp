@@ -113,5 +113,28 @@ TEST(WorldState, WorldsSteppedOnTwoThreadsDrawAsEachDoesAlone) {
     EXPECT_FALSE(mainLog.Contains("thread done")) << "a capture hears its own thread only";
 }
 
+// A room is found from when it is added until it is removed, in its own world only, however often it
+// was asked for before: an answer kept from before a change must not outlive it.
+TEST(WorldState, RoomsAreFoundFromTheirArrivalUntilTheyLeave) {
+    struct Counter : eng::EngineSystem {};
+    struct Other : eng::EngineSystem {};
+    eng::World world, beside;
+    Counter counter, another;
+    Other other;
+    EXPECT_EQ(world.GetSystem<Counter>(), nullptr);
+    world.AddSystem(&counter);
+    world.AddSystem(&other);
+    EXPECT_EQ(world.GetSystem<Counter>(), &counter);
+    EXPECT_EQ(world.GetSystem<Other>(), &other);
+    EXPECT_EQ(beside.GetSystem<Counter>(), nullptr);
+    world.RemoveSystem(&counter);
+    EXPECT_EQ(world.GetSystem<Counter>(), nullptr);
+    EXPECT_EQ(world.GetSystem<Other>(), &other);
+    world.AddSystem(&another);
+    EXPECT_EQ(world.GetSystem<Counter>(), &another);
+    world.RemoveSystem(&another);
+    world.RemoveSystem(&other);
+}
+
 }  // namespace
 }  // namespace coretest

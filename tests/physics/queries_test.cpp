@@ -226,6 +226,126 @@ TEST_F(PhysicsTest, CircleCastSweepsToTheFirstTouch) {
     }
 }
 
+// A long cast's bounds hold the whole field, and only shapes whose bounds lie within the radius of the path
+// are swept: shapes grazed by the circle, at a face, a corner or a round edge, must still be met, and
+// those just clear of it still missed.
+TEST_F(PhysicsTest, LongCircleCastsMeetWhatTheyGrazeAndMissWhatTheyClear) {
+    const float r = 0.25f, eps = 0.002f, root2 = std::sqrt(2.f);
+    const Vec2 diagonal = Vec2{1, 1}.normalized(), across = Vec2{-1, 1}.normalized();
+    struct Case {
+        const char* name;
+        bool circle;
+        Vec2 origin, direction;
+        Vec2 at;  // the shape's centre; the path runs through (0, 0)
+        bool hits;
+    };
+    const Case cases[] = {
+        {"circle beside a level path, within reach", true, {-40, 0}, {1, 0}, {0, 0.5f + r - eps}, true},
+        {"circle beside a level path, out of reach", true, {-40, 0}, {1, 0}, {0, 0.5f + r + eps}, false},
+        {"box face beside a level path, within reach", false, {-40, 0}, {1, 0}, {0, -(0.5f + r - eps)}, true},
+        {"box face beside a level path, out of reach",
+         false,
+         {-40, 0},
+         {1, 0},
+         {0, -(0.5f + r + eps)},
+         false},
+        {"box corner beside a diagonal path, within reach",
+         false,
+         {-40, -40},
+         diagonal,
+         across * (0.5f * root2 + r - eps),
+         true},
+        {"box corner beside a diagonal path, out of reach",
+         false,
+         {-40, -40},
+         diagonal,
+         across * (0.5f * root2 + r + eps),
+         false},
+        {"circle beside a diagonal path, within reach",
+         true,
+         {-40, -40},
+         diagonal,
+         across * (0.5f + r - eps),
+         true},
+        {"far along an unlimited cast", true, {-40, -40}, diagonal, {300, 300}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::GameObject* target = c.circle ? Circle("Target", c.at, 0.5f) : Box("Target", c.at, {1, 1});
+        RaycastHit2D hit = Physics2D::CircleCast(c.origin, r, c.direction, Physics2D::kInfinity);
+        EXPECT_EQ(bool(hit), c.hits);
+        if (c.hits && hit) {
+            EXPECT_EQ(hit.transform, &target->transform());
+        }
+        world->DestroyImmediate(target);
+    }
+}
+
+// A shape whose bounds lie across the start of a path may be touched only far along it: the nearer
+// touch of a shape met further along still wins.
+TEST_F(PhysicsTest, CircleCastPrefersANearerTouchFoundFurtherAlongThePath) {
+    eng::GameObject* slope = Box("Slope", {-5, 1}, {std::sqrt(104.f), 0.1f});
+    slope->transform().SetEulerAngles({0, 0, -std::atan2(2.f, 10.f) * eng::mathf::Rad2Deg});
+    eng::GameObject* post = Circle("Post", {-5, 0.3f}, 0.1f);
+    RaycastHit2D hit = Physics2D::CircleCast({-10, 0}, 0.25f, {1, 0}, Physics2D::kInfinity);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.transform, &post->transform());
+    EXPECT_NEAR(hit.distance, 5 - std::sqrt(0.35f * 0.35f - 0.3f * 0.3f), 1e-4f);
+    // With the post gone the slope is what the circle meets, near its low end.
+    world->DestroyImmediate(post);
+    hit = Physics2D::CircleCast({-10, 0}, 0.25f, {1, 0}, Physics2D::kInfinity);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.transform, &slope->transform());
+    EXPECT_GT(hit.distance, 8);
+}
+
+// A batch brings the shapes up to date at its first query and not again until it ends.
+TEST_F(PhysicsTest, AQueryBatchSyncsAtItsFirstQueryAndStopsWithItsEnd) {
+    eng::GameObject* box = Box("Box", {0, 0}, {1, 1});
+    ASSERT_NE(Physics2D::OverlapPoint({0, 0}), nullptr);
+    box->transform().SetPosition({3, 0, 0});
+    {
+        Physics2D::QueryBatch outer;
+        EXPECT_NE(Physics2D::OverlapPoint({3, 0}), nullptr);
+        // A collider switched on during the batch is built for the next query.
+        Box("Late", {-3, 0}, {1, 1});
+        EXPECT_NE(Physics2D::OverlapPoint({-3, 0}), nullptr);
+        box->transform().SetPosition({6, 0, 0});
+        {
+            Physics2D::QueryBatch inner;
+            EXPECT_NE(Physics2D::Raycast({3, -5}, {0, 1}).collider, nullptr);
+        }
+        // The inner batch's end is not the outer's.
+        EXPECT_EQ(Physics2D::OverlapPoint({6, 0}), nullptr);
+    }
+    EXPECT_NE(Physics2D::OverlapPoint({6, 0}), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({3, 0}), nullptr);
+
+    // Within a batch the layers that hold shapes are known once; each still finds its own shapes, and
+    // a shape switched on meanwhile is found on its layer.
+    Box("Layered", {0, 5}, {1, 1})->layer = 5;
+    {
+        Physics2D::QueryBatch batch;
+        EXPECT_NE(Physics2D::OverlapPoint({0, 5}, 1 << 5), nullptr);
+        EXPECT_EQ(Physics2D::OverlapPoint({0, 5}, 1 << 7), nullptr);
+        EXPECT_NE(Physics2D::Raycast({0, -5}, {0, 1}, Physics2D::kInfinity, 1 << 5).collider, nullptr);
+        eng::GameObject* late = world->CreateObject("LateLayer");
+        late->layer = 7;
+        late->transform().SetPosition({0, 8, 0});
+        late->AddComponent<eng::CircleCollider2D>();
+        EXPECT_NE(Physics2D::CircleCast({0, -5}, 0.1f, {0, 1}, Physics2D::kInfinity, 1 << 7).collider,
+                  nullptr);
+        EXPECT_NE(Physics2D::OverlapPoint({0, 5}, 1 << 5), nullptr);
+    }
+
+    // A step between queries syncs what moved, batch or not.
+    Physics2D::QueryBatch batch;
+    ASSERT_NE(Physics2D::OverlapPoint({6, 0}), nullptr);
+    box->transform().SetPosition({9, 0, 0});
+    Steps(1);
+    EXPECT_NE(Physics2D::OverlapPoint({9, 0}), nullptr);
+}
+
 TEST_F(PhysicsTest, QueriesFollowTransformsAndSwitchesWithoutAStep) {
     eng::GameObject* box = Box("Box", {0, 0}, {1, 1});
     box->transform().SetPosition({3, 0, 0});

@@ -578,11 +578,20 @@ void World::ProcessRemovals() {
 void World::AddSystem(EngineSystem* system, std::type_index id) {
     systems_.push_back(system);
     systemsById_[id] = system;
+    systemsAsked_.clear();
 }
 
 void World::RemoveSystem(EngineSystem* system) {
     std::erase(systems_, system);
     std::erase_if(systemsById_, [&](auto& kv) { return kv.second == system; });
+    systemsAsked_.clear();
+}
+
+EngineSystem* World::FindSystem(const std::type_info& type) const {
+    auto it = systemsById_.find(type);
+    EngineSystem* found = it == systemsById_.end() ? nullptr : it->second;
+    systemsAsked_.emplace_back(&type, found);
+    return found;
 }
 
 // --- scenes

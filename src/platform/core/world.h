@@ -142,8 +142,11 @@ class World {
     }
     template <class S>
     S* GetSystem() const {
-        auto it = systemsById_.find(typeid(S));
-        return it == systemsById_.end() ? nullptr : static_cast<S*>(it->second);
+        // Rooms are asked for many times a frame; hashing a type's name each time was a visible cost.
+        const std::type_info* id = &typeid(S);
+        for (const auto& [type, system] : systemsAsked_)
+            if (type == id) return static_cast<S*>(system);
+        return static_cast<S*>(FindSystem(*id));
     }
     void RemoveSystem(EngineSystem* system);
 
@@ -310,6 +313,9 @@ class World {
     Scheduler scheduler_;
     std::vector<EngineSystem*> systems_;
     std::unordered_map<std::type_index, EngineSystem*> systemsById_;
+    // The answers given so far, by type (found or not), forgotten when a room comes or goes.
+    mutable std::vector<std::pair<const std::type_info*, EngineSystem*>> systemsAsked_;
+    EngineSystem* FindSystem(const std::type_info& type) const;
     std::unordered_map<std::type_index, std::shared_ptr<void>> slots_;
 
     int activeScene_ = -1;

@@ -174,6 +174,7 @@ void Physics2D::Register(Rigidbody2D& rb) {
     r.index = bodies_.size();
     bodies_.push_back(&rb);
     structureDirty_ = true;
+    batchSynced_ = false;
 }
 
 void Physics2D::Unregister(Rigidbody2D& rb) {
@@ -209,6 +210,7 @@ void Physics2D::Register(Collider2D& c) {
     r.index = colliders_.size();
     colliders_.push_back(&c);
     structureDirty_ = true;
+    batchSynced_ = false;
 }
 
 void Physics2D::Unregister(Collider2D& c) {
@@ -287,10 +289,11 @@ Collider2D::ShapeSpec Physics2D::SpecFor(const Collider2D& c, const Rigidbody2D*
     return c.Shape(placement.center, placement.angle, placement.scale);
 }
 
-// The same, working the placement out again only when a transform it came from has changed since.
-Collider2D::ShapeSpec Physics2D::PlacedSpecFor(Collider2D& c, const Rigidbody2D* rb) {
+// The same, working the placement out again only when a transform it came from has changed since. The
+// bodies are synced first, so a body's synced stamp is its transform's stamp now.
+Collider2D::ShapeSpec Physics2D::PlacedSpecFor(Collider2D& c, const Rigidbody2D* rb, std::uint64_t stamp) {
     auto& placement = c.rt_->placement;
-    std::uint64_t stamp = c.transform().changeStamp(), bodyStamp = rb ? rb->transform().changeStamp() : 0;
+    std::uint64_t bodyStamp = rb ? rb->rt_->syncedStamp : 0;
     if (stamp != placement.stamp || bodyStamp != placement.bodyStamp || rb != placement.body) {
         Place(c, rb, placement);
         placement.stamp = stamp;
@@ -447,7 +450,29 @@ void Physics2D::SyncTransforms() {
 }
 
 void Physics2D::QuerySync() {
-    if (autoSyncTransforms) PushTransforms(false);
+    if (!autoSyncTransforms || batchSynced_) return;
+    PushTransforms(false);
+    if (queryBatches_ == 0) return;
+    batchSynced_ = true;
+    // Layers cannot change within a batch: which of them hold a shape is worked out once.
+    batchLayers_ = 0;
+    for (const Collider2D* c : colliders_)
+        if (int layer = c->gameObject()->layer; c->rt_->fixture != nullptr && layer >= 0 && layer < 32)
+            batchLayers_ |= 1u << unsigned(layer);
+}
+
+bool Physics2D::QueryReaches(int mask) {
+    QuerySync();
+    return !batchSynced_ || (batchLayers_ & unsigned(mask)) != 0;
+}
+
+Physics2D::QueryBatch::QueryBatch() : physics_(active()) {
+    if (physics_ != nullptr) ++physics_->queryBatches_;
+}
+
+Physics2D::QueryBatch::~QueryBatch() {
+    if (physics_ == nullptr || --physics_->queryBatches_ > 0) return;
+    physics_->batchSynced_ = false;
 }
 
 void Physics2D::PushTransforms(bool settings) {
@@ -478,8 +503,10 @@ void Physics2D::PushTransforms(bool settings) {
         auto& r = *c->rt_;
         if (r.fixture == nullptr) continue;
         b2Body* body = r.fixture->GetBody();
-        if (const Transform& t = c->transform(); r.ownBody != nullptr && t.changeStamp() != r.syncedStamp) {
-            r.syncedStamp = t.changeStamp();
+        const Transform& t = c->transform();
+        const std::uint64_t stamp = t.changeStamp();
+        if (r.ownBody != nullptr && stamp != r.syncedStamp) {
+            r.syncedStamp = stamp;
             Vec3 p = t.position();
             Quat q = t.rotation();
             if (!(p == r.syncedPosition && q == r.syncedRotation)) {
@@ -489,7 +516,7 @@ void Physics2D::PushTransforms(bool settings) {
                 r.syncedRotation = q;
             }
         }
-        Collider2D::ShapeSpec spec = PlacedSpecFor(*c, r.attached);
+        Collider2D::ShapeSpec spec = PlacedSpecFor(*c, r.attached, stamp);
         if (!(spec == r.built)) {
             // Reshaped in place, so its contacts carry on.
             b2Shape* shape = r.fixture->GetShape();
@@ -551,6 +578,7 @@ void Physics2D::PullTransforms() {
 
 void Physics2D::Simulate(float dt) {
     if (dt <= 0) return;
+    batchSynced_ = false;
     PushTransforms(true);
     for (Rigidbody2D* rb : bodies_) {
         auto& r = *rb->rt_;

@@ -96,6 +96,20 @@ class Physics2D : public EngineSystem {
     bool autoSyncTransforms = true;
     void SyncTransforms();
 
+    // For the length of a batch, queries push moved transforms only for the first of them: a caller that
+    // moves nothing and runs no game code between its queries (a planner tracing many paths) pays the
+    // sync once, and Box2D sees exactly what the first query alone would have shown it. Batches nest.
+    class QueryBatch {
+      public:
+        QueryBatch();
+        ~QueryBatch();
+        QueryBatch(const QueryBatch&) = delete;
+        QueryBatch& operator=(const QueryBatch&) = delete;
+
+      private:
+        Physics2D* physics_;
+    };
+
     void FixedStep(float dt) override { Simulate(dt); }
     // Pushes moved transforms, advances Box2D by dt, writes the poses back and delivers the events.
     void Simulate(float dt);
@@ -149,11 +163,13 @@ class Physics2D : public EngineSystem {
     void BuildFixture(Collider2D& c, Rigidbody2D* rb);
     void DropFixture(Collider2D& c);
     Collider2D::ShapeSpec SpecFor(const Collider2D& c, const Rigidbody2D* rb) const;
-    Collider2D::ShapeSpec PlacedSpecFor(Collider2D& c, const Rigidbody2D* rb);
+    Collider2D::ShapeSpec PlacedSpecFor(Collider2D& c, const Rigidbody2D* rb, std::uint64_t stamp);
     static void Place(const Collider2D& c, const Rigidbody2D* rb, Collider2D::Runtime::Placement& out);
     void PushTransforms(bool settings);
     void PullTransforms();
     void QuerySync();
+    // Syncs as a query must; false when, within a batch, no shape lies on the mask's layers.
+    bool QueryReaches(int mask);
     int SubStepsFor(float dt) const;
 
     void Record(b2Contact* contact, bool begin);
@@ -181,6 +197,11 @@ class Physics2D : public EngineSystem {
     std::uint64_t nextColliderId_ = 1;
     Cause cause_ = Cause::Step;
     int lastSubSteps_ = 1;
+    int queryBatches_ = 0;
+    bool batchSynced_ = false;
+    std::uint32_t batchLayers_ = 0;  // the layers holding a built shape, while a batch is synced
+    // A circle cast's candidates: those already swept and those of the stretch at hand.
+    std::vector<b2Fixture*> castSeen_, castFresh_;
 
     std::vector<Event> queue_;
     // Contacts ended by rebuilding a body; they are told only if the contact does not form again.

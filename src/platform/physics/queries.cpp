@@ -49,6 +49,45 @@ std::vector<b2Fixture*> Candidates(b2World& world, Vec2 lower, Vec2 upper, int m
     return std::move(callback.found);
 }
 
+// The fixtures whose broad-phase bounds the circle may meet while its centre runs from `from` to `to`
+// along the unit `dir`, in the tree's order, added to `out` unless `seen` holds them. A box whose centre
+// lies further than its half-extents plus the radius from the path's line cannot be reached, so the sweep
+// itself is spared. The bounds hold the shape (Box2D keeps them around the last two poses), and the
+// margins cover rounding, so nothing the sweep could hit is left out.
+void SweptCandidates(b2World& world, Vec2 from, Vec2 to, Vec2 dir, float radius, int mask,
+                     const std::vector<b2Fixture*>& seen, std::vector<b2Fixture*>& out) {
+    struct Callback : b2QueryCallback {
+        std::vector<b2Fixture*>* found = nullptr;
+        const std::vector<b2Fixture*>* seen = nullptr;
+        int mask = 0;
+        Vec2 origin, across;
+        float reach = 0;
+        bool ReportFixture(b2Fixture* f) override {
+            const b2AABB& box = f->GetAABB(0);
+            Vec2 c = FromB2(box.GetCenter()), h = FromB2(box.GetExtents());
+            float off = std::fabs(Vec2::Dot(across, origin - c)) -
+                        (std::fabs(across.x) * h.x + std::fabs(across.y) * h.y);
+            if (off > reach) return true;
+            Collider2D* collider = ColliderOf(f);
+            if (collider == nullptr || !InMask(collider, mask)) return true;
+            if (std::find(seen->begin(), seen->end(), f) == seen->end()) found->push_back(f);
+            return true;
+        }
+    } callback;
+    callback.found = &out;
+    callback.seen = &seen;
+    callback.mask = mask;
+    callback.origin = from;
+    callback.across = {-dir.y, dir.x};
+    float margin = 0.01f + 1e-5f * (std::fabs(from.x) + std::fabs(from.y) + (to - from).magnitude());
+    callback.reach = radius + margin;
+    float grow = radius + margin;
+    b2AABB box;
+    box.lowerBound = {std::min(from.x, to.x) - grow, std::min(from.y, to.y) - grow};
+    box.upperBound = {std::max(from.x, to.x) + grow, std::max(from.y, to.y) + grow};
+    world.QueryAABB(&callback, box);
+}
+
 struct WorldPolygon {
     int count = 0;
     std::array<Vec2, b2_maxPolygonVertices> vertices;
@@ -180,7 +219,7 @@ bool SweepCircle(b2Fixture* f, Vec2 origin, Vec2 dir, float length, float r, flo
 }  // namespace
 
 Collider2D* Physics2D::OverlapPointImpl(Vec2 point, int mask) {
-    QuerySync();
+    if (!QueryReaches(mask)) return nullptr;
     Vec2 e{1e-4f, 1e-4f};
     for (b2Fixture* f : Candidates(*world_, point - e, point + e, mask))
         if (f->TestPoint({point.x, point.y})) return ColliderOf(f);
@@ -189,7 +228,7 @@ Collider2D* Physics2D::OverlapPointImpl(Vec2 point, int mask) {
 
 RaycastHit2D Physics2D::RaycastImpl(Vec2 origin, Vec2 direction, float distance, int mask, bool all,
                                     std::vector<RaycastHit2D>* out) {
-    QuerySync();
+    if (!QueryReaches(mask)) return {};
     if (!(distance >= 0)) distance = 0;
     Vec2 dir = direction.normalized();
     // Shapes holding the origin are hit at once, facing the ray.
@@ -250,7 +289,7 @@ RaycastHit2D Physics2D::RaycastImpl(Vec2 origin, Vec2 direction, float distance,
 
 void Physics2D::OverlapCircleImpl(Vec2 point, float radius, int mask, std::vector<RaycastHit2D>& out,
                                   bool firstOnly) {
-    QuerySync();
+    if (!QueryReaches(mask)) return;
     radius = std::max(radius, 0.f);
     Vec2 e{radius + 1e-4f, radius + 1e-4f};
     for (b2Fixture* f : Candidates(*world_, point - e, point + e, mask)) {
@@ -262,27 +301,73 @@ void Physics2D::OverlapCircleImpl(Vec2 point, float radius, int mask, std::vecto
 }
 
 RaycastHit2D Physics2D::CircleCastImpl(Vec2 origin, float radius, Vec2 direction, float distance, int mask) {
-    std::vector<RaycastHit2D> overlaps;
-    OverlapCircleImpl(origin, radius, mask, overlaps, true);
-    if (!overlaps.empty()) return overlaps.front();
     radius = std::max(radius, 0.f);
     if (!(distance >= 0)) distance = 0;
     Vec2 dir = direction.normalized();
-    if (dir.sqrMagnitude() == 0 || distance == 0) return {};
-
+    if (dir.sqrMagnitude() == 0 || distance == 0) {
+        std::vector<RaycastHit2D> overlaps;
+        OverlapCircleImpl(origin, radius, mask, overlaps, true);
+        return overlaps.empty() ? RaycastHit2D{} : overlaps.front();
+    }
+    if (!QueryReaches(mask)) return {};
     float length = std::min(distance, kMaxCastLength);
-    Vec2 end = origin + dir * length;
-    Vec2 lower{std::min(origin.x, end.x) - radius, std::min(origin.y, end.y) - radius};
-    Vec2 upper{std::max(origin.x, end.x) + radius, std::max(origin.y, end.y) + radius};
+    // The path is searched stretch by stretch, each twice the last, so the tree is searched near it. A
+    // shape first met in a later stretch is touched further on than anything of the earlier ones, so once
+    // something is touched within the stretches searched, the rest of the path cannot hold a nearer
+    // touch; on a tie the whole path is searched again, for the tree's order decides it.
+    constexpr float kFirstStretch = 2;
+    std::vector<b2Fixture*>& seen = castSeen_;
+    std::vector<b2Fixture*>& fresh = castFresh_;
+    seen.clear();
+    fresh.clear();
+    float to = std::min(kFirstStretch, length);
+    SweptCandidates(*world_, origin, origin + dir * to, dir, radius, mask, seen, fresh);
+
+    // A circle already overlapping a shape hits it at once. The first stretch holds every shape it could
+    // overlap, in the tree's order, so the first one it touches is the one a search around it would give.
+    b2AABB around;
+    around.lowerBound = {origin.x - radius - 1e-4f, origin.y - radius - 1e-4f};
+    around.upperBound = {origin.x + radius + 1e-4f, origin.y + radius + 1e-4f};
+    for (b2Fixture* f : fresh) {
+        Touch touch;
+        if (b2TestOverlap(f->GetAABB(0), around) && CircleTouches(f, origin, radius, touch))
+            return MakeHit(ColliderOf(f), touch.point, touch.normal, origin, 0, 0);
+    }
+
     RaycastHit2D best;
     float bestT = std::numeric_limits<float>::infinity();
-    for (b2Fixture* f : Candidates(*world_, lower, upper, mask)) {
-        float t = 0;
-        Touch touch;
-        if (!SweepCircle(f, origin, dir, length, radius, t, touch) || t >= bestT) continue;
-        bestT = t;
-        best = MakeHit(ColliderOf(f), touch.point, touch.normal, origin + dir * t, t, t / length);
+    bool tied = false;
+    // The nearest touch; the first of the tree's order among equals, as one search of the whole path has it.
+    auto nearest = [&](const std::vector<b2Fixture*>& candidates) {
+        for (b2Fixture* f : candidates) {
+            float t = 0;
+            Touch touch;
+            if (!SweepCircle(f, origin, dir, length, radius, t, touch) || t > bestT) continue;
+            if (t == bestT) {
+                tied = true;
+                continue;
+            }
+            bestT = t;
+            tied = false;
+            best = MakeHit(ColliderOf(f), touch.point, touch.normal, origin + dir * t, t, t / length);
+        }
+    };
+    nearest(fresh);
+    for (float from = to, stretch = kFirstStretch; from < length && !(bestT <= from); from = to) {
+        seen.insert(seen.end(), fresh.begin(), fresh.end());
+        fresh.clear();
+        stretch *= 2;
+        to = std::min(from + stretch, length);
+        SweptCandidates(*world_, origin + dir * from, origin + dir * to, dir, radius, mask, seen, fresh);
+        nearest(fresh);
     }
+    if (!tied) return best;
+    best = {};
+    bestT = std::numeric_limits<float>::infinity();
+    seen.clear();
+    fresh.clear();
+    SweptCandidates(*world_, origin, origin + dir * length, dir, radius, mask, seen, fresh);
+    nearest(fresh);
     return best;
 }
 
