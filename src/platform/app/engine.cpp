@@ -34,7 +34,8 @@ Engine::Engine(EngineOptions options, const RegisterTypes& registerTypes) : opti
 
     std::error_code ec;
     std::filesystem::create_directories(folders.persistentData, ec);
-    store_ = KeyValueStore::OpenOrRecover(folders.persistentData / "store.sqlite3");
+    store_ = options_.storeInMemory ? KeyValueStore::InMemory()
+                                    : KeyValueStore::OpenOrRecover(folders.persistentData / "store.sqlite3");
 
     clock_ = options_.clockService() == ClockService::Fixed ? MakeFixedClock(options_.frameTime)
                                                             : MakeRealClock(options_.frameTime);

@@ -19,7 +19,10 @@ struct EngineOptions {
     long long frames = -1;         // frames to run; -1 runs until quit
     float frameTime = 1.f / 60.f;  // of every frame with the fixed clock; of the first with the real one
     std::optional<std::uint64_t> seed;
-    std::filesystem::path dataDir;       // empty: the default persistent data folder
+    std::filesystem::path dataDir;  // empty: the default persistent data folder
+    // The player's store in memory only, never in the data folder: a run that is thrown away after (a
+    // replay) pays no file writes for it.
+    bool storeInMemory = false;
     std::filesystem::path contentDir;    // empty: the content folder of the build
     std::filesystem::path streamingDir;  // empty: the wave files of the build
     int startScene = 0;
