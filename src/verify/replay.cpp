@@ -102,6 +102,7 @@ ReplayVerdict ReplayRun(const RunRecord& record, const ReplaySetup& setup, const
         options.level = record.level;
         options.dataDir = data.path();
         options.storeInMemory = true;
+        options.sharedFiles = setup.files;
         options.contentDir = setup.contentDir;
         options.streamingDir = setup.wavesDir;
         // Declared before the engine: the level's controller ends its run (and calls the listener) when
