@@ -237,6 +237,7 @@ class Reader {
     // named at `where` and nullopt for a reference that no XML text may hold.
     std::optional<std::string> TextOf(pugi::xml_node node, const Where& at) {
         std::string text;
+        if (std::optional<std::string_view> plain = PlainText(node)) return std::string(*plain);
         for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
             if (child.type() == pugi::node_cdata) text += child.value();
             if (child.type() != pugi::node_pcdata) continue;
@@ -245,6 +246,17 @@ class Reader {
                 return std::nullopt;
             }
         }
+        return text;
+    }
+
+    // The text of an element that is one run of character data with no reference in it, as it stands in
+    // the document (nearly every value of a saved wave); nullopt for any other, which TextOf puts together.
+    static std::optional<std::string_view> PlainText(pugi::xml_node node) {
+        pugi::xml_node only = node.first_child();
+        if (!only) return std::string_view();
+        if (only.next_sibling() || only.type() != pugi::node_pcdata) return std::nullopt;
+        std::string_view text = only.value();
+        if (text.find('&') != std::string_view::npos) return std::nullopt;
         return text;
     }
 
@@ -337,12 +349,13 @@ class Reader {
                 continue;
             }
             const Where at = field.Child(part);
-            std::optional<std::string> read = TextOf(value, at);
-            if (!read) {
+            std::optional<std::string> joined;
+            std::optional<std::string_view> plain = PlainText(value);
+            if (!plain && !(joined = TextOf(value, at))) {
                 ok = false;
                 continue;
             }
-            const std::string& text = *read;
+            const std::string_view text = plain ? *plain : std::string_view(*joined);
             std::optional<float> f = ParseFloat(text);
             if (!f) {
                 Problem(at.Text(), "not a float: '" + ShownText(text) + "'");

@@ -203,24 +203,37 @@ SnapshotLoadResult BuildSnapshot(const BuildingInfo& info, const std::string& fi
     return Logged(Build(info, file, rootObject, rule, withCoins), who);
 }
 
-SnapshotLoadResult LoadSnapshotFile(const std::string& path, eng::GameObject& rootObject, TemplateRule rule,
-                                    bool withCoins, std::string_view who) {
+namespace {
+// A snapshot file as read and checked: a file that cannot be read is one problem of the whole file.
+SnapshotReadResult ReadSnapshotPath(const std::filesystem::path& file) {
+    const std::string path = file.string();
     std::string why;
     std::optional<std::string> text = ReadSnapshotFile(path, why);
     if (!text) {
+        SnapshotReadResult unread;
+        unread.problems.push_back({path, "", why});
+        return unread;
+    }
+    return ReadSnapshotXml(*text, path);
+}
+}  // namespace
+
+SnapshotLoadResult LoadSnapshotFile(const std::string& path, eng::GameObject& rootObject, TemplateRule rule,
+                                    bool withCoins, std::string_view who) {
+    // Engines that share their files (a verifier's replays) read each wave once between them.
+    eng::World* world = rootObject.world();
+    eng::SharedFiles* shared =
+        world != nullptr && world->hasContent() ? world->content().sharedFiles() : nullptr;
+    const std::shared_ptr<const SnapshotReadResult> read =
+        shared != nullptr ? shared->Get<SnapshotReadResult>(path, &ReadSnapshotPath)
+                          : std::make_shared<const SnapshotReadResult>(ReadSnapshotPath(path));
+    if (!read->ok()) {
         SnapshotLoadResult result;
         result.file = path;
-        result.problems.push_back({path, "", why});
+        result.problems = read->problems;
         return Logged(std::move(result), who);
     }
-    SnapshotReadResult read = ReadSnapshotXml(*text, path);
-    if (!read.ok()) {
-        SnapshotLoadResult result;
-        result.file = path;
-        result.problems = std::move(read.problems);
-        return Logged(std::move(result), who);
-    }
-    return Logged(Build(read.info, path, rootObject, rule, withCoins), who);
+    return Logged(Build(read->info, path, rootObject, rule, withCoins), who);
 }
 
 }  // namespace ps

@@ -101,6 +101,8 @@ ReplayVerdict ReplayRun(const RunRecord& record, const ReplaySetup& setup, const
         options.seed = record.seed;
         options.level = record.level;
         options.dataDir = data.path();
+        options.storeInMemory = true;
+        options.sharedFiles = setup.files;
         options.contentDir = setup.contentDir;
         options.streamingDir = setup.wavesDir;
         // Declared before the engine: the level's controller ends its run (and calls the listener) when

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/shared_files.h"
 #include "proof/run_record.h"
 #include "proof/run_session.h"
 
@@ -18,6 +19,9 @@ struct ReplaySetup {
     std::filesystem::path wavesDir;    // empty: the build's
     std::string contentVersion;
     std::string buildId;
+    // The content and wave files as read once for every replay of this setup, on any thread: a replay
+    // then pays only for its own world.
+    std::shared_ptr<eng::SharedFiles> files = std::make_shared<eng::SharedFiles>();
     // The setup of these folders (empty: the build's), with their version and this build's id.
     static ReplaySetup Of(std::filesystem::path contentDir = {}, std::filesystem::path wavesDir = {});
 };

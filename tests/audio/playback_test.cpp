@@ -7,6 +7,8 @@
 #include <string>
 
 #include "audio_test_support.h"
+#include "platform/audio/mixer.h"
+#include "platform/audio/synth.h"
 #include "platform/core/log.h"
 
 namespace {
@@ -188,6 +190,48 @@ TEST_F(Playback, OutputIsClampedWhenCuesPileUp) {
     for (const char* name : {"A", "B", "C"})
         audio.Play(name);
     EXPECT_FLOAT_EQ(Peak(Render(audio, 256)), 1.f);
+}
+
+}  // namespace
+
+namespace {
+
+// A described clip is synthesized on play only where a device mixes; elsewhere when it is first mixed, or
+// never. Either way its voice must sound and end alike, also when its time ran on before it was heard.
+TEST(LazySynthesis, AClipHeardLateSoundsAndEndsAsOneSynthesizedOnPlay) {
+    const eng::ClipDescription description = eng::ParseClip(
+        nlohmann::json::parse(R"({"duration": 0.05, "parts": [{"wave": "saw", "freq": 440, "to": 880},
+                                                          {"wave": "noise", "gain": 0.3}]})"),
+        "test", "", "test clip");
+    eng::Mixer onPlay, late;
+    onPlay.SynthesizeOnPlay(true);
+    for (eng::Mixer* m : {&onPlay, &late}) {
+        m->AddGroup("sfx");
+        m->SetPitch(m->AddVoice(description, 0), 1.5f);
+        m->Play(0);
+        m->Advance(300);
+    }
+    std::vector<float> heard(2 * 400), heardLate(2 * 400);
+    onPlay.Mix(heard.data(), 400);
+    late.Mix(heardLate.data(), 400);
+    EXPECT_EQ(heard, heardLate);
+    EXPECT_GT(Peak(heard), 0.1f);
+    const int length = int(eng::ClipSampleCount(description));
+    for (eng::Mixer* m : {&onPlay, &late}) {
+        m->Advance(int(length / 1.5) - 700 - 2);
+        EXPECT_TRUE(m->IsPlaying(0));
+        m->Advance(4);
+        EXPECT_FALSE(m->IsPlaying(0));
+    }
+    eng::Mixer never;
+    never.AddGroup("sfx");
+    never.AddVoice(description, 0);
+    never.Play(0);
+    EXPECT_NEAR(never.Position(0), 0, 1e-9);
+    never.Advance(length - 1);
+    EXPECT_TRUE(never.IsPlaying(0));
+    never.Advance(2);
+    EXPECT_FALSE(never.IsPlaying(0));
 }
 
 }  // namespace

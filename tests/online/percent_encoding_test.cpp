@@ -27,4 +27,23 @@ TEST(PercentEncode, WritesWhatLibcurlWrites) {
     EXPECT_EQ(eng::net::PercentEncode("a b%"), "a%20b%25");
 }
 
+// The loopback listener reads the query a browser sends back with these.
+TEST(PercentDecode, UndoesTheEncodingAndKeepsWhatIsNoEscape) {
+    std::string everyByte;
+    for (int c = 0; c < 256; ++c)
+        everyByte += static_cast<char>(c);
+    EXPECT_EQ(eng::net::PercentDecode(eng::net::PercentEncode(everyByte), false), everyByte);
+    const struct {
+        const char* text;
+        bool plusIsSpace;
+        const char* decoded;
+    } cases[] = {
+        {"a+b%2Bc", true, "a b+c"}, {"a+b", false, "a+b"}, {"%e4%B8%96", false, "\xe4\xb8\x96"},
+        {"100%", false, "100%"},    {"%4", false, "%4"},   {"%zz%41", false, "%zzA"},
+        {"%%41", false, "%A"},      {"", true, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(eng::net::PercentDecode(c.text, c.plusIsSpace), c.decoded) << c.text;
+}
+
 }  // namespace

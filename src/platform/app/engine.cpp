@@ -30,11 +30,12 @@ Engine::Engine(EngineOptions options, const RegisterTypes& registerTypes) : opti
         options_.streamingDir.empty() ? Paths::DefaultStreamingAssets() : options_.streamingDir,
         options_.dataDir.empty() ? Paths::DefaultPersistentData() : options_.dataDir};
     if (registerTypes) registerTypes(registry_);
-    content_ = std::make_unique<Content>(registry_, folders.content);
+    content_ = std::make_unique<Content>(registry_, folders.content, options_.sharedFiles);
 
     std::error_code ec;
     std::filesystem::create_directories(folders.persistentData, ec);
-    store_ = KeyValueStore::OpenOrRecover(folders.persistentData / "store.sqlite3");
+    store_ = options_.storeInMemory ? KeyValueStore::InMemory()
+                                    : KeyValueStore::OpenOrRecover(folders.persistentData / "store.sqlite3");
 
     clock_ = options_.clockService() == ClockService::Fixed ? MakeFixedClock(options_.frameTime)
                                                             : MakeRealClock(options_.frameTime);

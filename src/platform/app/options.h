@@ -3,11 +3,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace eng {
+
+class SharedFiles;
 
 // The implementations of the platform services a run can use.
 enum class VideoService { Window, Offscreen, Null };
@@ -19,7 +22,13 @@ struct EngineOptions {
     long long frames = -1;         // frames to run; -1 runs until quit
     float frameTime = 1.f / 60.f;  // of every frame with the fixed clock; of the first with the real one
     std::optional<std::uint64_t> seed;
-    std::filesystem::path dataDir;       // empty: the default persistent data folder
+    std::filesystem::path dataDir;  // empty: the default persistent data folder
+    // The player's store in memory only, never in the data folder: a run that is thrown away after (a
+    // replay) pays no file writes for it.
+    bool storeInMemory = false;
+    // Content and wave files read once between the engines of this process that share this (a verifier's
+    // replays); null: this engine reads its own.
+    std::shared_ptr<SharedFiles> sharedFiles;
     std::filesystem::path contentDir;    // empty: the content folder of the build
     std::filesystem::path streamingDir;  // empty: the wave files of the build
     int startScene = 0;

@@ -135,6 +135,7 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioOutput> output, Options options)
     for (const char* g : kGroupNames)
         mixer_.AddGroup(g);
     mixer_.SetOutputRate(output_->rate());
+    mixer_.SynthesizeOnPlay(output_->playsOnDevice());
     output_->Start(*this);
 }
 

@@ -46,6 +46,8 @@ void Mixer::SetMasterVolume(float volume) {
 int Mixer::AddVoice(std::shared_ptr<const Clip> clip, int group) {
     Voice v;
     v.clip = clip ? std::move(clip) : std::make_shared<const Clip>();
+    v.length = v.clip->samples.size();
+    v.sampleRate = v.clip->sampleRate;
     v.group = group;
     voices_.push_back(std::move(v));
     return int(voices_.size()) - 1;
@@ -53,8 +55,15 @@ int Mixer::AddVoice(std::shared_ptr<const Clip> clip, int group) {
 
 int Mixer::AddVoice(ClipDescription description, int group) {
     int voice = AddVoice(std::shared_ptr<const Clip>(), group);
+    voices_.back().length = ClipSampleCount(description);
     voices_.back().unsynthesized = std::make_unique<const ClipDescription>(std::move(description));
     return voice;
+}
+
+void Mixer::Synthesized(Voice& v) {
+    if (!v.unsynthesized) return;
+    v.clip = std::make_shared<const Clip>(Synthesize(*v.unsynthesized));
+    v.unsynthesized.reset();
 }
 
 void Mixer::RemoveAllVoices() {
@@ -63,12 +72,9 @@ void Mixer::RemoveAllVoices() {
 
 void Mixer::Play(int voice) {
     Voice& v = voices_[std::size_t(voice)];
-    if (v.unsynthesized) {
-        v.clip = std::make_shared<const Clip>(Synthesize(*v.unsynthesized));
-        v.unsynthesized.reset();
-    }
+    if (synthesizeOnPlay_) Synthesized(v);
     v.position = 0;
-    v.playing = !v.clip->samples.empty();
+    v.playing = v.length > 0;
 }
 
 void Mixer::Stop(int voice) {
@@ -90,12 +96,12 @@ void Mixer::SetPitch(int voice, float pitch) {
 
 double Mixer::Position(int voice) const {
     const Voice& v = voices_[std::size_t(voice)];
-    return v.position / v.clip->sampleRate;
+    return v.position / v.sampleRate;
 }
 
 bool Mixer::Step(Voice& v, double frames) const {
-    const double length = double(v.clip->samples.size());
-    v.position += frames * double(v.pitch) * v.clip->sampleRate / outputRate_;
+    const double length = double(v.length);
+    v.position += frames * double(v.pitch) * v.sampleRate / outputRate_;
     if (v.position < length) return true;
     if (v.loop) {
         v.position = std::fmod(v.position, length);
@@ -123,6 +129,7 @@ void Mixer::Mix(float* out, int frames) {
             if (!Step(v, frames)) v.playing = false;
             continue;
         }
+        Synthesized(v);  // only here when no device mixes (synthesizeOnPlay_ off): a test renders
         const float* data = v.clip->samples.data();
         const std::size_t count = v.clip->samples.size();
         const double length = double(count);

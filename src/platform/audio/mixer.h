@@ -38,8 +38,12 @@ class Mixer {
 
     // Voices: one player each, holding its clip, loop flag, volume, pitch and group.
     int AddVoice(std::shared_ptr<const Clip> clip, int group);
-    // A voice whose clip is synthesized when it first plays: a run that plays nothing pays nothing.
+    // A voice whose clip is synthesized when it is first heard: a run that plays nothing, or plays into
+    // no device, pays nothing.
     int AddVoice(ClipDescription description, int group);
+    // Synthesizes a clip when its voice starts rather than when it is first mixed: a device mixes on its own
+    // thread, which must not stop to synthesize. Off, a voice's time still runs by its known length.
+    void SynthesizeOnPlay(bool onPlay) { synthesizeOnPlay_ = onPlay; }
     int voiceCount() const { return int(voices_.size()); }
     void RemoveAllVoices();
 
@@ -60,7 +64,7 @@ class Mixer {
     double Position(int voice) const;
 
     // Writes `frames` interleaved stereo frames (left, right) into `out`, overwriting it, and advances
-    // every playing voice. Allocates nothing.
+    // every playing voice. Allocates nothing when clips are synthesized on play (SynthesizeOnPlay).
     void Mix(float* out, int frames);
     // Advances the voices as Mix would, without writing samples (the silent backend's clock).
     void Advance(int frames);
@@ -77,6 +81,8 @@ class Mixer {
     struct Voice {
         std::shared_ptr<const Clip> clip;
         std::unique_ptr<const ClipDescription> unsynthesized;
+        std::size_t length = 0;  // in clip samples, known before the clip is synthesized
+        int sampleRate = kClipSampleRate;
         int group = 0;
         bool playing = false;
         bool loop = false;
@@ -87,9 +93,11 @@ class Mixer {
 
     // Moves a voice on by `frames` output frames; returns false when a one-shot voice ended.
     bool Step(Voice& v, double frames) const;
+    static void Synthesized(Voice& v);
 
     int outputRate_;
     float master_ = 1;
+    bool synthesizeOnPlay_ = false;
     std::vector<Group> groups_;
     std::vector<Voice> voices_;
 };

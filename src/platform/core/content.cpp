@@ -327,6 +327,11 @@ Json Content::ReadJsonFile(const std::filesystem::path& path) {
     return ParseJson(text.str(), Relative(path));
 }
 
+std::shared_ptr<const Json> Content::ReadContentJson(const std::filesystem::path& path) const {
+    if (!shared_) return std::make_shared<const Json>(ReadJsonFile(path));
+    return shared_->Get<Json>(path, &Content::ReadJsonFile);
+}
+
 namespace {
 void CheckFormat(const Json& j, const std::string& file) {
     if (!j.is_object()) throw ContentError(file, "", "expected a JSON object");
@@ -351,14 +356,16 @@ class ProjectReader : public LoadContext {
 };
 }  // namespace
 
-Content::Content(const ComponentRegistry& registry, std::filesystem::path contentDir)
-    : registry_(registry), dir_(std::move(contentDir)) {
+Content::Content(const ComponentRegistry& registry, std::filesystem::path contentDir,
+                 std::shared_ptr<SharedFiles> shared)
+    : registry_(registry), dir_(std::move(contentDir)), shared_(std::move(shared)) {
     for (auto& [name, index] : kBuiltinLayers)
         layers_[name] = index;
     for (const char* t : kBuiltinTags)
         tags_.insert(t);
     auto file = dir_ / "project.json";
-    Json j = ReadJsonFile(file);
+    const std::shared_ptr<const Json> project = ReadContentJson(file);
+    const Json& j = *project;
     std::string name = Relative(file);
     CheckFormat(j, name);
     ProjectReader reader(name);
@@ -439,7 +446,8 @@ GameObject& Content::Template(std::string_view resourcePath) {
         std::string k;
         ~Done() { c.loading_.erase(k); }
     } done{*this, key};
-    Json j = ReadJsonFile(path);
+    const std::shared_ptr<const Json> read = ReadContentJson(path);
+    const Json& j = *read;
     CheckFormat(j, file);
     if (!j.contains("object")) throw ContentError(file, "/object", "missing the template's object");
     Loader loader(*this, file);
@@ -464,7 +472,8 @@ const std::vector<std::unique_ptr<GameObject>>& Content::SceneObjects(int buildI
                            "no scene with build index " + std::to_string(buildIndex));
     auto path = dir_ / entry->file;
     std::string file = Relative(path);
-    Json j = ReadJsonFile(path);
+    const std::shared_ptr<const Json> read = ReadContentJson(path);
+    const Json& j = *read;
     CheckFormat(j, file);
     if (!j.contains("objects")) throw ContentError(file, "/objects", "missing the scene's objects");
     Loader loader(*this, file);

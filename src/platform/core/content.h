@@ -25,6 +25,7 @@
 
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
+#include "platform/core/shared_files.h"
 #include "platform/core/type_info.h"
 
 namespace eng {
@@ -41,8 +42,11 @@ class Content {
     static constexpr int kMaxObjectDepth = 64;
     static constexpr int kMaxTemplateNesting = 32;
 
-    // Reads project.json from the content folder; throws ContentError if it is missing or wrong.
-    Content(const ComponentRegistry& registry, std::filesystem::path contentDir);
+    // Reads project.json from the content folder; throws ContentError if it is missing or wrong. With
+    // `shared`, its files are read once for every content of this process that shares them (a verifier's
+    // replays), each content still making its own objects of them.
+    Content(const ComponentRegistry& registry, std::filesystem::path contentDir,
+            std::shared_ptr<SharedFiles> shared = nullptr);
     ~Content();
 
     const ComponentRegistry& registry() const { return registry_; }
@@ -84,6 +88,10 @@ class Content {
 
     // Reads and parses a JSON file; errors name the file and the line.
     static Json ReadJsonFile(const std::filesystem::path& path);
+    // The same for a file of this content, read once between the contents that share their files.
+    std::shared_ptr<const Json> ReadContentJson(const std::filesystem::path& path) const;
+    // The files this content shares with others (null when it shares none).
+    SharedFiles* sharedFiles() const { return shared_.get(); }
     // Parses JSON text; a syntax error or a number no double holds (1e400) is a ContentError naming
     // `file` and the line.
     static Json ParseJson(const std::string& text, const std::string& file);
@@ -93,6 +101,7 @@ class Content {
     std::unordered_map<std::type_index, std::shared_ptr<void>> rooms_;
     const ComponentRegistry& registry_;
     std::filesystem::path dir_;
+    std::shared_ptr<SharedFiles> shared_;
     std::vector<SceneEntry> scenes_;
     std::set<std::string, std::less<>> tags_;
     std::map<std::string, int, std::less<>> layers_;

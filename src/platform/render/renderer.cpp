@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/content.h"
 #include "platform/core/files.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
@@ -19,7 +20,8 @@ Renderer::Renderer(World& world, std::unique_ptr<Video> video, RendererOptions o
     std::filesystem::path dir = options_.spritesDirectory;
     if (dir.empty()) dir = Paths::content() / "Sprites";
     SpriteLibrary& library = SpriteLibrary::Shared();
-    if (!library.HasLoaded(dir) && std::filesystem::is_directory(dir)) library.LoadDirectory(dir);
+    if (!library.HasLoaded(dir) && std::filesystem::is_directory(dir))
+        library.LoadDirectory(dir, world_.hasContent() ? world_.content().sharedFiles() : nullptr);
 }
 
 Renderer::Renderer(World& world, RendererOptions options)

@@ -14,14 +14,16 @@ const std::string kNoName;
 
 // Picture sizes matter without any renderer too (tile sizes, bounds), so the game's pictures are made the
 // first time a name is looked up.
-SpriteLibrary& WithPictures(SpriteLibrary& library, const std::filesystem::path& contentDir) {
+SpriteLibrary& WithPictures(SpriteLibrary& library, const std::filesystem::path& contentDir,
+                            SharedFiles* shared) {
     std::filesystem::path dir = contentDir / "Sprites";
-    if (!library.HasLoaded(dir) && std::filesystem::is_directory(dir)) library.LoadDirectory(dir);
+    if (!library.HasLoaded(dir) && std::filesystem::is_directory(dir)) library.LoadDirectory(dir, shared);
     return library;
 }
 SpriteLibrary& SharedWithContent() {
     World& world = World::Current();
-    return WithPictures(SpriteLibrary::Of(world), Paths::Of(world).content);
+    return WithPictures(SpriteLibrary::Of(world), Paths::Of(world).content,
+                        world.hasContent() ? world.content().sharedFiles() : nullptr);
 }
 }  // namespace
 
@@ -155,7 +157,7 @@ bool SpriteLibrary::HasLoaded(const std::filesystem::path& dir) const {
     return std::find(loaded_.begin(), loaded_.end(), norm) != loaded_.end();
 }
 
-int SpriteLibrary::LoadDirectory(const std::filesystem::path& dir) {
+int SpriteLibrary::LoadDirectory(const std::filesystem::path& dir, SharedFiles* shared) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
@@ -164,13 +166,16 @@ int SpriteLibrary::LoadDirectory(const std::filesystem::path& dir) {
     std::sort(files.begin(), files.end());
     int count = 0;
     for (const auto& f : files)
-        count += LoadFile(f);
+        count += LoadFile(f, shared);
     loaded_.push_back(dir.lexically_normal());
     return count;
 }
 
-int SpriteLibrary::LoadFile(const std::filesystem::path& file) {
-    Json j = Content::ReadJsonFile(file);
+int SpriteLibrary::LoadFile(const std::filesystem::path& file, SharedFiles* shared) {
+    const std::shared_ptr<const Json> read = shared != nullptr
+                                                 ? shared->Get<Json>(file, &Content::ReadJsonFile)
+                                                 : std::make_shared<const Json>(Content::ReadJsonFile(file));
+    const Json& j = *read;
     std::string name = file.string();
     if (!j.is_object()) throw ContentError(name, "", "expected an object");
     auto format = j.find("format");
@@ -190,9 +195,9 @@ void FieldIO<Sprite>::Read(const Json& j, Sprite& out, LoadContext& ctx) {
     }
     if (!j.is_string() || j.get_ref<const std::string&>().empty()) ctx.Fail("expected a sprite name or null");
     Content* content = ctx.content();
-    SpriteLibrary& library = content != nullptr
-                                 ? WithPictures(SpriteLibrary::Of(*content), content->directory())
-                                 : SharedWithContent();
+    SpriteLibrary& library = content != nullptr ? WithPictures(SpriteLibrary::Of(*content),
+                                                               content->directory(), content->sharedFiles())
+                                                : SharedWithContent();
     out = library.Get(j.get<std::string>());
 }
 

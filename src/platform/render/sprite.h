@@ -18,6 +18,7 @@
 namespace eng {
 
 class Content;
+class SharedFiles;
 class World;
 
 // Straight (not premultiplied) RGBA, 8 bits a channel, rows from the top.
@@ -104,9 +105,10 @@ class SpriteLibrary {
 
     // Describes every picture of every *.json file in `dir`, in file name order. Throws ContentError
     // naming the file and place of a bad description. Returns the number of pictures described.
-    int LoadDirectory(const std::filesystem::path& dir);
+    // With `shared`, each file is parsed once between the libraries that share it.
+    int LoadDirectory(const std::filesystem::path& dir, SharedFiles* shared = nullptr);
     // A file {"format": 1, "sprites": [description, ...]}.
-    int LoadFile(const std::filesystem::path& file);
+    int LoadFile(const std::filesystem::path& file, SharedFiles* shared = nullptr);
     // One description, checked now and painted when first asked for. `file` names the source in errors.
     void Define(const Json& description, const std::string& file = "<sprite>");
     void Define(std::string_view name, Image image, float pixelsPerUnit = 100,
