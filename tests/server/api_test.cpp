@@ -474,6 +474,14 @@ TEST_F(ApiTest, TicketsForOfflinePlayAreStockedUpToTheLimitAndExpire) {
     for (const json& bad : {json(0), json(11), json("3"), json()})
         EXPECT_EQ(Call(p, "issueRuns", {{"count", bad}}, "bad-" + bad.dump()).Json()["error"], "bad_request")
             << bad;
+    // The server reads its clock while it answers, so an expiry can only be pinned between the seconds
+    // read before and after the call.
+    const auto expiresWithin = [&](const json& expiresAt, std::int64_t before, std::int64_t ttl) {
+        const std::int64_t after = server_->service().clock().NowSeconds();
+        EXPECT_GE(expiresAt.get<std::int64_t>(), before + ttl);
+        EXPECT_LE(expiresAt.get<std::int64_t>(), after + ttl);
+    };
+    std::int64_t before = server_->service().clock().NowSeconds();
     Response first = Call(p, "issueRuns", {{"count", 10}}, "i1");
     ASSERT_EQ(first.status, 200) << first.body;
     json tickets = first.Json()["runs"];
@@ -481,7 +489,7 @@ TEST_F(ApiTest, TicketsForOfflinePlayAreStockedUpToTheLimitAndExpire) {
     std::set<std::string> seeds;
     for (const auto& t : tickets) {
         seeds.insert(t["seed"].get<std::string>());
-        EXPECT_EQ(t["expiresAt"], server_->service().clock().NowSeconds() + config_.ticketTtlSeconds);
+        expiresWithin(t["expiresAt"], before, config_.ticketTtlSeconds);
     }
     EXPECT_EQ(seeds.size(), 10u);
     EXPECT_EQ(Call(p, "issueRuns", {{"count", 10}}, "i2").Json()["runs"].size(), 2u);
@@ -490,8 +498,9 @@ TEST_F(ApiTest, TicketsForOfflinePlayAreStockedUpToTheLimitAndExpire) {
     ASSERT_EQ(Claim(*api_, p, ClaimArgs(tickets[0]["runId"]), "c0").status, 202);
     EXPECT_EQ(Call(p, "issueRuns", {{"count", 5}}, "i4").Json()["runs"].size(), 1u);
     // startLevel's runs are not tickets: they neither count against the stock nor last as long.
+    before = server_->service().clock().NowSeconds();
     Response start = Call(p, "startLevel", json::object(), "s");
-    EXPECT_EQ(start.Json()["expiresAt"], server_->service().clock().NowSeconds() + config_.runTtlSeconds);
+    expiresWithin(start.Json()["expiresAt"], before, config_.runTtlSeconds);
     EXPECT_NO_THROW(std::stoull(start.Json()["seed"].get<std::string>()));
     server_->service().clock().SetOffset(config_.ticketTtlSeconds + 1);
     EXPECT_EQ(Claim(*api_, p, ClaimArgs(tickets[1]["runId"]), "c1").Json()["error"], "run_expired");
