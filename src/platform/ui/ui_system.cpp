@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/core/guard.h"
 #include "platform/core/input.h"
@@ -93,29 +94,52 @@ std::vector<Canvas*> UiSystem::CanvasesInOrder() const {
 
 // Top-down, each rectangle worked out once and handed to the children, rather than every control climbing
 // to its canvas again. `within` is the parent's rectangle, when the pass already has it.
-void UiSystem::LayoutTree(GameObject& object, RectTransform* rect, std::optional<Rect> within) {
+//
+// A child is visited when it or something below it is marked, when this rectangle changed (which places
+// the children anew), or when this object moved: a plain object's rectangle is the screen as it sees it,
+// so it changes with any move above it. Whatever a visit changes marks what it touches, so the marks a
+// skipped child lacks prove that a visit would leave it as it is.
+void UiSystem::LayoutTree(GameObject& object, RectTransform* rect, std::optional<Rect> within, bool moved) {
+    Transform& transform = object.transform();
+    // Taken on arrival: a change made during the visit (a hook resizing an object above) is seen next pass.
+    moved = transform.TakeLayoutChange() || moved;
     for (std::size_t i = 0; i < object.components().size(); ++i) {
         Component& c = *object.components()[i];
         if (!c.isActiveAndEnabled()) continue;
         auto [known, added] = layoutHookTypes_.try_emplace(&typeid(c), false);
         if (added) known->second = dynamic_cast<LayoutHook*>(&c) != nullptr;
-        if (known->second) dynamic_cast<LayoutHook&>(c).Layout();
+        if (!known->second) continue;
+        dynamic_cast<LayoutHook&>(c).Layout();
+        layoutHooks_.emplace_back(&c);
     }
     // Taken after the object's own hooks, which may resize it.
     Rect own = rect != nullptr && within ? rect->RectWithin(*within) : LocalRectOf(object);
-    for (Transform* child : object.transform().children()) {
+    // Without a rectangle of its own (a plain object, or a canvas without one) the object's rectangle
+    // follows its pose or the screen, which no mark of its own reports.
+    bool resized = rect == nullptr || rect->TakeRectChange(own);
+    bool all = passEverything_ || moved || resized;
+    for (Transform* child : transform.children()) {
         GameObject& o = *child->gameObject();
-        if (!o.activeSelf()) continue;
+        if (!o.activeSelf() || (!all && child->layoutMarks() == 0)) continue;
         RectTransform* childRect = o.GetComponent<RectTransform>();
         if (childRect != nullptr) childRect->ApplyWithin(own);  // under a canvas root, so no root itself
-        LayoutTree(o, childRect, own);
+        LayoutTree(o, childRect, own, moved);
     }
+    transform.RecountLayoutBelow();
 }
 
 void UiSystem::UpdateLayout() {
+    // A new screen size changes what every plain object sees, whatever it is under.
+    Vec2 screen{float(Screen::width()), float(Screen::height())};
+    passEverything_ = layoutEverything || !layoutScreen_ || !SameBits(*layoutScreen_, screen);
+    layoutScreen_ = screen;
+    for (const Ref<Component>& hook : std::exchange(layoutHooks_, {}))
+        if (Component* c = hook.get(); c != nullptr && c->isActiveAndEnabled())
+            c->transform().MarkPathForLayout();
     for (Canvas* canvas : CanvasesInOrder()) {
         DriveCanvas(*canvas);
-        LayoutTree(*canvas->gameObject(), canvas->gameObject()->GetComponent<RectTransform>(), std::nullopt);
+        LayoutTree(*canvas->gameObject(), canvas->gameObject()->GetComponent<RectTransform>(), std::nullopt,
+                   false);
     }
 }
 
