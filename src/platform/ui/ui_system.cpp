@@ -114,9 +114,10 @@ void UiSystem::LayoutTree(GameObject& object, RectTransform* rect, std::optional
     }
     // Taken after the object's own hooks, which may resize it.
     Rect own = rect != nullptr && within ? rect->RectWithin(*within) : LocalRectOf(object);
-    // Without a rectangle of its own (a plain object, or a canvas without one) the object's rectangle
-    // follows its pose or the screen, which no mark of its own reports.
-    bool resized = rect == nullptr || rect->TakeRectChange(own);
+    // A plain object's rectangle follows its pose, which no mark of its own reports.
+    bool resized = rect != nullptr ? rect->TakeRectChange(own)
+                   : !within       ? CanvasRectChanged(object, own)
+                                   : true;
     bool all = passEverything_ || moved || resized;
     for (Transform* child : transform.children()) {
         GameObject& o = *child->gameObject();
@@ -126,6 +127,14 @@ void UiSystem::LayoutTree(GameObject& object, RectTransform* rect, std::optional
         LayoutTree(o, childRect, own, moved);
     }
     transform.RecountLayoutBelow();
+}
+
+bool UiSystem::CanvasRectChanged(const GameObject& canvas, Rect own) {
+    auto seen = std::find_if(canvasRects_.begin(), canvasRects_.end(),
+                             [&](const auto& entry) { return entry.first == &canvas; });
+    bool changed = seen == canvasRects_.end() || !SameBits(seen->second, own);
+    nextCanvasRects_.emplace_back(&canvas, own);
+    return changed;
 }
 
 void UiSystem::UpdateLayout() {
@@ -141,6 +150,9 @@ void UiSystem::UpdateLayout() {
         LayoutTree(*canvas->gameObject(), canvas->gameObject()->GetComponent<RectTransform>(), std::nullopt,
                    false);
     }
+    // Only the canvases of this pass are remembered, so one gone leaves no entry behind.
+    canvasRects_.swap(nextCanvasRects_);
+    nextCanvasRects_.clear();
 }
 
 void UiSystem::AfterUpdate(float) {

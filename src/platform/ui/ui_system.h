@@ -94,6 +94,8 @@ class UiSystem : public EngineSystem {
     void DrawTree(GameObject& object, DrawState state, DrawList& list) const;
     // `moved`: an object above moved this pass, which moves every plain object below on the screen.
     void LayoutTree(GameObject& object, RectTransform* rect, std::optional<Rect> within, bool moved);
+    // Whether a canvas root without a RectTransform has another rectangle than in the last pass.
+    bool CanvasRectChanged(const GameObject& canvas, Rect own);
 
     void Press(Vec2 position, std::size_t eventIndex);
     void Move(Vec2 position);
@@ -123,6 +125,7 @@ class UiSystem : public EngineSystem {
     // directly, so every pass visits them again.
     std::vector<Ref<Component>> layoutHooks_;
     std::optional<Vec2> layoutScreen_;
+    std::vector<std::pair<const GameObject*, Rect>> canvasRects_, nextCanvasRects_;
     bool passEverything_ = false;
 
     // Shared with the renderer's draw source, cleared when this room goes.
