@@ -146,13 +146,20 @@ void UiSystem::UpdateLayout() {
         if (Component* c = hook.get(); c != nullptr && c->isActiveAndEnabled())
             c->transform().MarkPathForLayout();
     for (Canvas* canvas : CanvasesInOrder()) {
+        GameObject& root = *canvas->gameObject();
+        // A canvas back after passes without it (hidden above, or not yet a root) may have missed a new
+        // screen: it is laid out whole.
+        bool back =
+            std::find(laidOutCanvases_.begin(), laidOutCanvases_.end(), &root) == laidOutCanvases_.end();
+        nextLaidOutCanvases_.push_back(&root);
         DriveCanvas(*canvas);
-        LayoutTree(*canvas->gameObject(), canvas->gameObject()->GetComponent<RectTransform>(), std::nullopt,
-                   false);
+        LayoutTree(root, root.GetComponent<RectTransform>(), std::nullopt, back);
     }
     // Only the canvases of this pass are remembered, so one gone leaves no entry behind.
     canvasRects_.swap(nextCanvasRects_);
     nextCanvasRects_.clear();
+    laidOutCanvases_.swap(nextLaidOutCanvases_);
+    nextLaidOutCanvases_.clear();
 }
 
 void UiSystem::AfterUpdate(float) {

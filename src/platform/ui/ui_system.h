@@ -126,6 +126,7 @@ class UiSystem : public EngineSystem {
     std::vector<Ref<Component>> layoutHooks_;
     std::optional<Vec2> layoutScreen_;
     std::vector<std::pair<const GameObject*, Rect>> canvasRects_, nextCanvasRects_;
+    std::vector<const GameObject*> laidOutCanvases_, nextLaidOutCanvases_;
     bool passEverything_ = false;
 
     // Shared with the renderer's draw source, cleared when this room goes.
