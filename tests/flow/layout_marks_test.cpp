@@ -4,6 +4,7 @@
 // under random changes of the kinds code makes. A setter or a core change that forgot its mark leaves the
 // marked engine behind, and the comparison names the control.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -40,7 +41,9 @@ struct Side {
     eng::ui::UiSystem* ui = nullptr;
 
     Side(const std::string& name, bool everything) {
-        dir = std::filesystem::temp_directory_path() / ("pentashot-layout-marks-" + name);
+        // Tests of this file run side by side, each in a process of its own.
+        dir = std::filesystem::temp_directory_path() /
+              ("pentashot-layout-marks-" + name + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         eng::EngineOptions options;
         options.headless = true;
