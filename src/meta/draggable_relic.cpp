@@ -27,7 +27,7 @@ void DraggableRelic::Start() {
     if (picture != nullptr) {
         if (RelicCreator* screen = world().FindObjectOfType<RelicCreator>(true))
             picture->sprite = screen->lockSprite;
-        if (auto* rect = picture->rectTransform()) rect->sizeDelta = {100, 100};
+        if (auto* rect = picture->rectTransform()) rect->SetSizeDelta({100, 100});
     }
     if (auto* button = GetComponent<eng::ui::Button>()) button->interactable = false;
 }

@@ -77,13 +77,30 @@ TEST(TypeInfoNumbers, GoStraightIntoFloatFieldsOfTheirSizeOnly) {
                           Case{"tint", 4, true}, Case{"speed", 2, false}, Case{"tint", 3, false},
                           Case{"hits", 1, false}, Case{"colour", 1, false}, Case{"missing", 1, false}}) {
         SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.count));
-        EXPECT_EQ(type.writeFloats(a, c.field, v, c.count), c.written);
+        EXPECT_EQ(type.writeFloats(a, type.fieldIndex(c.field), v, c.count), c.written);
     }
     EXPECT_EQ(a.speed, 0.5f);
     EXPECT_EQ(a.offset, (eng::Vec2{0.5f, -2}));
     EXPECT_EQ(a.spin, (eng::Vec3{0.5f, -2, 3}));
     EXPECT_EQ(a.tint, (eng::Color{0.5f, -2, 3, 0.25f}));
     EXPECT_EQ(a.hits, 3);
+}
+
+// A stepped animation key: one field, found by its place, copied from a component holding the key's value;
+// the other fields stay.
+TEST(TypeInfoFields, CopyOneFieldByItsPlace) {
+    const eng::TypeInfo& type = eng::TypeOf<Animated>();
+    Animated from, to;
+    from.hits = 9;
+    from.colour = "blue";
+    from.speed = 4;
+    EXPECT_EQ(type.fieldIndex("missing"), -1);
+    ASSERT_TRUE(type.copyField(to, from, type.fieldIndex("colour")));
+    ASSERT_TRUE(type.copyField(to, from, type.fieldIndex("hits")));
+    EXPECT_FALSE(type.copyField(to, from, -1));
+    EXPECT_EQ(to.colour, "blue");
+    EXPECT_EQ(to.hits, 9);
+    EXPECT_NE(to.speed, 4) << "only the fields asked for";
 }
 
 TEST(ComponentRegistry, RegistersUnderTheTypesOwnNameAndOrder) {

@@ -22,16 +22,16 @@ class SliderTest : public UiTest {
         slider = o->AddComponent<Slider>();
         slider->maxValue = 10;
         auto* fillArea = Box("FillArea", o, {0, 0}, {0, 0}, {0, 0});
-        fillArea->anchorMax = {1, 1};
-        fillArea->sizeDelta = {};
+        fillArea->SetAnchorMax({1, 1});
+        fillArea->SetSizeDelta({});
         auto* fill = Box("Fill", fillArea->gameObject(), {0, 0}, {0, 0}, {0, 0});
         fill->gameObject()->AddComponent<eng::ui::Image>()->raycastTarget = false;
         slider->fillRect = fill;
         auto* handleArea = Box("HandleArea", o, {0, 0}, {0, 0}, {0, 0});
-        handleArea->anchorMax = {1, 1};
-        handleArea->sizeDelta = {};
+        handleArea->SetAnchorMax({1, 1});
+        handleArea->SetSizeDelta({});
         auto* handle = Box("Handle", handleArea->gameObject(), {0, 0}, {0, 0}, {20, 0});
-        handle->pivot = {0.5f, 0.5f};
+        handle->SetPivot({0.5f, 0.5f});
         handle->gameObject()->AddComponent<eng::ui::Image>();
         slider->handleRect = handle;
         slider->onValueChanged.AddListener([this](float v) { seen.push_back(v); });
@@ -56,7 +56,7 @@ TEST_F(SliderTest, PressAndDragSetTheValueFromThePointer) {
 
     ui->UpdateLayout();
     auto* fill = slider->fillRect.get();
-    EXPECT_FLOAT_EQ(fill->anchorMax.x, 1);
+    EXPECT_FLOAT_EQ(fill->anchorMax().x, 1);
     EXPECT_NEAR(slider->handleRect->screenRect().center().x, 300, 1e-3f);
 }
 
@@ -94,7 +94,7 @@ TEST_F(SliderTest, ReversedAndVerticalDirectionsMeasureFromTheirStart) {
     ReleaseAt({150, 500});
     EXPECT_FLOAT_EQ(slider->value(), 7.5f);
     auto* rt = slider->GetComponent<RectTransform>();
-    rt->sizeDelta = {20, 200};  // now from y = 490 up to 690
+    rt->SetSizeDelta({20, 200});  // now from y = 490 up to 690
     slider->direction = Slider::Direction::BottomToTop;
     ui->UpdateLayout();
     PressAt({110, 540});
@@ -111,20 +111,20 @@ class ScrollTest : public UiTest {
         UiTest::SetUp();
         eng::GameObject* view = Panel("View", canvas, {100, 100}, {200, 300});
         auto* viewRect = view->GetComponent<RectTransform>();
-        viewRect->pivot = {0.5f, 0.5f};  // the view's origin is its centre, at (200, 250)
+        viewRect->SetPivot({0.5f, 0.5f});  // the view's origin is its centre, at (200, 250)
         viewRect->SetAnchoredPosition({200, 250});
         view->AddComponent<eng::ui::RectMask2D>();
         scroll = view->AddComponent<ScrollRect>();
         scroll->horizontal = false;
         scroll->inertia = false;
         content = Box("Content", view, {0, 1}, {0, 0}, {200, 1000});
-        content->pivot = {0, 1};
+        content->SetPivot({0, 1});
         content->SetAnchoredPosition({0, 0});
         for (int i = 0; i < 10; ++i) {
             auto* b = MakeButton("Row" + std::to_string(i), content->gameObject(), {0, 0}, {200, 100});
             auto* rt = b->GetComponent<RectTransform>();
-            rt->anchorMin = rt->anchorMax = {0, 1};
-            rt->pivot = {0.5f, 0.5f};
+            rt->SetAnchors({0, 1}, {0, 1});
+            rt->SetPivot({0.5f, 0.5f});
             rt->SetAnchoredPosition({100, -50.f - 100.f * float(i)});
             rows.push_back(rt);
         }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/ui/layout_group.h"
 #include "ui_fixture.h"
 
@@ -29,10 +32,9 @@ TEST_P(AnchorTest, PlacesTheRectangleOnTheScreen) {
     const AnchorCase& c = GetParam();
     eng::GameObject* o = world->CreateObject("Box", &canvas->transform());
     auto* rt = o->AddComponent<RectTransform>();
-    rt->anchorMin = c.anchorMin;
-    rt->anchorMax = c.anchorMax;
-    rt->pivot = c.pivot;
-    rt->sizeDelta = c.sizeDelta;
+    rt->SetAnchors(c.anchorMin, c.anchorMax);
+    rt->SetPivot(c.pivot);
+    rt->SetSizeDelta(c.sizeDelta);
     rt->SetAnchoredPosition(c.position);
     ui->UpdateLayout();
     ExpectRect(rt->screenRect(), c.expected);
@@ -57,22 +59,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UiTest, NestedRectanglesFollowTheirParents) {
     eng::GameObject* panelObject = world->CreateObject("Panel", &canvas->transform());
     auto* panel = panelObject->AddComponent<RectTransform>();
-    panel->anchorMin = {0, 0};
-    panel->anchorMax = {1, 1};
-    panel->sizeDelta = {-40, -60};
+    panel->SetAnchors({0, 0}, {1, 1});
+    panel->SetSizeDelta({-40, -60});
     auto* corner = Box("Corner", panelObject, {1, 0}, {-5, 5}, {50, 50});
     eng::GameObject* fillObject = world->CreateObject("Fill", &corner->transform());
     auto* fill = fillObject->AddComponent<RectTransform>();
-    fill->anchorMin = {0, 0};
-    fill->anchorMax = {1, 1};
-    fill->sizeDelta = {-10, -10};
+    fill->SetAnchors({0, 0}, {1, 1});
+    fill->SetSizeDelta({-10, -10});
     ui->UpdateLayout();
     ExpectRect(panel->screenRect(), {20, 30, 500, 900});
     ExpectRect(corner->screenRect(), {465, 35, 50, 50});
     ExpectRect(fill->screenRect(), {470, 40, 40, 40});
 
     // The panel grows to the whole screen: the corner keeps its anchored offset from the new corner.
-    panel->sizeDelta = {0, 0};
+    panel->SetSizeDelta({0, 0});
     ui->UpdateLayout();
     ExpectRect(corner->screenRect(), {485, 5, 50, 50});
     ExpectRect(fill->screenRect(), {490, 10, 40, 40});
@@ -192,6 +192,55 @@ TEST_F(UiTest, CopiesKeepTheirAnchoredPositionUnlessPlacedByCode) {
     ExpectRect(plain->screenRect(), {10, 20, 50, 50});
     ExpectRect(placed->screenRect(), {300, 400, 50, 50});
     EXPECT_EQ(placed->anchoredPosition(), (Vec2{300, 400}));
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// The pass skips what no mark reports changed. A plain object between controls sees the screen through its
+// pose, which moves with any control above it, and a stretched control's children move with its size:
+// after each change the marked pass must leave nothing for a pass over everything to correct.
+TEST_F(UiTest, MarkedPassesLeaveNothingForAFullPass) {
+    auto* moving = Box("Moving", canvas, {0, 0}, {100, 100}, {300, 300});
+    auto* still = Box("Still", moving->gameObject(), {0, 0}, {10, 10}, {200, 200});
+    eng::GameObject* plain = world->CreateObject("Plain", &still->transform());
+    auto* inner = Box("Inner", plain, {0.5f, 0.5f}, {5, 5}, {20, 20});
+    auto* stretched = Box("Stretched", canvas, {0, 0}, {0, 0}, {0, 0});
+    stretched->SetAnchors({0, 0}, {1, 1});
+    auto* corner = Box("Corner", stretched->gameObject(), {1, 1}, {-10, -10}, {20, 20});
+    ui->UpdateLayout();
+    auto placed = [&] {
+        std::vector<eng::Vec3> out;
+        for (auto* rt : {moving, still, inner, stretched, corner})
+            out.push_back(rt->transform().localPosition());
+        return out;
+    };
+    std::vector<std::function<void()>> changes = {
+        [&] {
+            moving->SetAnchoredPosition({150, 120});
+        },
+        [&] {
+            moving->transform().SetLocalScale({2, 2, 1});
+        },
+        [&] {
+            stretched->SetSizeDelta({-100, -40});
+        },
+        [&] { eng::Screen::SetSize(700, 900); },
+        [&] { plain->transform().SetParent(&corner->transform(), false); },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE("change " + std::to_string(i));
+        changes[i]();
+        ui->UpdateLayout();
+        auto marked = placed();
+        ui->layoutEverything = true;
+        ui->UpdateLayout();
+        ui->layoutEverything = false;
+        EXPECT_EQ(placed(), marked);
+    }
 }
 
 }  // namespace

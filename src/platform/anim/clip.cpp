@@ -202,8 +202,20 @@ const FieldTrack& AnimationCurve::TrackFor(const TypeInfo& type, const std::stri
         }
     } else {
         track->kind = FieldTrack::Kind::Step;
+        // A value whose saved form does not read back alone (none known) keeps the JSON way.
+        try {
+            for (std::size_t k = 0; k < canonical.size() && type.copyField != nullptr; ++k) {
+                std::shared_ptr<Component> keyed = type.create();
+                anim::ValueContext ctx(file, where + "/keys/" + std::to_string(k) + "/value");
+                type.load(*keyed, Json{{field, canonical[k]}}, ctx);
+                track->keyed.push_back(std::move(keyed));
+            }
+        } catch (const std::exception&) {
+            track->keyed.clear();
+        }
         track->values = std::move(canonical);
     }
+    track->fieldIndex = type.fieldIndex != nullptr ? type.fieldIndex(field) : -1;
     return *tracks_.emplace(&type, std::move(track)).first->second;
 }
 

@@ -38,7 +38,11 @@ struct FieldTrack {
     int dims = 0;                // numbers per key, when linear
     std::vector<float> numbers;  // keys × dims, when linear
     std::vector<Json> values;    // the field's canonical value per key, when stepping
-    bool isArray = false;        // a linear value is written back as an array
+    // Per key, when stepping: a component of the type holding that key's value in the field, copied from
+    // each frame rather than read from JSON again.
+    std::vector<std::shared_ptr<const Component>> keyed;
+    int fieldIndex = -1;   // the field's place in the type's table
+    bool isArray = false;  // a linear value is written back as an array
 };
 
 struct AnimationCurve {

@@ -87,6 +87,13 @@ bool ClipPlayback::Resolve(const AnimationClip& clip, Binding& b, Component& own
             b.warned = true;
             return false;
         }
+        try {
+            b.track = &curve.TrackFor(b.component->typeInfo(), clip.file);
+        } catch (const ContentError& e) {
+            Debug::LogError(e.what());
+            b.failed = true;
+            return false;
+        }
     }
     return true;
 }
@@ -137,19 +144,23 @@ void ClipPlayback::Write(const AnimationClip& clip, Binding& b, float t) {
 
     Component& component = *b.component;
     const TypeInfo& type = component.typeInfo();
-    try {
-        const FieldTrack& track = curve.TrackFor(type, clip.file);
-        if (track.kind == FieldTrack::Kind::Linear && type.writeFloats != nullptr) {
-            // Straight into the member; a number a float cannot hold goes the JSON way, which reports it.
-            int dims = track.isArray ? track.dims : 1;
-            float sample[4];
-            bool fits = dims <= 4;
-            for (int axis = 0; fits && axis < dims; ++axis) {
-                sample[axis] = Sample(curve, track.numbers, dims, span, axis);
-                fits = std::abs(sample[axis]) <= std::numeric_limits<float>::max();
-            }
-            if (fits && type.writeFloats(component, curve.field, sample, dims)) return;
+    const FieldTrack& track = *b.track;
+    // Straight into the member, through the type's field table. What cannot go that way (a number a float
+    // cannot hold, which the JSON reader reports) goes through JSON.
+    if (track.kind == FieldTrack::Kind::Linear && type.writeFloats != nullptr) {
+        int dims = track.isArray ? track.dims : 1;
+        float sample[4];
+        bool fits = dims <= 4;
+        for (int axis = 0; fits && axis < dims; ++axis) {
+            sample[axis] = Sample(curve, track.numbers, dims, span, axis);
+            fits = std::abs(sample[axis]) <= std::numeric_limits<float>::max();
         }
+        if (fits && type.writeFloats(component, track.fieldIndex, sample, dims)) return;
+    }
+    if (track.kind == FieldTrack::Kind::Step && span.a < track.keyed.size() &&
+        type.copyField(component, *track.keyed[span.a], track.fieldIndex))
+        return;
+    try {
         Json value;
         if (track.kind == FieldTrack::Kind::Step) {
             value = track.values[span.a];

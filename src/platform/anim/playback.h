@@ -38,6 +38,7 @@ class ClipPlayback {
         const AnimationCurve* curve;
         Ref<GameObject> target;
         Ref<Component> component;
+        const FieldTrack* track = nullptr;  // the curve's keys for the bound component's type
         bool failed = false;
         bool warned = false;
     };

@@ -520,37 +520,64 @@ bool FieldsEqual(const T& a, const T& b) {
     }
 }
 
-// Writes `count` numbers into the field called `name` when it is a float (1), Vec2 (2), Vec3 (3) or
-// Color (4): what an animation curve samples each frame, without a trip through JSON. False for any
-// other field, which the caller then loads from JSON.
+// Where a field stands in its type's table, so that a writer looks the name up once; -1 when undeclared.
 template <class T>
-bool WriteFloatField(T& object, std::string_view name, const float* v, int count) {
-    bool written = false;
+int FieldIndex(std::string_view name) {
+    int index = -1;
     if constexpr (HasFields<T>::value) {
-        std::apply(
-            [&](const auto&... f) {
-                (
-                    [&] {
-                        if (written || name != f.name) return;
-                        using M = std::remove_cvref_t<decltype(object.*(f.member))>;
-                        M& m = object.*(f.member);
-                        if constexpr (std::is_same_v<M, float>) {
-                            if (count == 1) m = v[0], written = true;
-                        } else if constexpr (std::is_same_v<M, Vec2>) {
-                            if (count == 2) m = {v[0], v[1]}, written = true;
-                        } else if constexpr (std::is_same_v<M, Vec3>) {
-                            if (count == 3) m = {v[0], v[1], v[2]}, written = true;
-                        } else if constexpr (std::is_same_v<M, Color>) {
-                            if (count == 4) m = {v[0], v[1], v[2], v[3]}, written = true;
-                        }
-                    }(),
-                    ...);
-            },
-            T::fields);
-    } else {
-        (void)object, (void)name, (void)v, (void)count;
+        int i = 0;
+        std::apply([&](const auto&... f) { ((index < 0 && name == f.name ? index = i : 0, ++i), ...); },
+                   T::fields);
     }
+    return index;
+}
+
+// Calls `visit` with the table entry at `index` (none when out of range).
+template <class T, class F>
+void VisitFieldAt(int index, F&& visit) {
+    if constexpr (HasFields<T>::value) {
+        int i = 0;
+        std::apply([&](const auto&... f) { ((i++ == index ? visit(f) : void()), ...); }, T::fields);
+    } else {
+        (void)index, (void)visit;
+    }
+}
+
+// Writes `count` numbers into the field at `index` when it is a float (1), Vec2 (2), Vec3 (3) or Color
+// (4): what an animation curve samples each frame, without a trip through JSON. False for any other
+// field.
+template <class T>
+bool WriteFloatFieldAt(T& object, int index, const float* v, int count) {
+    bool written = false;
+    VisitFieldAt<T>(index, [&](const auto& f) {
+        using M = std::remove_cvref_t<decltype(object.*(f.member))>;
+        M& m = object.*(f.member);
+        if constexpr (std::is_same_v<M, float>) {
+            if (count == 1) m = v[0], written = true;
+        } else if constexpr (std::is_same_v<M, Vec2>) {
+            if (count == 2) m = {v[0], v[1]}, written = true;
+        } else if constexpr (std::is_same_v<M, Vec3>) {
+            if (count == 3) m = {v[0], v[1], v[2]}, written = true;
+        } else if constexpr (std::is_same_v<M, Color>) {
+            if (count == 4) m = {v[0], v[1], v[2], v[3]}, written = true;
+        }
+    });
     return written;
+}
+
+// Copies the field at `index` from another object of the type (an animation's stepped key, read once);
+// false when the field cannot be copied.
+template <class T>
+bool CopyFieldAt(T& to, const T& from, int index) {
+    bool copied = false;
+    VisitFieldAt<T>(index, [&](const auto& f) {
+        using M = std::remove_cvref_t<decltype(to.*(f.member))>;
+        if constexpr (std::is_copy_assignable_v<M>) {
+            to.*(f.member) = from.*(f.member);
+            copied = true;
+        }
+    });
+    return copied;
 }
 
 }  // namespace detail

@@ -12,6 +12,7 @@ namespace eng {
 
 void Transform::Detach() {
     if (parent_ == nullptr) return;
+    parent_->MarkForLayout();
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     parent_ = nullptr;
@@ -45,6 +46,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     } else if (world != nullptr) {
         world->AddRoot(*owner_);
     }
+    MarkChangedAndAbove();
     if (worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);
@@ -73,6 +75,31 @@ void Transform::SetSiblingIndex(int index) {
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     index = std::clamp(index, 0, int(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
+    parent_->MarkForLayout();
+}
+
+// Marks that move with a transform to another parent are announced above it there too, hence no early
+// stop at this transform's own mark.
+void Transform::MarkChangedAndAbove() {
+    layoutMarks_ |= kLayoutChanged;
+    for (Transform* t = parent_; t != nullptr && (t->layoutMarks_ & kLayoutBelow) == 0; t = t->parent_)
+        t->layoutMarks_ |= kLayoutBelow;
+}
+
+void Transform::MarkPathForLayout() {
+    for (Transform* t = this; t != nullptr && (t->layoutMarks_ & kLayoutBelow) == 0; t = t->parent_)
+        t->layoutMarks_ |= kLayoutBelow;
+}
+
+// Marks below stay announced here until every child is clear of them, inactive ones included, so that a
+// subtree changed while hidden is visited when it shows again.
+void Transform::RecountLayoutBelow() {
+    layoutMarks_ &= std::uint8_t(~kLayoutBelow);
+    for (const Transform* child : children_)
+        if (child->layoutMarks_ != 0) {
+            layoutMarks_ |= kLayoutBelow;
+            return;
+        }
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -156,12 +183,14 @@ void GameObject::SetActive(bool active) {
     if (active && world_ != nullptr && world_->Judge(Request::Activate, *this) != Verdict::Go) return;
     bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    transform_.MarkForLayout();
     if (world_ != nullptr && wasActive != activeInHierarchy()) world_->OnActiveChanged(*this, wasActive);
 }
 
 void GameObject::AddDetachedChild(std::unique_ptr<GameObject> child) {
     child->transform_.parent_ = &transform_;
     transform_.children_.push_back(&child->transform_);
+    child->transform_.MarkChangedAndAbove();
     ownedChildren_.push_back(std::move(child));
 }
 
@@ -179,6 +208,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->owner_ = this;
     components_.push_back(std::move(component));
+    transform_.MarkForLayout();
     if (world_ != nullptr) {
         // Even one that never runs is listed, so that the removal under way takes it out of the lists.
         world_->AddComponentToWorld(*c);
@@ -216,6 +246,7 @@ void Component::SetEnabled(bool enabled) {
         owner_->world()->Judge(Request::Enable, *this) != Verdict::Go)
         return;
     enabled_ = enabled;
+    if (owner_ != nullptr) owner_->transform().MarkForLayout();
     if (owner_ != nullptr && owner_->world() != nullptr) owner_->world()->OnComponentEnabledChanged(*this);
 }
 

@@ -49,16 +49,19 @@ class Transform {
     void SetLocalPosition(Vec3 p) {
         localPosition_ = p;
         ++version_;
+        MarkForLayout();
     }
     Quat localRotation() const { return localRotation_; }
     void SetLocalRotation(Quat q) {
         localRotation_ = q;
         ++version_;
+        MarkForLayout();
     }
     Vec3 localScale() const { return localScale_; }
     void SetLocalScale(Vec3 s) {
         localScale_ = s;
         ++version_;
+        MarkForLayout();
     }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(Vec3 deg) { SetLocalRotation(Quat::Euler(deg)); }
@@ -81,6 +84,26 @@ class Transform {
     // that kept the last value knows, without working out the pose, that the pose has not changed.
     std::uint64_t changeStamp() const;
 
+    // What the user interface's layout pass has not seen yet, so that it visits only those parts:
+    // kLayoutChanged when this transform's pose, parent, children, activation or components changed,
+    // kLayoutBelow on every transform above one that carries a mark. Born changed.
+    static constexpr std::uint8_t kLayoutChanged = 1, kLayoutBelow = 2;
+    std::uint8_t layoutMarks() const { return layoutMarks_; }
+    void MarkForLayout() {
+        if ((layoutMarks_ & kLayoutChanged) == 0) MarkChangedAndAbove();
+    }
+    // Asks the pass to come by without anything having changed here (a control that lays out its
+    // children every pass).
+    void MarkPathForLayout();
+    // The pass, arriving: whether this transform changed, which it no longer counts as.
+    bool TakeLayoutChange() {
+        bool changed = (layoutMarks_ & kLayoutChanged) != 0;
+        layoutMarks_ &= std::uint8_t(~kLayoutChanged);
+        return changed;
+    }
+    // The pass, done with what it chose to visit below: kLayoutBelow stays only over marks still there.
+    void RecountLayoutBelow();
+
   private:
     friend class GameObject;
     friend class World;
@@ -93,6 +116,9 @@ class Transform {
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     std::uint64_t version_ = 0;  // counts this transform's own changes (see changeStamp)
+    std::uint8_t layoutMarks_ = kLayoutChanged;
+
+    void MarkChangedAndAbove();
 };
 
 class GameObject : public Object {

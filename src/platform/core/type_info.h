@@ -30,8 +30,12 @@ struct TypeInfo {
     std::unique_ptr<Component> (*create)() = nullptr;
     std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
     void (*load)(Component&, const Json&, LoadContext&) = nullptr;
-    // Numbers into a float, Vec2, Vec3 or Color field by name (animation); false for other fields.
-    bool (*writeFloats)(Component&, std::string_view field, const float* values, int count) = nullptr;
+    // A field's place in the type's table (-1 when undeclared), for the writers by place below.
+    int (*fieldIndex)(std::string_view field) = nullptr;
+    // Numbers into a float, Vec2, Vec3 or Color field (animation); false for other fields.
+    bool (*writeFloats)(Component&, int field, const float* values, int count) = nullptr;
+    // One field from another component of the type; false when it cannot be copied.
+    bool (*copyField)(Component& to, const Component& from, int field) = nullptr;
     Json (*save)(const Component&, SaveContext&, bool skipDefaults) = nullptr;
     void (*remap)(Component&, const RemapTable&) = nullptr;
     bool (*equal)(const Component&, const Component&) = nullptr;
@@ -148,6 +152,14 @@ inline std::string Demangle(const char* mangled) {
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
+// A type whose fields place things on the screen says so (`static constexpr bool layoutInput = true;`):
+// what writes its fields by name then marks its transform for the layout pass, as its setters do.
+template <class T>
+void MarkLayoutInput(Component& c) {
+    if constexpr (requires { requires T::layoutInput; })
+        if (c.gameObject() != nullptr) c.transform().MarkForLayout();
+}
+
 template <class T>
 TypeInfo MakeTypeInfo() {
     TypeInfo info;
@@ -166,9 +178,18 @@ TypeInfo MakeTypeInfo() {
         };
     info.load = [](Component& c, const Json& j, LoadContext& ctx) {
         ReadFields(static_cast<T&>(c), j, ctx, true);
+        MarkLayoutInput<T>(c);
     };
-    info.writeFloats = [](Component& c, std::string_view field, const float* values, int count) {
-        return WriteFloatField(static_cast<T&>(c), field, values, count);
+    info.fieldIndex = &FieldIndex<T>;
+    info.writeFloats = [](Component& c, int field, const float* values, int count) {
+        bool written = WriteFloatFieldAt(static_cast<T&>(c), field, values, count);
+        if (written) MarkLayoutInput<T>(c);
+        return written;
+    };
+    info.copyField = [](Component& to, const Component& from, int field) {
+        bool copied = CopyFieldAt(static_cast<T&>(to), static_cast<const T&>(from), field);
+        if (copied) MarkLayoutInput<T>(to);
+        return copied;
     };
     info.save = [](const Component& c, SaveContext& ctx, bool skip) {
         return WriteFields(static_cast<const T&>(c), ctx, skip);

@@ -81,6 +81,7 @@ GameObject* World::Place(std::unique_ptr<GameObject> object, Transform* parent) 
     if (parent != nullptr) {
         root->transform_.parent_ = &parent->owner_->transform_;
         parent->children_.push_back(&root->transform_);
+        root->transform_.MarkChangedAndAbove();
     } else {
         AddRoot(*root);
     }
@@ -315,6 +316,7 @@ void World::RemoveComponentNow(Component& c) {
     auto it = std::find_if(owner.components_.begin(), owner.components_.end(),
                            [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
     if (it != owner.components_.end()) owner.components_.erase(it);
+    owner.transform_.MarkForLayout();
 }
 
 void World::MarkForRemoval(const std::vector<GameObject*>& roots) {

@@ -138,15 +138,13 @@ void Slider::Layout() {
             (v ? lo.y : lo.x) = t;
         else
             (v ? hi.y : hi.x) = t;
-        fill->anchorMin = lo;
-        fill->anchorMax = hi;
+        fill->SetAnchors(lo, hi);
     }
     if (RectTransform* handle = handleRect.get()) {
         Vec2 lo{0, 0}, hi{1, 1};
         (v ? lo.y : lo.x) = t;
         (v ? hi.y : hi.x) = t;
-        handle->anchorMin = lo;
-        handle->anchorMax = hi;
+        handle->SetAnchors(lo, hi);
     }
 }
 
@@ -284,12 +282,12 @@ ScrollRect::Bounds ScrollRect::ContentBounds() const {
     Bounds v = ViewBounds();
     Vec2 excess = (v.max - v.min) - (b.max - b.min);
     if (excess.x > 0) {
-        b.min.x -= excess.x * c->pivot.x;
-        b.max.x += excess.x * (1 - c->pivot.x);
+        b.min.x -= excess.x * c->pivot().x;
+        b.max.x += excess.x * (1 - c->pivot().x);
     }
     if (excess.y > 0) {
-        b.min.y -= excess.y * c->pivot.y;
-        b.max.y += excess.y * (1 - c->pivot.y);
+        b.min.y -= excess.y * c->pivot().y;
+        b.max.y += excess.y * (1 - c->pivot().y);
     }
     return b;
 }

@@ -16,9 +16,10 @@ std::vector<RectTransform*> LayoutGroup::Children() const {
 }
 
 void LayoutGroup::Place(RectTransform& child, float x, float y) {
-    child.anchorMin = child.anchorMax = {0, 1};
-    Vec2 size = child.sizeDelta;
-    child.SetAnchoredPosition({x + child.pivot.x * size.x, -(y + (1 - child.pivot.y) * size.y)});
+    child.SetAnchors({0, 1}, {0, 1});
+    Vec2 size = child.sizeDelta();
+    Vec2 pivot = child.pivot();
+    child.SetAnchoredPosition({x + pivot.x * size.x, -(y + (1 - pivot.y) * size.y)});
 }
 
 Vec2 LayoutGroup::AlignmentShare() const {
@@ -38,8 +39,9 @@ Vec2 LinearLayoutGroup::PreferredSize() const {
     auto children = Children();
     float along = 0, across = 0;
     for (RectTransform* c : children) {
-        along += vertical_ ? c->sizeDelta.y : c->sizeDelta.x;
-        across = std::max(across, vertical_ ? c->sizeDelta.x : c->sizeDelta.y);
+        Vec2 size = c->sizeDelta();
+        along += vertical_ ? size.y : size.x;
+        across = std::max(across, vertical_ ? size.x : size.y);
     }
     if (!children.empty()) along += spacing * float(children.size() - 1);
     Vec2 pad{padding.left + padding.right, padding.top + padding.bottom};
@@ -55,9 +57,11 @@ void LinearLayoutGroup::Arrange() {
     float at = vertical_ ? padding.top + (inner.y - block.y) * share.y
                          : padding.left + (inner.x - block.x) * share.x;
     for (RectTransform* c : Children()) {
-        if (childControlCrossSize)
-            (vertical_ ? c->sizeDelta.x : c->sizeDelta.y) = vertical_ ? inner.x : inner.y;
-        Vec2 size = c->sizeDelta;
+        Vec2 size = c->sizeDelta();
+        if (childControlCrossSize) {
+            (vertical_ ? size.x : size.y) = vertical_ ? inner.x : inner.y;
+            c->SetSizeDelta(size);
+        }
         if (vertical_) {
             Place(*c, padding.left + (inner.x - size.x) * share.x, at);
             at += size.y + spacing;
@@ -110,7 +114,7 @@ void GridLayoutGroup::Arrange() {
     Vec2 start{padding.left + (inner.x - block.x) * share.x, padding.top + (inner.y - block.y) * share.y};
     for (std::size_t i = 0; i < children.size(); ++i) {
         RectTransform& c = *children[i];
-        c.sizeDelta = cellSize;
+        c.SetSizeDelta(cellSize);
         int col = int(i) % cols, row = int(i) / cols;
         Place(c, start.x + float(col) * (cellSize.x + spacing.x),
               start.y + float(row) * (cellSize.y + spacing.y));

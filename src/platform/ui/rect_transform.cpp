@@ -54,20 +54,28 @@ Rect CanvasLocalRect(const Canvas& canvas) {
 void DriveCanvas(Canvas& canvas) {
     Transform& t = canvas.transform();
     float s = canvas.scaleFactor();
+    Vec2 c = ScreenRect().center();
+    if (t.parent() == nullptr) {
+        // Every layout pass comes here: a canvas already in place is left unmarked.
+        Vec3 scale{s, s, 1}, at{c.x, c.y, 0};
+        if (!SameBits(t.localRotation(), Quat::identity())) t.SetLocalRotation(Quat::identity());
+        if (!SameBits(t.localScale(), scale)) t.SetLocalScale(scale);
+        if (!SameBits(t.localPosition(), at)) t.SetLocalPosition(at);
+        return;
+    }
     t.SetRotation(Quat::identity());
-    Vec3 parentScale = t.parent() ? t.parent()->lossyScale() : Vec3{1, 1, 1};
+    Vec3 parentScale = t.parent()->lossyScale();
     auto div = [](float a, float b) { return b != 0 ? a / b : a; };
     t.SetLocalScale({div(s, parentScale.x), div(s, parentScale.y), 1});
-    Vec2 c = ScreenRect().center();
     t.SetPosition({c.x, c.y, 0});
 }
 
 RectTransform::RectTransform(const RectTransform& other)
     : Component(other),
-      anchorMin(other.anchorMin),
-      anchorMax(other.anchorMax),
-      pivot(other.pivot),
-      sizeDelta(other.sizeDelta),
+      anchorMin_(other.anchorMin_),
+      anchorMax_(other.anchorMax_),
+      pivot_(other.pivot_),
+      sizeDelta_(other.sizeDelta_),
       anchoredPosition_(other.gameObject() ? other.anchoredPosition() : other.anchoredPosition_) {
     // The copy counts as placed where the original's transform was: code that moves the copy before it
     // is first laid out (Instantiate at a position) wins over the copied anchored position.
@@ -106,16 +114,16 @@ Rect RectTransform::rect() const {
 }
 
 Rect RectTransform::RectWithin(Rect parent) const {
-    Vec2 span = Mul(anchorMax - anchorMin, parent.size());
-    Vec2 size = span + sizeDelta;
-    Vec2 min = Mul(pivot, size) * -1.f;
+    Vec2 span = Mul(anchorMax_ - anchorMin_, parent.size());
+    Vec2 size = span + sizeDelta_;
+    Vec2 min = Mul(pivot_, size) * -1.f;
     return {min.x, min.y, size.x, size.y};
 }
 
 Vec2 RectTransform::AnchorReference(Rect parent) const {
-    Vec2 lo = parent.min() + Mul(anchorMin, parent.size());
-    Vec2 hi = parent.min() + Mul(anchorMax, parent.size());
-    return Lerp(lo, hi, pivot);
+    Vec2 lo = parent.min() + Mul(anchorMin_, parent.size());
+    Vec2 hi = parent.min() + Mul(anchorMax_, parent.size());
+    return Lerp(lo, hi, pivot_);
 }
 
 bool RectTransform::Moved() const {
@@ -132,12 +140,22 @@ void RectTransform::SetAnchoredPosition(Vec2 position) {
 }
 
 void RectTransform::Place(Vec2 position, Rect parent) {
-    anchoredPosition_ = position;
+    if (!SameBits(anchoredPosition_, position)) {
+        anchoredPosition_ = position;
+        transform().MarkForLayout();
+    }
     Vec3 local = transform().localPosition();
     Vec2 want = AnchorReference(parent) + position;
-    transform().SetLocalPosition({want.x, want.y, local.z});
+    // Setting the same pose would only tell everyone watching the transform that it moved.
+    if (Vec3 placed{want.x, want.y, local.z}; !SameBits(placed, local)) transform().SetLocalPosition(placed);
     *placed_ = true;
     *placedAt_ = want;
+}
+
+bool RectTransform::TakeRectChange(Rect own) {
+    if (*handedRect_ && SameBits(**handedRect_, own)) return false;
+    *handedRect_ = own;
+    return true;
 }
 
 void RectTransform::Awake() {
@@ -157,15 +175,18 @@ void RectTransform::ApplyWithin(Rect parent) {
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     Rect parent = ParentLocalRect();
+    Vec2 sized = sizeDelta_;
     if (axis == Axis::Horizontal)
-        sizeDelta.x = size - (anchorMax.x - anchorMin.x) * parent.width;
+        sized.x = size - (anchorMax_.x - anchorMin_.x) * parent.width;
     else
-        sizeDelta.y = size - (anchorMax.y - anchorMin.y) * parent.height;
+        sized.y = size - (anchorMax_.y - anchorMin_.y) * parent.height;
+    SetSizeDelta(sized);
 }
 
 void RectTransform::SetPointAnchor(Vec2 anchor, Vec2 anchoredPos, Vec2 size) {
-    anchorMin = anchorMax = pivot = anchor;
-    sizeDelta = size;
+    SetAnchors(anchor, anchor);
+    SetPivot(anchor);
+    SetSizeDelta(size);
     SetAnchoredPosition(anchoredPos);
 }
 

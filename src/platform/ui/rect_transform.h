@@ -9,10 +9,17 @@
 //
 // Code may move a control through its Transform (a dragged item follows the pointer); the next layout
 // pass then takes the new anchored position from it.
+//
+// The layout inputs are set only through the setters, which mark the transform for the layout pass (see
+// Transform::MarkForLayout) when a value really changes; content and animation that write the fields by
+// name mark it themselves.
 #pragma once
 
 #include <array>
+#include <cstring>
+#include <optional>
 #include <tuple>
+#include <type_traits>
 
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
@@ -23,15 +30,31 @@ namespace eng::ui {
 
 enum class Axis { Horizontal, Vertical };
 
+// Layout leaves a value alone that is already there bit for bit: writing it again would mark the transform
+// changed. Bits, not ==, so that values that compare equal but differ (-0 and 0) are still written.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 class RectTransform : public Component {
   public:
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};
-    Vec2 sizeDelta{100, 100};
-
     RectTransform() = default;
     RectTransform(const RectTransform& other);
+
+    Vec2 anchorMin() const { return anchorMin_; }
+    Vec2 anchorMax() const { return anchorMax_; }
+    Vec2 pivot() const { return pivot_; }
+    Vec2 sizeDelta() const { return sizeDelta_; }
+    void SetAnchorMin(Vec2 anchor) { Set(anchorMin_, anchor); }
+    void SetAnchorMax(Vec2 anchor) { Set(anchorMax_, anchor); }
+    void SetAnchors(Vec2 min, Vec2 max) {
+        Set(anchorMin_, min);
+        Set(anchorMax_, max);
+    }
+    void SetPivot(Vec2 pivot) { Set(pivot_, pivot); }
+    void SetSizeDelta(Vec2 size) { Set(sizeDelta_, size); }
 
     Vec2 anchoredPosition() const;
     void SetAnchoredPosition(Vec2 position);
@@ -60,18 +83,25 @@ class RectTransform : public Component {
     void ApplyWithin(Rect parent);
     // rect() of a control that is no canvas root, given the parent's rect().
     Rect RectWithin(Rect parent) const;
+    // Whether `own` differs from the rectangle last handed to the children; remembers it.
+    bool TakeRectChange(Rect own);
 
     // Places the canvas above at once too, so that code placing controls by screen position before the
     // first layout pass gets the same result as after it.
     void Awake() override;
 
   private:
+    Vec2 anchorMin_{0.5f, 0.5f};
+    Vec2 anchorMax_{0.5f, 0.5f};
+    Vec2 pivot_{0.5f, 0.5f};
+    Vec2 sizeDelta_{100, 100};
     Vec2 anchoredPosition_{};
 
   public:
+    static constexpr bool layoutInput = true;
     static constexpr auto fields = std::tuple{
-        Field{"anchorMin", &RectTransform::anchorMin}, Field{"anchorMax", &RectTransform::anchorMax},
-        Field{"pivot", &RectTransform::pivot}, Field{"sizeDelta", &RectTransform::sizeDelta},
+        Field{"anchorMin", &RectTransform::anchorMin_}, Field{"anchorMax", &RectTransform::anchorMax_},
+        Field{"pivot", &RectTransform::pivot_}, Field{"sizeDelta", &RectTransform::sizeDelta_},
         Field{"anchoredPosition", &RectTransform::anchoredPosition_}};
 
   private:
@@ -82,8 +112,15 @@ class RectTransform : public Component {
     Rect ParentLocalRect() const;
     bool Moved() const;
 
+    void Set(Vec2& field, Vec2 value) {
+        if (SameBits(field, value)) return;
+        field = value;
+        if (gameObject() != nullptr) transform().MarkForLayout();
+    }
+
     NotCopied<bool> placed_;
     NotCopied<Vec2> placedAt_;
+    NotCopied<std::optional<Rect>> handedRect_;
 };
 
 // The topmost canvas at or above the object, or null when it is under none.

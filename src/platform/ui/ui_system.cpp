@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/core/guard.h"
 #include "platform/core/input.h"
@@ -93,30 +94,72 @@ std::vector<Canvas*> UiSystem::CanvasesInOrder() const {
 
 // Top-down, each rectangle worked out once and handed to the children, rather than every control climbing
 // to its canvas again. `within` is the parent's rectangle, when the pass already has it.
-void UiSystem::LayoutTree(GameObject& object, RectTransform* rect, std::optional<Rect> within) {
+//
+// A child is visited when it or something below it is marked, when this rectangle changed (which places
+// the children anew), or when this object moved: a plain object's rectangle is the screen as it sees it,
+// so it changes with any move above it. Whatever a visit changes marks what it touches, so the marks a
+// skipped child lacks prove that a visit would leave it as it is.
+void UiSystem::LayoutTree(GameObject& object, RectTransform* rect, std::optional<Rect> within, bool moved) {
+    Transform& transform = object.transform();
+    // Taken on arrival: a change made during the visit (a hook resizing an object above) is seen next pass.
+    moved = transform.TakeLayoutChange() || moved;
     for (std::size_t i = 0; i < object.components().size(); ++i) {
         Component& c = *object.components()[i];
         if (!c.isActiveAndEnabled()) continue;
         auto [known, added] = layoutHookTypes_.try_emplace(&typeid(c), false);
         if (added) known->second = dynamic_cast<LayoutHook*>(&c) != nullptr;
-        if (known->second) dynamic_cast<LayoutHook&>(c).Layout();
+        if (!known->second) continue;
+        dynamic_cast<LayoutHook&>(c).Layout();
+        layoutHooks_.emplace_back(&c);
     }
     // Taken after the object's own hooks, which may resize it.
     Rect own = rect != nullptr && within ? rect->RectWithin(*within) : LocalRectOf(object);
-    for (Transform* child : object.transform().children()) {
+    // A plain object's rectangle follows its pose, which no mark of its own reports.
+    bool resized = rect != nullptr ? rect->TakeRectChange(own)
+                   : !within       ? CanvasRectChanged(object, own)
+                                   : true;
+    bool all = passEverything_ || moved || resized;
+    for (Transform* child : transform.children()) {
         GameObject& o = *child->gameObject();
-        if (!o.activeSelf()) continue;
+        if (!o.activeSelf() || (!all && child->layoutMarks() == 0)) continue;
         RectTransform* childRect = o.GetComponent<RectTransform>();
         if (childRect != nullptr) childRect->ApplyWithin(own);  // under a canvas root, so no root itself
-        LayoutTree(o, childRect, own);
+        LayoutTree(o, childRect, own, moved);
     }
+    transform.RecountLayoutBelow();
+}
+
+bool UiSystem::CanvasRectChanged(const GameObject& canvas, Rect own) {
+    auto seen = std::find_if(canvasRects_.begin(), canvasRects_.end(),
+                             [&](const auto& entry) { return entry.first == &canvas; });
+    bool changed = seen == canvasRects_.end() || !SameBits(seen->second, own);
+    nextCanvasRects_.emplace_back(&canvas, own);
+    return changed;
 }
 
 void UiSystem::UpdateLayout() {
+    // A new screen size changes what every plain object sees, whatever it is under.
+    Vec2 screen{float(Screen::width()), float(Screen::height())};
+    passEverything_ = layoutEverything || !layoutScreen_ || !SameBits(*layoutScreen_, screen);
+    layoutScreen_ = screen;
+    for (const Ref<Component>& hook : std::exchange(layoutHooks_, {}))
+        if (Component* c = hook.get(); c != nullptr && c->isActiveAndEnabled())
+            c->transform().MarkPathForLayout();
     for (Canvas* canvas : CanvasesInOrder()) {
+        GameObject& root = *canvas->gameObject();
+        // A canvas back after passes without it (hidden above, or not yet a root) may have missed a new
+        // screen: it is laid out whole.
+        bool back =
+            std::find(laidOutCanvases_.begin(), laidOutCanvases_.end(), &root) == laidOutCanvases_.end();
+        nextLaidOutCanvases_.push_back(&root);
         DriveCanvas(*canvas);
-        LayoutTree(*canvas->gameObject(), canvas->gameObject()->GetComponent<RectTransform>(), std::nullopt);
+        LayoutTree(root, root.GetComponent<RectTransform>(), std::nullopt, back);
     }
+    // Only the canvases of this pass are remembered, so one gone leaves no entry behind.
+    canvasRects_.swap(nextCanvasRects_);
+    nextCanvasRects_.clear();
+    laidOutCanvases_.swap(nextLaidOutCanvases_);
+    nextLaidOutCanvases_.clear();
 }
 
 void UiSystem::AfterUpdate(float) {

@@ -54,8 +54,12 @@ class UiSystem : public EngineSystem {
     void BeginFrame() override;
     void AfterUpdate(float dt) override;
 
-    // Lays out every canvas now (after code changed sizes or anchors and reads positions at once).
+    // Lays out every canvas now (after code changed sizes or anchors and reads positions at once): the
+    // parts marked changed since the last pass (Transform::MarkForLayout), and what hangs on them.
     void UpdateLayout();
+    // Every pass visits every control, as if nothing were known to be unchanged: the reference the marked
+    // passes are checked against.
+    bool layoutEverything = false;
     // Every canvas's draw commands, in order.
     void Draw(DrawList& list) const;
 
@@ -88,7 +92,10 @@ class UiSystem : public EngineSystem {
     void CollectTargets(GameObject& object, std::optional<Rect> clip, bool blocks,
                         std::vector<Target>& out) const;
     void DrawTree(GameObject& object, DrawState state, DrawList& list) const;
-    void LayoutTree(GameObject& object, RectTransform* rect, std::optional<Rect> within);
+    // `moved`: an object above moved this pass, which moves every plain object below on the screen.
+    void LayoutTree(GameObject& object, RectTransform* rect, std::optional<Rect> within, bool moved);
+    // Whether a canvas root without a RectTransform has another rectangle than in the last pass.
+    bool CanvasRectChanged(const GameObject& canvas, Rect own);
 
     void Press(Vec2 position, std::size_t eventIndex);
     void Move(Vec2 position);
@@ -114,6 +121,13 @@ class UiSystem : public EngineSystem {
     // Whether components of a type take part in layout, so that the pass, which meets every component
     // under every canvas twice a frame, asks the type system once a type.
     std::unordered_map<const std::type_info*, bool> layoutHookTypes_;
+    // The controls that laid out their children in the last pass: they read fields that code sets
+    // directly, so every pass visits them again.
+    std::vector<Ref<Component>> layoutHooks_;
+    std::optional<Vec2> layoutScreen_;
+    std::vector<std::pair<const GameObject*, Rect>> canvasRects_, nextCanvasRects_;
+    std::vector<const GameObject*> laidOutCanvases_, nextLaidOutCanvases_;
+    bool passEverything_ = false;
 
     // Shared with the renderer's draw source, cleared when this room goes.
     std::shared_ptr<UiSystem*> alive_;
