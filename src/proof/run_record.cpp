@@ -179,8 +179,8 @@ void ReadAds(Reader& r, const RecordLimits& limits, RunRecord& rec) {
         std::uint8_t unit = r.Byte("an ad's unit");
         if (unit >= kAdUnitCount) r.Fail("an ad of unknown unit " + std::to_string(unit));
         std::uint8_t outcome = r.Byte("an ad's outcome");
-        if (outcome >= kAdOutcomeCount) r.Fail("an ad outcome of unknown kind " + std::to_string(outcome));
-        rec.ads.push_back({std::uint32_t(frame), AdUnit(unit), AdOutcome(outcome)});
+        if (outcome >= kAdNoteCount) r.Fail("an ad outcome of unknown kind " + std::to_string(outcome));
+        rec.ads.push_back({std::uint32_t(frame), AdUnit(unit), AdNote(outcome)});
     }
 }
 

@@ -32,15 +32,15 @@ struct RecordedEvent {
 // The full-screen ad units a level can ask for (the order of the ads service's formats).
 enum class AdUnit : std::uint8_t { Interstitial, Rewarded, RewardedInterstitial };
 // What the ads service told the level: its answer to "is one ready?", or an event of a shown ad.
-enum class AdOutcome : std::uint8_t { NotReady, Ready, Displayed, DisplayFailed, Rewarded, Hidden };
+enum class AdNote : std::uint8_t { NotReady, Ready, Displayed, DisplayFailed, Rewarded, Hidden };
 constexpr std::uint8_t kAdUnitCount = 3;
-constexpr std::uint8_t kAdOutcomeCount = 6;
+constexpr std::uint8_t kAdNoteCount = 6;
 
 // An ad outcome and the frame of the level it reached the level in (frames as for input events).
 struct RecordedAd {
     std::uint32_t frame = 0;
     AdUnit unit = AdUnit::Rewarded;
-    AdOutcome outcome = AdOutcome::NotReady;
+    AdNote outcome = AdNote::NotReady;
     bool operator==(const RecordedAd&) const = default;
 };
 
