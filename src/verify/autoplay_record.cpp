@@ -21,6 +21,7 @@ std::string RecordAutoplayRun(const AutoplayRun& run) {
     options.autoplay = true;
     options.seed = run.seed;
     options.botProfile = run.bot;
+    options.botWatchesVideos = run.watchesVideos;
     options.dataDir = dir / "data";
     options.streamingDir = run.wavesDir;
     options.recordOut = dir / "run.rec";

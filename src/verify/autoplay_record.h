@@ -13,6 +13,7 @@ struct AutoplayRun {
     std::uint64_t seed = 1;
     std::string bot;                 // the skill profile; empty: the default
     std::filesystem::path wavesDir;  // empty: the build's
+    bool watchesVideos = false;      // --bot-watches-videos
 };
 
 // The encoded record; empty when the run left none (the level would not open).

@@ -26,11 +26,11 @@ RunRecord Sample() {
         {30, InputEvent::PointerMove({12.f, 900.f})},       {31, InputEvent::Key(eng::KeyCode::Escape, true)},
         {33, InputEvent::Key(eng::KeyCode::Escape, false)}, {40, InputEvent::Typed("hi\b\n")},
         {41, InputEvent::Scrolled({0.f, -1.5f})},           {900, InputEvent::FocusChanged(false)}};
-    r.ads = {{300, AdUnit::Rewarded, AdOutcome::Ready},
-             {300, AdUnit::Rewarded, AdOutcome::Displayed},
-             {600, AdUnit::Rewarded, AdOutcome::Rewarded},
-             {600, AdUnit::Rewarded, AdOutcome::Hidden},
-             {899, AdUnit::Interstitial, AdOutcome::NotReady}};
+    r.ads = {{300, AdUnit::Rewarded, AdNote::Ready},
+             {300, AdUnit::Rewarded, AdNote::Displayed},
+             {600, AdUnit::Rewarded, AdNote::Rewarded},
+             {600, AdUnit::Rewarded, AdNote::Hidden},
+             {899, AdUnit::Interstitial, AdNote::NotReady}};
     r.result = {true, 3, 17, 4};
     return r;
 }
@@ -141,7 +141,7 @@ TEST(RunRecord, ARecordBeyondItsLimitsOrOutOfShapeIsRefusedWithTheReason) {
          "ad outcome 4 at frame 899, after the run's 898 frames"},
         {"an ad of no unit", [](RunRecord& r, RecordLimits&) { r.ads[1].unit = AdUnit(3); },
          "unknown unit 3"},
-        {"an ad outcome of no kind", [](RunRecord& r, RecordLimits&) { r.ads[2].outcome = AdOutcome(9); },
+        {"an ad outcome of no kind", [](RunRecord& r, RecordLimits&) { r.ads[2].outcome = AdNote(9); },
          "unknown kind 9"},
     };
     for (const Refusal& c : cases) {
