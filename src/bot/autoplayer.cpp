@@ -16,6 +16,7 @@
 #include "platform/physics/physics2d.h"
 #include "platform/render/camera.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/graphics.h"
 #include "platform/ui/rect_transform.h"
 #include "play/game_manager.h"
 #include "play/gold_check_manager.h"
@@ -213,6 +214,12 @@ void Autoplayer::Update() {
     PlayState& play = PlayState::Of(world());
     MarbleState state = play.marbleState;
     if (state == MarbleState::UiMode) {
+        // A house ad in the window whose countdown has ended (its reward earned): closed, as a person
+        // closes it.
+        if (HouseAdCountdownOver() && PressControlNamed("HouseAd(Clone)/Frame/CloseButton")) {
+            step_ = Step::Clicked;
+            return;
+        }
         // The moves granted: their panel's control returns the game to idle.
         if (eng::ui::Button* receive = gm->recieveRewardButton.get();
             receive && PressControl(receive->gameObject())) {
@@ -265,6 +272,12 @@ void Autoplayer::Update() {
     Press(shot_.pointer);
     step_ = Step::Pressed;
     planned_.reset();
+}
+
+bool Autoplayer::HouseAdCountdownOver() const {
+    eng::GameObject* countdown = world().Find("HouseAd(Clone)/Frame/Countdown");
+    auto* text = countdown != nullptr ? countdown->GetComponent<eng::ui::Text>() : nullptr;
+    return text != nullptr && text->text.empty();
 }
 
 bool Autoplayer::WaitsForMovesVideo(const GameManager& gm) const {

@@ -94,6 +94,7 @@ class Autoplayer : public eng::Behaviour {
     bool PressControl(eng::GameObject* control);
     // On the out-of-moves panel: whether the run goes on (a video asked for or on its way, or looking on).
     bool WaitsForMovesVideo(const GameManager& gm) const;
+    bool HouseAdCountdownOver() const;
     // With no useful shot: activates a power-up from stock (rainbow, then bomb, then hammer); whether it did.
     bool UsePowerUpWhenStuck();
     // Where the hammer strikes: the colour brick with the most hits left.

@@ -1,6 +1,7 @@
 // What a level run consumed, from the level's start to its end, so that another machine can play it again
 // and see whether it ends as the player said: the run's ticket, the content it was played on, the stored
-// state the level read at its start, the clock's phase, and every input event with its frame.
+// state the level read at its start, the clock's phase, and every input event and every rewarded-ad
+// outcome the level was told, each with its frame.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <random>
 
+#include "flow/ads/local_ads_service.h"
+#include "flow/flow_services.h"
 #include "game/game_app.h"
 
 namespace ps {
@@ -28,6 +30,9 @@ std::string RecordAutoplayRun(const AutoplayRun& run) {
     {
         GameApp app(options);
         app.engine().world().SetPrintLevel(eng::LogLevel::Error);
+        if (run.closesAdsByHand)
+            static_cast<LocalAdsService&>(FlowServices::Of(app.engine().world()).ads()).settings().autoClose =
+                false;
         app.Autoplay();
     }
     std::ifstream in(options.recordOut, std::ios::binary);

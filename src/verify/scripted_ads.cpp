@@ -187,6 +187,7 @@ void ScriptedAdsService::Poll() {
 }
 
 void ScriptedAdsService::CheckAllUsed() {
+    if (phase_ == Phase::Asked) Fault("the level asked for an ad that the record never shows or fails");
     if (next_ < script_.size())
         Fault(std::to_string(script_.size() - next_) + " ad outcomes the level never asked for, from " +
               NameOf(script_[next_].outcome) + " at frame " + std::to_string(script_[next_].frame));

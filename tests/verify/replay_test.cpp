@@ -3,6 +3,7 @@
 // way that matters to the run, or claiming what the run did not do, is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -176,6 +177,22 @@ TEST_F(ReplayTest, ARunWonWithTheMovesVideoVerifies) {
     RunRecord without = record;
     without.ads.clear();
     EXPECT_NE(ReplayRun(without, Here()).reason.find("no ad outcome left"), std::string::npos);
+}
+
+// In a window the house ad waits for its close control: the click that closes it is in the record, and
+// the replay's panel takes it again rather than the level under it.
+TEST_F(ReplayTest, ARunWhoseAdWasClosedByHandVerifies) {
+    AutoplayRun run{kWithVideo.level, kWithVideo.seed, "", Waves(), true};
+    run.closesAdsByHand = true;
+    const RunRecord record = DecodeRunRecord(RecordAutoplayRun(run));
+    ASSERT_TRUE(record.result.won);
+    const std::uint32_t shown = record.ads.at(IndexOf(record, AdNote::Displayed)).frame;
+    const std::uint32_t closed = record.ads.at(IndexOf(record, AdNote::Hidden)).frame;
+    EXPECT_TRUE(std::any_of(record.events.begin(), record.events.end(), [&](const RecordedEvent& e) {
+        return e.event.kind == eng::InputEvent::Kind::PointerDown && e.frame > shown && e.frame <= closed;
+    }));
+    const ReplayVerdict v = ReplayRun(record, Here());
+    EXPECT_TRUE(v.verified) << v.reason;
 }
 
 TEST_F(ReplayTest, AdOutcomesBeyondWhatTheLevelGivesOrAskedForAreRefused) {
