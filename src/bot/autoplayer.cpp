@@ -15,6 +15,8 @@
 #include "platform/core/world.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/camera.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphics.h"
 #include "platform/ui/rect_transform.h"
 #include "play/game_manager.h"
 #include "play/gold_check_manager.h"
@@ -152,7 +154,10 @@ void Autoplayer::Release() {
 }
 
 bool Autoplayer::PressControlNamed(const char* name) {
-    eng::GameObject* control = world().Find(name);
+    return PressControl(world().Find(name));
+}
+
+bool Autoplayer::PressControl(eng::GameObject* control) {
     if (control == nullptr || !control->activeInHierarchy()) return false;
     auto* rect = control->GetComponent<eng::ui::RectTransform>();
     if (rect == nullptr) return false;
@@ -182,7 +187,8 @@ void Autoplayer::Update() {
     GameManager* gm = gameManager_.get();
     if (gm == nullptr) return;
     if (gm->endPanelsLoaded() > 0) return Finish(true);
-    if (Shown(gm->gameOverPanel) || Shown(gm->loosingGamePanel)) return Finish(false);
+    if (Shown(gm->loosingGamePanel)) return Finish(false);
+    if (Shown(gm->gameOverPanel) && !WaitsForMovesVideo(*gm)) return Finish(false);
     if (eng::Time::frameCount() - startFrame_ > frameLimit) {
         eng::Debug::LogWarning("Autoplayer: gave up after " + std::to_string(frameLimit) + " frames");
         return Finish(false);
@@ -208,6 +214,25 @@ void Autoplayer::Update() {
     PlayState& play = PlayState::Of(world());
     MarbleState state = play.marbleState;
     if (state == MarbleState::UiMode) {
+        // A house ad in the window whose countdown has ended (its reward earned): closed, as a person
+        // closes it.
+        if (HouseAdCountdownOver() && PressControlNamed("HouseAd(Clone)/Frame/CloseButton")) {
+            step_ = Step::Clicked;
+            return;
+        }
+        // The moves granted: their panel's control returns the game to idle.
+        if (eng::ui::Button* receive = gm->recieveRewardButton.get();
+            receive && PressControl(receive->gameObject())) {
+            step_ = Step::Clicked;
+            return;
+        }
+        if (Shown(gm->gameOverPanel) && engine_ != nullptr &&
+            gm->movesVideoNum < GameManager::kMovesVideosPerLevel) {
+            eng::ui::Button* watch = gm->watchVideoButton.get();
+            if (watch == nullptr || !PressControl(watch->gameObject())) return Finish(false);
+            step_ = Step::Clicked;
+            return;
+        }
         // The scene opens on its start panel; its play control returns the game to idle.
         if (PressControlNamed("StartButton")) step_ = Step::Clicked;
         return;
@@ -247,6 +272,20 @@ void Autoplayer::Update() {
     Press(shot_.pointer);
     step_ = Step::Pressed;
     planned_.reset();
+}
+
+bool Autoplayer::HouseAdCountdownOver() const {
+    eng::GameObject* countdown = world().Find("HouseAd(Clone)/Frame/Countdown");
+    auto* text = countdown != nullptr ? countdown->GetComponent<eng::ui::Text>() : nullptr;
+    return text != nullptr && text->text.empty();
+}
+
+bool Autoplayer::WaitsForMovesVideo(const GameManager& gm) const {
+    if (engine_ == nullptr) return true;  // looking on: the record goes where the player went
+    if (!watchesMovesVideo) return false;
+    if (gm.movesVideoNum < GameManager::kMovesVideosPerLevel) return true;  // it presses "watch video"
+    // Its click still on its way, or the video showing; no video coming ends the run.
+    return step_ != Step::Idle || PlayState::Of(world()).isMovesRewardVideo;
 }
 
 bool Autoplayer::SpendsAMoveOnNothing(int colour) const {

@@ -59,6 +59,9 @@ class Autoplayer : public eng::Behaviour {
     // Give up (as lost) after this many frames, should a level ever stop making progress.
     long long frameLimit = 200000;
     BotProfile profile;  // set before the first frame
+    // Out of moves, it presses "watch video" (once, as the level allows) and, the moves granted, plays on.
+    // Off, it ends there as lost, as it always has. Looking on (a replay), it follows the level either way.
+    bool watchesMovesVideo = false;
 
     // The engine whose scripted pointer the player uses; input then arrives at the start of the next frame,
     // exactly like a window's events. Without one it plays without a pointer: it only looks on, as a
@@ -88,6 +91,10 @@ class Autoplayer : public eng::Behaviour {
     void Move(eng::Vec2 world);
     void Release();
     bool PressControlNamed(const char* name);
+    bool PressControl(eng::GameObject* control);
+    // On the out-of-moves panel: whether the run goes on (a video asked for or on its way, or looking on).
+    bool WaitsForMovesVideo(const GameManager& gm) const;
+    bool HouseAdCountdownOver() const;
     // With no useful shot: activates a power-up from stock (rainbow, then bomb, then hammer); whether it did.
     bool UsePowerUpWhenStuck();
     // Where the hammer strikes: the colour brick with the most hits left.

@@ -24,6 +24,8 @@ class FlowServices : public eng::EngineSystem {
     static FlowServices* Find(const eng::World& world);
 
     AdsService& ads() { return *ads_; }
+    // Another ads service (a replay's, told by the record), before any ads component has started.
+    void UseAds(std::unique_ptr<AdsService> ads) { ads_ = std::move(ads); }
     const DeploymentSettings& settings() const { return settings_; }
     // Delivers the ads service's events once per frame, after the per-frame step.
     void AfterUpdate(float dt) override;

@@ -178,6 +178,7 @@ GameApp::AutoplayOutcome GameApp::PlayOpenedLevel() {
             return {"", 2};
         }
     }
+    player->watchesMovesVideo = options.botWatchesVideos;
     player->Drive(*engine_);
     eng::Ref<Autoplayer> ref = player;
     auto stopped = [this] {

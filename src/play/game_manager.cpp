@@ -378,7 +378,7 @@ void GameManager::OutOfMoves(bool offersVideo) {
                        : 0;
         SetFill(gameOverRelicProgressImage, fill);
     }
-    if (offersVideo && movesVideoNum < 1) {
+    if (offersVideo && movesVideoNum < kMovesVideosPerLevel) {
         Show(gameOverPanel, true);
     } else if (!offersVideo || play().canEnableGameOverPanel) {
         StopCue(world(), "Jet Pack");

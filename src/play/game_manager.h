@@ -177,6 +177,8 @@ class GameManager : public FxSpawner {
     float previousPiecesCollected = 0;
     bool canPlayRelicSound = true;
     bool canStopUpdating = false;
+    // Videos for more moves a level offers when its moves run out (a verifier refuses records with more).
+    static constexpr std::int32_t kMovesVideosPerLevel = 1;
     std::int32_t movesVideoNum = 0;
     std::int32_t powerUpNum = 0;
     eng::Ref<LevelLoader> levelLoader;

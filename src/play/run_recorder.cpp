@@ -31,6 +31,7 @@ void RunRecorder::Begin(eng::World& world, int level, bool record) {
     eng::Random::Of(world).InitState(ticket.seed);
     startFrame_ = eng::Time::Of(world).frameCount;
     record_.reset();
+    session.BeginLevel(startFrame_, record && session.recording());
     if (!record || !session.recording()) return;
 
     RunRecord r;
@@ -80,6 +81,7 @@ void RunRecorder::Finish(eng::World& world, const RunResult& result) {
     RunRecord r = std::move(*record_);
     record_.reset();
     r.frames = std::uint32_t(eng::Time::Of(world).frameCount - startFrame_);
+    r.ads = RunSession::Of(world).EndAdLog();
     r.result = result;
     std::string encoded = EncodeRunRecord(r);
     RunSession::Of(world).Finish({std::move(r), std::move(encoded)});

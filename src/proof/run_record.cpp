@@ -11,7 +11,9 @@ namespace ps {
 namespace {
 
 constexpr char kMagic[4] = {'P', 'S', 'R', 'R'};
-constexpr std::uint8_t kFormat = 1;
+// 1: no ad outcomes; 2: the ad outcomes after the events.
+constexpr std::uint8_t kFormat = 2;
+constexpr std::uint8_t kOldestFormat = 1;
 constexpr std::size_t kHeaderBytes = sizeof(kMagic) + 1;
 
 class Writer {
@@ -162,7 +164,27 @@ eng::InputEvent ReadEvent(Reader& r) {
     return e;
 }
 
-RunRecord ReadPayload(Reader& r, const RecordLimits& limits) {
+void ReadAds(Reader& r, const RecordLimits& limits, RunRecord& rec) {
+    std::uint64_t count = r.Unsigned("the count of ad outcomes");
+    if (count > limits.maxAdOutcomes)
+        r.Fail(std::to_string(count) + " ad outcomes, over the limit of " +
+               std::to_string(limits.maxAdOutcomes));
+    rec.ads.reserve(std::size_t(count));
+    std::uint64_t frame = 1;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        frame += r.Unsigned("an ad outcome's frame");
+        if (frame > rec.frames)
+            r.Fail("ad outcome " + std::to_string(i) + " at frame " + std::to_string(frame) +
+                   ", after the run's " + std::to_string(rec.frames) + " frames");
+        std::uint8_t unit = r.Byte("an ad's unit");
+        if (unit >= kAdUnitCount) r.Fail("an ad of unknown unit " + std::to_string(unit));
+        std::uint8_t outcome = r.Byte("an ad's outcome");
+        if (outcome >= kAdNoteCount) r.Fail("an ad outcome of unknown kind " + std::to_string(outcome));
+        rec.ads.push_back({std::uint32_t(frame), AdUnit(unit), AdNote(outcome)});
+    }
+}
+
+RunRecord ReadPayload(Reader& r, const RecordLimits& limits, std::uint8_t format) {
     RunRecord rec;
     rec.runId = r.String("the run id");
     rec.seed = r.Unsigned("the seed");
@@ -215,6 +237,7 @@ RunRecord ReadPayload(Reader& r, const RecordLimits& limits) {
                    ", after the run's " + std::to_string(rec.frames) + " frames");
         rec.events.push_back({std::uint32_t(frame), ReadEvent(r)});
     }
+    if (format >= 2) ReadAds(r, limits, rec);
     if (!r.done()) r.Fail("bytes after the record's end");
     return rec;
 }
@@ -253,6 +276,15 @@ std::string EncodeRunRecord(const RunRecord& rec) {
         frame = at;
         WriteEvent(w, e.event);
     }
+    w.Unsigned(rec.ads.size());
+    frame = 1;
+    for (const RecordedAd& a : rec.ads) {
+        std::uint32_t at = std::max(a.frame, frame);
+        w.Unsigned(at - frame);
+        frame = at;
+        w.Byte(std::uint8_t(a.unit));
+        w.Byte(std::uint8_t(a.outcome));
+    }
     const std::string& payload = w.bytes();
     std::string out(kMagic, sizeof(kMagic));
     out.push_back(char(kFormat));
@@ -276,9 +308,11 @@ RunRecord DecodeRunRecord(std::string_view bytes, const RecordLimits& limits) {
                           std::to_string(limits.maxBytes));
     if (bytes.size() < kHeaderBytes || std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0)
         throw RecordError("not a run record (no \"PSRR\" at its start)");
-    if (std::uint8_t(bytes[4]) != kFormat)
-        throw RecordError("run record of format " + std::to_string(std::uint8_t(bytes[4])) +
-                          "; this reader knows " + std::to_string(kFormat));
+    const std::uint8_t format = std::uint8_t(bytes[sizeof(kMagic)]);
+    if (format < kOldestFormat || format > kFormat)
+        throw RecordError("run record, byte " + std::to_string(sizeof(kMagic)) + ": format " +
+                          std::to_string(format) + "; this reader knows " + std::to_string(kOldestFormat) +
+                          " to " + std::to_string(kFormat));
     std::string_view frame = bytes.substr(kHeaderBytes);
     unsigned long long size = ZSTD_getFrameContentSize(frame.data(), frame.size());
     if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN)
@@ -293,7 +327,7 @@ RunRecord DecodeRunRecord(std::string_view bytes, const RecordLimits& limits) {
         throw RecordError(std::string("run record: its compressed body: ") + ZSTD_getErrorName(n));
     if (n != size) throw RecordError("run record: its compressed body is shorter than it says");
     Reader r(payload, limits);
-    return ReadPayload(r, limits);
+    return ReadPayload(r, limits, format);
 }
 
 }  // namespace ps

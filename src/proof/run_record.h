@@ -1,6 +1,7 @@
 // What a level run consumed, from the level's start to its end, so that another machine can play it again
 // and see whether it ends as the player said: the run's ticket, the content it was played on, the stored
-// state the level read at its start, the clock's phase, and every input event with its frame.
+// state the level read at its start, the clock's phase, and every input event and every rewarded-ad
+// outcome the level was told, each with its frame.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,21 @@ struct RecordedEvent {
     bool operator==(const RecordedEvent&) const = default;
 };
 
+// The full-screen ad units a level can ask for (the order of the ads service's formats).
+enum class AdUnit : std::uint8_t { Interstitial, Rewarded, RewardedInterstitial };
+// What the ads service told the level: its answer to "is one ready?", or an event of a shown ad.
+enum class AdNote : std::uint8_t { NotReady, Ready, Displayed, DisplayFailed, Rewarded, Hidden };
+constexpr std::uint8_t kAdUnitCount = 3;
+constexpr std::uint8_t kAdNoteCount = 6;
+
+// An ad outcome and the frame of the level it reached the level in (frames as for input events).
+struct RecordedAd {
+    std::uint32_t frame = 0;
+    AdUnit unit = AdUnit::Rewarded;
+    AdNote outcome = AdNote::NotReady;
+    bool operator==(const RecordedAd&) const = default;
+};
+
 // What the player's game saw at the end.
 struct RunResult {
     bool won = false;
@@ -54,6 +70,10 @@ struct RunRecord {
     ClockPhase clock;
     std::uint32_t frames = 0;  // frames from the level's start to its end
     std::vector<RecordedEvent> events;
+    // The ads service's answers and events the level consumed, in the order it consumed them. A replay
+    // hands them back at the same frames: the ad itself (a network's, or a house ad that a person closes)
+    // is not played again.
+    std::vector<RecordedAd> ads;
     RunResult result;
     bool operator==(const RunRecord&) const = default;
 };
@@ -66,10 +86,11 @@ struct RecordLimits {
     std::size_t maxDecompressedBytes = 4 * 1024 * 1024;
     std::size_t maxStringBytes = 256;  // run id, versions, a store key, one text event
     std::uint32_t maxStartingKeys = 512;
+    std::uint32_t maxAdOutcomes = 256;
 };
 
 // A record that cannot be read, or is beyond the limits: what and where (the byte offset in the
-// decompressed payload, when there is one).
+// decompressed payload, or in the record itself for its header).
 class RecordError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -77,7 +98,8 @@ class RecordError : public std::runtime_error {
 
 // Compact: a small header, then zstd over varints and raw floats.
 std::string EncodeRunRecord(const RunRecord& record);
-// Throws RecordError for anything malformed, truncated, of another format, or beyond `limits`.
+// Reads this format and the earlier one (records without ad outcomes, still waiting in outboxes and
+// claims). Throws RecordError for anything malformed, truncated, of another format, or beyond `limits`.
 RunRecord DecodeRunRecord(std::string_view bytes, const RecordLimits& limits = {});
 
 }  // namespace ps

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/files.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "proof/content_version.h"
 
@@ -44,6 +45,25 @@ const std::string& RunSession::contentVersion(eng::World& world) {
         contentVersion_ = ContentVersion(folders.content, folders.streamingAssets);
     }
     return *contentVersion_;
+}
+
+void RunSession::BeginLevel(long long startFrame, bool logsAds) {
+    levelStartFrame_ = startFrame;
+    logsAds_ = logsAds;
+    adLog_.clear();
+}
+
+std::uint32_t RunSession::LevelFrame(eng::World& world) const {
+    return std::uint32_t(eng::Time::Of(world).frameCount - levelStartFrame_);
+}
+
+void RunSession::NoteAd(eng::World& world, AdUnit unit, AdNote outcome) {
+    if (logsAds_) adLog_.push_back({LevelFrame(world), unit, outcome});
+}
+
+std::vector<RecordedAd> RunSession::EndAdLog() {
+    logsAds_ = false;
+    return std::exchange(adLog_, {});
 }
 
 }  // namespace ps

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "proof/run_record.h"
 
@@ -67,6 +68,14 @@ class RunSession {
     bool recording() const { return recording_; }
     void SetRecording(bool on) { recording_ = on; }
 
+    // The level that started at world frame `startFrame` counts its frames from there (1 = its first);
+    // while `logsAds`, the ad outcomes it is told are kept for its record, stamped with that frame.
+    void BeginLevel(long long startFrame, bool logsAds);
+    std::uint32_t LevelFrame(eng::World& world) const;
+    void NoteAd(eng::World& world, AdUnit unit, AdNote outcome);
+    // The outcomes kept since the level began; the log ends.
+    std::vector<RecordedAd> EndAdLog();
+
   private:
     std::optional<RunTicket> nextTicket_;
     std::function<std::optional<RunTicket>()> ticketSource_;
@@ -77,6 +86,9 @@ class RunSession {
     std::optional<std::string> contentVersion_;
     bool recording_ = true;
     std::string autoplayer_;
+    long long levelStartFrame_ = 0;
+    bool logsAds_ = false;
+    std::vector<RecordedAd> adLog_;
 };
 
 }  // namespace ps

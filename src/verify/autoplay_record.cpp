@@ -6,6 +6,8 @@
 #include <iterator>
 #include <random>
 
+#include "flow/ads/local_ads_service.h"
+#include "flow/flow_services.h"
 #include "game/game_app.h"
 
 namespace ps {
@@ -21,12 +23,16 @@ std::string RecordAutoplayRun(const AutoplayRun& run) {
     options.autoplay = true;
     options.seed = run.seed;
     options.botProfile = run.bot;
+    options.botWatchesVideos = run.watchesVideos;
     options.dataDir = dir / "data";
     options.streamingDir = run.wavesDir;
     options.recordOut = dir / "run.rec";
     {
         GameApp app(options);
         app.engine().world().SetPrintLevel(eng::LogLevel::Error);
+        if (run.closesAdsByHand)
+            static_cast<LocalAdsService&>(FlowServices::Of(app.engine().world()).ads()).settings().autoClose =
+                false;
         app.Autoplay();
     }
     std::ifstream in(options.recordOut, std::ios::binary);

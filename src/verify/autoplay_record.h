@@ -13,6 +13,9 @@ struct AutoplayRun {
     std::uint64_t seed = 1;
     std::string bot;                 // the skill profile; empty: the default
     std::filesystem::path wavesDir;  // empty: the build's
+    bool watchesVideos = false;      // --bot-watches-videos
+    // The house ad waits for its close control to be pressed, as in a window (headless, it closes itself).
+    bool closesAdsByHand = false;
 };
 
 // The encoded record; empty when the run left none (the level would not open).

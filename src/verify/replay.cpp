@@ -8,6 +8,7 @@
 #include <random>
 
 #include "bot/autoplayer.h"
+#include "flow/flow_services.h"
 #include "game/game_app.h"
 #include "game/game_engine.h"
 #include "online/online_settings.h"
@@ -17,6 +18,7 @@
 #include "play/game_manager.h"
 #include "play/run_recorder.h"
 #include "proof/content_version.h"
+#include "verify/scripted_ads.h"
 
 namespace ps {
 namespace {
@@ -64,6 +66,12 @@ std::string WhyNotReplayable(const RunRecord& record, const ReplaySetup& setup, 
     if (record.frames > limits.maxFrames)
         return "the record's " + std::to_string(record.frames) + " frames are over the limit of " +
                std::to_string(limits.maxFrames);
+    const auto rewards = std::count_if(record.ads.begin(), record.ads.end(), [](const RecordedAd& a) {
+        return a.unit == AdUnit::Rewarded && a.outcome == AdNote::Rewarded;
+    });
+    if (rewards > GameManager::kMovesVideosPerLevel)
+        return "the record has " + std::to_string(rewards) + " rewarded ads; a level gives at most " +
+               std::to_string(GameManager::kMovesVideosPerLevel);
     const std::vector<std::string> readable = LevelStartKeys(record.level);
     for (const auto& [key, value] : record.startingStore)
         if (!std::binary_search(readable.begin(), readable.end(), key))
@@ -132,6 +140,11 @@ ReplayVerdict ReplayRun(const RunRecord& record, const ReplaySetup& setup, const
         for (const RecordedEvent& e : record.events)
             script.push_back({e.frame, e.event});
         engine->ScriptInput(std::move(script));
+        // The level is told of ads what the player's game was told, when it was told: no ad is played.
+        FlowServices& flow = FlowServices::Of(world);
+        auto scriptedAds = std::make_unique<ScriptedAdsService>(world, flow.settings(), record.ads);
+        ScriptedAdsService& ads = *scriptedAds;
+        flow.UseAds(std::move(scriptedAds));
 
         if (!GameApp::OpenLevelIn(world, record.level))
             return Refused("level " + std::to_string(record.level) + " does not open here");
@@ -150,6 +163,7 @@ ReplayVerdict ReplayRun(const RunRecord& record, const ReplaySetup& setup, const
         while (v.framesRun < record.frames && !replayed) {
             engine->Step();
             ++v.framesRun;
+            if (!ads.fault().empty()) return Refused("the replay's ads: " + ads.fault());
             if (v.framesRun % 64 == 0) {
                 double cpu = ThreadCpuSeconds() - cpuStart;
                 double wall =
@@ -159,6 +173,8 @@ ReplayVerdict ReplayRun(const RunRecord& record, const ReplaySetup& setup, const
                                    " frames");
             }
         }
+        ads.CheckAllUsed();
+        if (!ads.fault().empty()) return Refused("the replay's ads: " + ads.fault());
         GameManager* gm = world.FindObjectOfType<GameManager>();
         if (gm == nullptr) return Refused("the level has no level controller");
         if (!gm->waveError().empty()) return Refused("the level stopped: " + gm->waveError());

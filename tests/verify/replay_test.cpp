@@ -3,6 +3,7 @@
 // way that matters to the run, or claiming what the run did not do, is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -20,6 +21,7 @@ struct Play {
     int level;
     std::uint64_t seed;
     const char* bot = "";
+    bool watchesVideos = false;
 };
 
 // The waves of this build, or those of another build of the same sources (the ThreadSanitizer build
@@ -39,7 +41,8 @@ class ReplayTest : public ::testing::Test {
     }
     static const RunRecord& Recorded(const Play& play) {
         static std::map<std::string, RunRecord> made;
-        const std::string key = std::to_string(play.level) + "/" + std::to_string(play.seed) + "/" + play.bot;
+        const std::string key = std::to_string(play.level) + "/" + std::to_string(play.seed) + "/" +
+                                play.bot + (play.watchesVideos ? "/videos" : "");
         auto it = made.find(key);
         if (it == made.end()) it = made.emplace(key, Record(play)).first;
         return it->second;
@@ -47,7 +50,8 @@ class ReplayTest : public ::testing::Test {
 
   private:
     static RunRecord Record(const Play& play) {
-        const std::string bytes = RecordAutoplayRun({play.level, play.seed, play.bot, Waves()});
+        const std::string bytes =
+            RecordAutoplayRun({play.level, play.seed, play.bot, Waves(), play.watchesVideos});
         EXPECT_FALSE(bytes.empty()) << "level " << play.level;
         return DecodeRunRecord(bytes);
     }
@@ -145,6 +149,91 @@ TEST_F(ReplayTest, ATamperedRecordIsRefused) {
         ReplayVerdict v = ReplayRun(r, Here());
         EXPECT_FALSE(v.verified) << t.name;
         EXPECT_NE(v.reason.find(t.reason), std::string::npos) << t.name << ": " << v.reason;
+    }
+}
+
+// Level 123 with seed 2 is one the autoplayer loses by running out of moves; watching the video, it wins.
+const Play kWithVideo{123, 2, "", true};
+
+std::size_t IndexOf(const RunRecord& r, AdNote note) {
+    for (std::size_t i = 0; i < r.ads.size(); ++i)
+        if (r.ads[i].outcome == note) return i;
+    ADD_FAILURE() << "no such ad outcome";
+    return 0;
+}
+
+TEST_F(ReplayTest, ARunWonWithTheMovesVideoVerifies) {
+    EXPECT_FALSE(Recorded({kWithVideo.level, kWithVideo.seed}).result.won);
+    const RunRecord& record = Recorded(kWithVideo);
+    ASSERT_TRUE(record.result.won);
+    const std::vector<AdNote> told = {AdNote::Ready, AdNote::Displayed, AdNote::Rewarded, AdNote::Hidden};
+    ASSERT_EQ(record.ads.size(), told.size());
+    for (std::size_t i = 0; i < told.size(); ++i)
+        EXPECT_EQ(record.ads[i].outcome, told[i]) << i;
+    const ReplayVerdict v = ReplayRun(record, Here());
+    EXPECT_TRUE(v.verified) << v.reason;
+    EXPECT_EQ(v.framesRun, record.frames);
+    // Without its outcomes the level asks for a video the record does not answer.
+    RunRecord without = record;
+    without.ads.clear();
+    EXPECT_NE(ReplayRun(without, Here()).reason.find("no ad outcome left"), std::string::npos);
+}
+
+// In a window the house ad waits for its close control: the click that closes it is in the record, and
+// the replay's panel takes it again rather than the level under it.
+TEST_F(ReplayTest, ARunWhoseAdWasClosedByHandVerifies) {
+    AutoplayRun run{kWithVideo.level, kWithVideo.seed, "", Waves(), true};
+    run.closesAdsByHand = true;
+    const RunRecord record = DecodeRunRecord(RecordAutoplayRun(run));
+    ASSERT_TRUE(record.result.won);
+    const std::uint32_t shown = record.ads.at(IndexOf(record, AdNote::Displayed)).frame;
+    const std::uint32_t closed = record.ads.at(IndexOf(record, AdNote::Hidden)).frame;
+    EXPECT_TRUE(std::any_of(record.events.begin(), record.events.end(), [&](const RecordedEvent& e) {
+        return e.event.kind == eng::InputEvent::Kind::PointerDown && e.frame > shown && e.frame <= closed;
+    }));
+    const ReplayVerdict v = ReplayRun(record, Here());
+    EXPECT_TRUE(v.verified) << v.reason;
+}
+
+TEST_F(ReplayTest, AdOutcomesBeyondWhatTheLevelGivesOrAskedForAreRefused) {
+    const Tampering withVideo[] = {
+        {"a second reward",
+         [](RunRecord& r) {
+             RecordedAd again = r.ads[IndexOf(r, AdNote::Rewarded)];
+             r.ads.insert(r.ads.begin() + std::ptrdiff_t(IndexOf(r, AdNote::Hidden)), again);
+         },
+         "2 rewarded ads; a level gives at most 1"},
+        {"the reward before the ad showed",
+         [](RunRecord& r) {
+             std::swap(r.ads[IndexOf(r, AdNote::Displayed)].outcome,
+                       r.ads[IndexOf(r, AdNote::Rewarded)].outcome);
+         },
+         "a reward at frame"},
+        {"no ad ready, yet one shown",
+         [](RunRecord& r) { r.ads[IndexOf(r, AdNote::Ready)].outcome = AdNote::NotReady; },
+         "which the level never asked for"},
+        {"the answer a frame early", [](RunRecord& r) { r.ads[IndexOf(r, AdNote::Ready)].frame -= 1; },
+         "an ad ready at frame"},
+    };
+    for (const Tampering& t : withVideo) {
+        RunRecord r = Recorded(kWithVideo);
+        t.change(r);
+        ReplayVerdict v = ReplayRun(r, Here());
+        EXPECT_FALSE(v.verified) << t.name;
+        EXPECT_NE(v.reason.find(t.reason), std::string::npos) << t.name << ": " << v.reason;
+    }
+    // A run that never ran out of moves, given a video it never asked for, mid-run and at its last frame.
+    const RunRecord& honest = Recorded({12, 2});
+    ASSERT_TRUE(honest.ads.empty());
+    for (std::uint32_t at : {honest.frames / 2, honest.frames}) {
+        RunRecord r = honest;
+        r.ads = {{at, AdUnit::Rewarded, AdNote::Ready},
+                 {at, AdUnit::Rewarded, AdNote::Displayed},
+                 {at, AdUnit::Rewarded, AdNote::Rewarded},
+                 {at, AdUnit::Rewarded, AdNote::Hidden}};
+        ReplayVerdict v = ReplayRun(r, Here());
+        EXPECT_FALSE(v.verified) << at;
+        EXPECT_NE(v.reason.find("never asked for"), std::string::npos) << at << ": " << v.reason;
     }
 }
 

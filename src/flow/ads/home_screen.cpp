@@ -11,6 +11,7 @@
 #include "platform/ui/graphics.h"
 #include "play/game_manager.h"
 #include "progress/game_data.h"
+#include "proof/run_session.h"
 #include "rules/main_game_data.h"
 #include "rules/play_state.h"
 
@@ -108,9 +109,22 @@ void HomeScreen::LoadFailed(Slot slot, const std::string& name, int code) {
     retryAt_[std::size_t(slot)] = eng::Time::unscaledTime() + delay;
 }
 
+// The rewarded unit's answers and events are what a level consumes of its ads (they can add moves): its
+// record keeps them, so that a replay is told the same at the same frames. Interstitials change nothing
+// in a level and come on a schedule of the whole game's, so they are left out.
+void HomeScreen::NoteRewarded(AdNote outcome) {
+    RunSession::Of(world()).NoteAd(world(), AdUnit::Rewarded, outcome);
+}
+
 void HomeScreen::OnEvent(const AdEvent& e) {
     const bool interstitial = e.unitId == settings_.interstitialAdUnitId;
     const bool rewarded = e.unitId == settings_.rewardedAdUnitId;
+    if (rewarded) {
+        if (e.kind == AdEventKind::Displayed) NoteRewarded(AdNote::Displayed);
+        if (e.kind == AdEventKind::DisplayFailed) NoteRewarded(AdNote::DisplayFailed);
+        if (e.kind == AdEventKind::RewardReceived) NoteRewarded(AdNote::Rewarded);
+        if (e.kind == AdEventKind::Hidden) NoteRewarded(AdNote::Hidden);
+    }
     const bool rewardedInter = e.unitId == settings_.rewardedInterstitialAdUnitId;
     const std::string code = std::to_string(e.errorCode);
     if (interstitial) {
@@ -262,7 +276,9 @@ void HomeScreen::ShowRewardedAdFor(RewardIntent intent, std::function<void(bool)
     }
     intent_ = intent;
     intentDone_ = std::move(done);
-    if (ads_ == nullptr || !ads_->IsReady(settings_.rewardedAdUnitId)) {
+    const bool ready = ads_ != nullptr && ads_->IsReady(settings_.rewardedAdUnitId);
+    if (ads_ != nullptr) NoteRewarded(ready ? AdNote::Ready : AdNote::NotReady);
+    if (!ready) {
         eng::Debug::Log("Rewarded ad: none ready");
         EndIntent(false);
         return;

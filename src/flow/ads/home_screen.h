@@ -21,6 +21,7 @@
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
 #include "platform/core/world.h"
+#include "proof/run_record.h"
 
 namespace eng::ui {
 class Text;
@@ -92,6 +93,7 @@ class HomeScreen : public eng::Component {
     enum Slot { kInterstitial, kRewarded, kRewardedInterstitial, kSlots };
     void OnInitialized();
     void OnEvent(const AdEvent& event);
+    void NoteRewarded(AdNote outcome);
     void LoadFailed(Slot slot, const std::string& name, int code);
     void CaptureLevelPanels();
     void SetPaused(bool paused);

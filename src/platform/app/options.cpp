@@ -40,6 +40,8 @@ std::optional<EngineOptions> EngineOptions::Parse(const std::vector<std::string>
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--bot-watches-videos") {
+            o.botWatchesVideos = true;
         } else if (a == "--bot") {
             if (!value(o.botProfile)) return std::nullopt;
         } else if (a == "--frames") {
@@ -96,6 +98,7 @@ std::string EngineOptions::HelpText(const std::string& program) {
   --autoplay          play the level to its end and print the result as JSON
   --bot PROFILE       the autoplayer's skill profile (content/Levels/BotProfiles.json;
                       default expert)
+  --bot-watches-videos  out of moves, the autoplayer watches the video for more
   --screenshot FILE   save the last frame as a PNG picture
   --record-out FILE   write the record of the last level run to FILE (pentashot-replay checks it)
   --content DIR       read content from DIR

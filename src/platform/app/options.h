@@ -37,6 +37,7 @@ struct EngineOptions {
     std::optional<int> level;
     bool autoplay = false;
     std::string botProfile;           // the autoplayer's skill profile by name; empty: its default
+    bool botWatchesVideos = false;    // out of moves, the autoplayer watches the video for more
     std::filesystem::path recordOut;  // the record of the last level run goes here
     bool help = false;
     // Unset, each service follows `headless`: offscreen video, silent audio and the fixed frame time, or
