@@ -1,5 +1,6 @@
 #include "authoring/grid_manager.h"
 
+#include "authoring/formation_colouring.h"
 #include "authoring/layout_file.h"
 
 #include <algorithm>
@@ -130,8 +131,12 @@ void GridManager::CreateLevel(int LevelNum) {
                                 " files)");
     auto variants = ReadFile(textFilePath[std::size_t(LevelNum)]);
     AssignListsAndArrays();
-    increasingColorID = eng::Random::Range(0, 4);
-    const auto& rows = variants[std::size_t(eng::Random::Range(0, int(variants.size())))];
+    // Only variants that can be as covered as the file's typical one, so a seed changes the picture
+    // more than the difficulty.
+    const int cover = TypicalCoverDepth(variants);
+    std::vector<std::size_t> near = VariantsNearCover(variants, cover);
+    LayoutVariant rows = variants[near[std::size_t(eng::Random::Range(0, int(near.size())))]];
+    if (eng::Random::Range(0, 2) == 1) rows = Mirrored(rows);
     int width = rows.empty() ? 0 : int(rows.front().size());
     int height = int(rows.size());
     if (width == 0) height = 0;
@@ -145,6 +150,19 @@ void GridManager::CreateLevel(int LevelNum) {
             if (cells[std::size_t(n)] == i) return true;
         return false;
     };
+    std::vector<int> specialCells;
+    for (int cell = 0; cell < width * height; ++cell)
+        if (chosen(_useGoldBlock, _goldBlockNum, goldBlockPos, cell) ||
+            chosen(_useBombBlock, _bombBlockNum, bombBlockPos, cell) ||
+            chosen(_useCoinMultiBlock, _coinMultiBlockNum, coinBlockPos, cell))
+            specialCells.push_back(cell);
+    LetterColours colours = CoverColouring(rows, specialCells, cover);
+    for (std::size_t letter = 0; letter < colours.size(); ++letter)
+        if (int colour = colours[letter]; colour >= 0) {
+            tempColor[letter] = blockColor[std::size_t(colour)];
+            tempTag[letter] = blockTag[std::size_t(colour)];
+            randomBlockID[letter] = 1;
+        }
     int i = 0;
     for (int k = 0; k < height; ++k) {
         const std::string& row = rows[std::size_t(k)];

@@ -1,5 +1,7 @@
 // Builds a pentomino layout file into a formation of colour bricks under its object, with gold piggies,
-// bomb blocks and coin multiplier blocks on randomly drawn cells.
+// bomb blocks and coin multiplier blocks on randomly drawn cells. The pentominoes' colours keep the
+// colour cycle's counts, arranged so that the formation is as covered as the file's typical variant
+// (formation_colouring.h).
 //
 // Layout files are plain text: one variant per line (lines end in "\r\n"), rows separated by single
 // spaces, top row first; "." and any character other than the twelve pentomino letters is an empty cell.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -52,16 +53,6 @@ class GridManagerTest : public ::testing::Test {
         std::ofstream(path, std::ios::binary) << text;
         grid->textFilePath = {path.string()};
     }
-    // Seeds the random source so that the colour cycle starts at `colour`.
-    static void SeedStartingColour(int colour) {
-        for (std::uint64_t s = 0;; ++s) {
-            eng::Random::InitState(s);
-            if (eng::Random::Range(0, 4) == colour) {
-                eng::Random::InitState(s);
-                return;
-            }
-        }
-    }
     struct Cell {
         std::string name, tag;
         eng::Color color;
@@ -83,34 +74,51 @@ class GridManagerTest : public ::testing::Test {
     GridManager* grid = nullptr;
 };
 
-TEST_F(GridManagerTest, LettersTakeColoursInReadingOrderFromTheDrawnStart) {
+TEST_F(GridManagerTest, EachLetterTakesOneColourAndTheColoursKeepTheCyclesCounts) {
+    // Six letters: two colours get two pentominoes, two get one, whatever the seed.
+    Layout({"FILNPT"});
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        eng::Random::InitState(seed);
+        for (eng::Transform* t : std::vector(gridObject->transform().children()))
+            world.DestroyImmediate(t->gameObject());
+        grid->CreateLevel(0);
+        auto cells = Built();
+        ASSERT_EQ(cells.size(), 6u);
+        std::map<std::string, int> tags;
+        for (auto& c : cells)
+            ++tags[c.tag];
+        std::vector<int> counts;
+        for (auto& [tag, count] : tags)
+            counts.push_back(count);
+        std::sort(counts.begin(), counts.end());
+        EXPECT_EQ(counts, (std::vector<int>{1, 1, 2, 2})) << "seed " << seed;
+    }
+    for (eng::Transform* t : std::vector(gridObject->transform().children()))
+        world.DestroyImmediate(t->gameObject());
     Layout({"FF.I ..LI"});
-    SeedStartingColour(2);
     grid->CreateLevel(0);
-    std::map<std::string, int> tags;
-    for (auto& c : Built())
-        ++tags[c.tag];
-    // F first met: yellow; I next: green; L: red (the cycle wraps).
-    EXPECT_EQ(tags, (std::map<std::string, int>{{"YellowSquare", 2}, {"GreenSquare", 2}, {"RedSquare", 1}}));
     auto cells = Built();
     ASSERT_EQ(cells.size(), 5u);
-    EXPECT_EQ(cells[0].tag, "YellowSquare");
-    EXPECT_EQ(cells[2].tag, "GreenSquare");  // cell 3, the first I
-    EXPECT_EQ(cells[3].tag, "RedSquare");    // cell 6, the L
-    EXPECT_EQ(cells[0].color, (eng::Color{1, 0.92156863f, 0.015686275f, 1}));
+    // F, I and L take three colours, each for the whole letter (in a mirror or not).
+    std::map<std::string, int> tags;
+    for (auto& c : cells)
+        ++tags[c.tag];
+    EXPECT_EQ(tags.size(), 3u);
+    EXPECT_EQ(std::count_if(tags.begin(), tags.end(), [](auto& t) { return t.second == 2; }), 2);
     EXPECT_EQ(cells[1].name, "Brick(Clone)");
 }
 
-TEST_F(GridManagerTest, AFifthLetterRepeatsTheFirstColour) {
-    Layout({"FILNP"});
-    SeedStartingColour(0);
-    grid->CreateLevel(0);
-    auto cells = Built();
-    ASSERT_EQ(cells.size(), 5u);
-    EXPECT_EQ(cells[0].tag, "RedSquare");
-    EXPECT_EQ(cells[1].tag, "BlueSquare");
-    EXPECT_EQ(cells[3].tag, "GreenSquare");
-    EXPECT_EQ(cells[4].tag, cells[0].tag);
+TEST_F(GridManagerTest, AVariantFarFromTheFilesTypicalCoverIsNeverBuilt) {
+    // Four letters take four colours, so only the variant decides the cover: the bottom row covers three
+    // bricks in the first variant, none in the second and third (the median), which are built.
+    Layout({"FIL. NNNN", "FILN ....", "FILN ...."});
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        eng::Random::InitState(seed);
+        for (eng::Transform* t : std::vector(gridObject->transform().children()))
+            world.DestroyImmediate(t->gameObject());
+        grid->CreateLevel(0);
+        EXPECT_EQ(Built().size(), 4u) << "seed " << seed << " built the covered variant";
+    }
 }
 
 TEST_F(GridManagerTest, TilesAreCentredOnTheGridAndHangDown) {
