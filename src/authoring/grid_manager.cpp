@@ -75,7 +75,7 @@ void GridManager::AssignListsAndArrays() {
     }
 }
 
-void GridManager::AddSpecialBrickPos(int _mapX, int _mapY) {
+void GridManager::AddSpecialBrickPos(int _mapX, int _mapY, const LayoutVariant* rows) {
     long long cells = (long long)_mapX * _mapY;
     if (_mapX < 0 || _mapY < 0 || _mapX > kMaxLayoutWidth || _mapY > kMaxLayoutHeight)
         throw std::length_error("a layout of " + std::to_string(_mapX) + " by " + std::to_string(_mapY) +
@@ -83,8 +83,15 @@ void GridManager::AddSpecialBrickPos(int _mapX, int _mapY) {
                                 std::to_string(kMaxLayoutHeight));
     blockID.clear();
     blockID.reserve(std::size_t(cells));
+    // On a brick, never in a gap: a special in a gap would add a brick to the wave, and how many the
+    // colours must clear would turn on where it fell.
+    auto holdsBrick = [&](int i) {
+        if (rows == nullptr) return true;
+        const std::string& row = (*rows)[std::size_t(i / _mapX)];
+        return std::size_t(i % _mapX) < row.size() && LetterNumber(row[std::size_t(i % _mapX)]) >= 0;
+    };
     for (int i = 0; i < int(cells); ++i)
-        blockID.push_back(i);
+        if (holdsBrick(i)) blockID.push_back(i);
     eng::Debug::Log("blockID length: " + std::to_string(blockID.size()));
     auto draw = [&](int count, std::array<int, 3>& into, const char* log) {
         for (int n = 0; n < count && n < 3 && !blockID.empty(); ++n) {
@@ -143,7 +150,7 @@ void GridManager::CreateLevel(int LevelNum) {
     tile_ = TileSize();
     eng::Vec3 origin = transform().position();
     eng::Vec3 start{origin.x + tile_ / 2 - tile_ * float(width) / 2, origin.y, 0};
-    AddSpecialBrickPos(width, height);
+    AddSpecialBrickPos(width, height, &rows);
     auto chosen = [](bool use, int count, const std::array<int, 3>& cells, int i) {
         if (!use) return false;
         for (int n = 0; n < count && n < 3; ++n)

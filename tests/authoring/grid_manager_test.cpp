@@ -133,25 +133,34 @@ TEST_F(GridManagerTest, TilesAreCentredOnTheGridAndHangDown) {
     EXPECT_NEAR(grid->TileSize(), 0.6f, 1e-6f);
 }
 
-TEST_F(GridManagerTest, SpecialBricksReplaceDrawnCellsEmptyOnesIncluded) {
-    Layout({"FFFFF FFFFF FFFFF FFFFF FFFFF"});
-    grid->AssignBrickNumAndBool(2, 0, 0, true, false, false);
-    grid->CreateLevel(0);
-    int goldCount = 0, bricks = 0;
-    for (auto& c : Built())
-        (c.tag == "Gold" ? goldCount : bricks)++;
-    EXPECT_EQ(goldCount, 2);
-    EXPECT_EQ(bricks, 23);
-    EXPECT_NE(grid->goldBlockPos[0], grid->goldBlockPos[1]);
+TEST_F(GridManagerTest, SpecialBricksReplaceDrawnBricksNeverEmptyCells) {
+    // Ten bricks around a row of gaps: two gold piggies take two of the bricks, on every seed.
+    Layout({"FFFFF ..... FFFFF"});
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        eng::Random::InitState(seed);
+        for (eng::Transform* t : std::vector(gridObject->transform().children()))
+            world.DestroyImmediate(t->gameObject());
+        grid->AssignBrickNumAndBool(2, 0, 0, true, false, false);
+        grid->CreateLevel(0);
+        int goldCount = 0, bricks = 0;
+        for (auto& c : Built())
+            (c.tag == "Gold" ? goldCount : bricks)++;
+        EXPECT_EQ(goldCount, 2) << "seed " << seed;
+        EXPECT_EQ(bricks, 8) << "seed " << seed;
+        EXPECT_NE(grid->goldBlockPos[0], grid->goldBlockPos[1]);
+        for (int n = 0; n < 2; ++n)
+            EXPECT_TRUE(grid->goldBlockPos[std::size_t(n)] < 5 || grid->goldBlockPos[std::size_t(n)] >= 10)
+                << "seed " << seed << ": a piggy in the gap row, cell " << grid->goldBlockPos[std::size_t(n)];
+    }
 
     // Cells are drawn for kinds that are not used, and the layout keeps them.
     for (eng::Transform* t : std::vector(gridObject->transform().children()))
         world.DestroyImmediate(t->gameObject());
-    Layout({"..... ..... ..... ..... ....."});
+    Layout({"FFFFF"});
     grid->AssignBrickNumAndBool(0, 3, 0, false, false, false);
     grid->CreateLevel(0);
-    EXPECT_TRUE(Built().empty());
-    EXPECT_EQ(grid->blockID.size(), 22u) << "three of the 25 cells were drawn for bombs";
+    EXPECT_EQ(Built().size(), 5u);
+    EXPECT_EQ(grid->blockID.size(), 2u) << "three of the 5 bricks were drawn for bombs";
 }
 
 TEST_F(GridManagerTest, OnlyTheTwelveUpperCaseLettersAreBricks) {
