@@ -53,6 +53,11 @@ class GridManagerTest : public ::testing::Test {
         std::ofstream(path, std::ios::binary) << text;
         grid->textFilePath = {path.string()};
     }
+    // Takes the built formation away, so the next build starts from nothing.
+    void Clear() {
+        for (eng::Transform* t : std::vector(gridObject->transform().children()))
+            world.DestroyImmediate(t->gameObject());
+    }
     struct Cell {
         std::string name, tag;
         eng::Color color;
@@ -75,37 +80,31 @@ class GridManagerTest : public ::testing::Test {
 };
 
 TEST_F(GridManagerTest, EachLetterTakesOneColourAndTheColoursKeepTheCyclesCounts) {
-    // Six letters: two colours get two pentominoes, two get one, whatever the seed.
-    Layout({"FILNPT"});
-    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
-        eng::Random::InitState(seed);
-        for (eng::Transform* t : std::vector(gridObject->transform().children()))
-            world.DestroyImmediate(t->gameObject());
-        grid->CreateLevel(0);
-        auto cells = Built();
-        ASSERT_EQ(cells.size(), 6u);
+    // Bricks per colour, fewest first.
+    auto colourCounts = [&] {
         std::map<std::string, int> tags;
-        for (auto& c : cells)
+        for (auto& c : Built())
             ++tags[c.tag];
         std::vector<int> counts;
         for (auto& [tag, count] : tags)
             counts.push_back(count);
         std::sort(counts.begin(), counts.end());
-        EXPECT_EQ(counts, (std::vector<int>{1, 1, 2, 2})) << "seed " << seed;
+        return counts;
+    };
+    // Six one-cell letters: two colours get two, two get one, whatever the seed.
+    Layout({"FILNPT"});
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        eng::Random::InitState(seed);
+        Clear();
+        grid->CreateLevel(0);
+        EXPECT_EQ(colourCounts(), (std::vector<int>{1, 1, 2, 2})) << "seed " << seed;
     }
-    for (eng::Transform* t : std::vector(gridObject->transform().children()))
-        world.DestroyImmediate(t->gameObject());
+    // F, I and L take three colours, each for the whole letter (in a mirror or not).
+    Clear();
     Layout({"FF.I ..LI"});
     grid->CreateLevel(0);
-    auto cells = Built();
-    ASSERT_EQ(cells.size(), 5u);
-    // F, I and L take three colours, each for the whole letter (in a mirror or not).
-    std::map<std::string, int> tags;
-    for (auto& c : cells)
-        ++tags[c.tag];
-    EXPECT_EQ(tags.size(), 3u);
-    EXPECT_EQ(std::count_if(tags.begin(), tags.end(), [](auto& t) { return t.second == 2; }), 2);
-    EXPECT_EQ(cells[1].name, "Brick(Clone)");
+    EXPECT_EQ(colourCounts(), (std::vector<int>{1, 2, 2}));
+    EXPECT_EQ(Built().at(1).name, "Brick(Clone)");
 }
 
 TEST_F(GridManagerTest, AVariantFarFromTheFilesTypicalCoverIsNeverBuilt) {
@@ -114,8 +113,7 @@ TEST_F(GridManagerTest, AVariantFarFromTheFilesTypicalCoverIsNeverBuilt) {
     Layout({"FIL. NNNN", "FILN ....", "FILN ...."});
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
         eng::Random::InitState(seed);
-        for (eng::Transform* t : std::vector(gridObject->transform().children()))
-            world.DestroyImmediate(t->gameObject());
+        Clear();
         grid->CreateLevel(0);
         EXPECT_EQ(Built().size(), 4u) << "seed " << seed << " built the covered variant";
     }
@@ -138,8 +136,7 @@ TEST_F(GridManagerTest, SpecialBricksReplaceDrawnBricksNeverEmptyCells) {
     Layout({"FFFFF ..... FFFFF"});
     for (std::uint64_t seed = 1; seed <= 20; ++seed) {
         eng::Random::InitState(seed);
-        for (eng::Transform* t : std::vector(gridObject->transform().children()))
-            world.DestroyImmediate(t->gameObject());
+        Clear();
         grid->AssignBrickNumAndBool(2, 0, 0, true, false, false);
         grid->CreateLevel(0);
         int goldCount = 0, bricks = 0;
@@ -154,8 +151,7 @@ TEST_F(GridManagerTest, SpecialBricksReplaceDrawnBricksNeverEmptyCells) {
     }
 
     // Cells are drawn for kinds that are not used, and the layout keeps them.
-    for (eng::Transform* t : std::vector(gridObject->transform().children()))
-        world.DestroyImmediate(t->gameObject());
+    Clear();
     Layout({"FFFFF"});
     grid->AssignBrickNumAndBool(0, 3, 0, false, false, false);
     grid->CreateLevel(0);
@@ -178,8 +174,7 @@ TEST_F(GridManagerTest, ALineBreakAtTheEndOrAnEmptyLineIsNoVariant) {
         eng::Random::InitState(std::uint64_t(run));
         grid->CreateLevel(0);
         seen[Built().size()]++;
-        for (eng::Transform* t : std::vector(gridObject->transform().children()))
-            world.DestroyImmediate(t->gameObject());
+        Clear();
     }
     EXPECT_EQ(seen[2], 60) << "every build draws one of the two layouts";
     EXPECT_EQ(GridManager::ReadFile(grid->textFilePath[0]).size(), 2u);
