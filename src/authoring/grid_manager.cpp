@@ -1,5 +1,6 @@
 #include "authoring/grid_manager.h"
 
+#include "authoring/formation_colouring.h"
 #include "authoring/layout_file.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ void GridManager::AssignListsAndArrays() {
     }
 }
 
-void GridManager::AddSpecialBrickPos(int _mapX, int _mapY) {
+void GridManager::AddSpecialBrickPos(int _mapX, int _mapY, const LayoutVariant* rows) {
     long long cells = (long long)_mapX * _mapY;
     if (_mapX < 0 || _mapY < 0 || _mapX > kMaxLayoutWidth || _mapY > kMaxLayoutHeight)
         throw std::length_error("a layout of " + std::to_string(_mapX) + " by " + std::to_string(_mapY) +
@@ -82,8 +83,15 @@ void GridManager::AddSpecialBrickPos(int _mapX, int _mapY) {
                                 std::to_string(kMaxLayoutHeight));
     blockID.clear();
     blockID.reserve(std::size_t(cells));
+    // On a brick, never in a gap: a special in a gap would add a brick to the wave, and how many the
+    // colours must clear would turn on where it fell.
+    auto holdsBrick = [&](int i) {
+        if (rows == nullptr) return true;
+        const std::string& row = (*rows)[std::size_t(i / _mapX)];
+        return std::size_t(i % _mapX) < row.size() && LetterNumber(row[std::size_t(i % _mapX)]) >= 0;
+    };
     for (int i = 0; i < int(cells); ++i)
-        blockID.push_back(i);
+        if (holdsBrick(i)) blockID.push_back(i);
     eng::Debug::Log("blockID length: " + std::to_string(blockID.size()));
     auto draw = [&](int count, std::array<int, 3>& into, const char* log) {
         for (int n = 0; n < count && n < 3 && !blockID.empty(); ++n) {
@@ -130,21 +138,38 @@ void GridManager::CreateLevel(int LevelNum) {
                                 " files)");
     auto variants = ReadFile(textFilePath[std::size_t(LevelNum)]);
     AssignListsAndArrays();
-    increasingColorID = eng::Random::Range(0, 4);
-    const auto& rows = variants[std::size_t(eng::Random::Range(0, int(variants.size())))];
+    // Only variants that can be as covered as the file's typical one, so a seed changes the picture
+    // more than the difficulty.
+    const int cover = TypicalCoverDepth(variants);
+    std::vector<std::size_t> near = VariantsNearCover(variants, cover);
+    LayoutVariant rows = variants[near[std::size_t(eng::Random::Range(0, int(near.size())))]];
+    if (eng::Random::Range(0, 2) == 1) rows = Mirrored(rows);
     int width = rows.empty() ? 0 : int(rows.front().size());
     int height = int(rows.size());
     if (width == 0) height = 0;
     tile_ = TileSize();
     eng::Vec3 origin = transform().position();
     eng::Vec3 start{origin.x + tile_ / 2 - tile_ * float(width) / 2, origin.y, 0};
-    AddSpecialBrickPos(width, height);
+    AddSpecialBrickPos(width, height, &rows);
     auto chosen = [](bool use, int count, const std::array<int, 3>& cells, int i) {
         if (!use) return false;
         for (int n = 0; n < count && n < 3; ++n)
             if (cells[std::size_t(n)] == i) return true;
         return false;
     };
+    std::vector<int> specialCells;
+    for (int cell = 0; cell < width * height; ++cell)
+        if (chosen(_useGoldBlock, _goldBlockNum, goldBlockPos, cell) ||
+            chosen(_useBombBlock, _bombBlockNum, bombBlockPos, cell) ||
+            chosen(_useCoinMultiBlock, _coinMultiBlockNum, coinBlockPos, cell))
+            specialCells.push_back(cell);
+    LetterColours colours = CoverColouring(rows, specialCells, cover);
+    for (std::size_t letter = 0; letter < colours.size(); ++letter)
+        if (int colour = colours[letter]; colour >= 0) {
+            tempColor[letter] = blockColor[std::size_t(colour)];
+            tempTag[letter] = blockTag[std::size_t(colour)];
+            randomBlockID[letter] = 1;
+        }
     int i = 0;
     for (int k = 0; k < height; ++k) {
         const std::string& row = rows[std::size_t(k)];

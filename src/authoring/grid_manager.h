@@ -1,5 +1,7 @@
 // Builds a pentomino layout file into a formation of colour bricks under its object, with gold piggies,
-// bomb blocks and coin multiplier blocks on randomly drawn cells.
+// bomb blocks and coin multiplier blocks on randomly drawn bricks. The pentominoes' colours keep the
+// colour cycle's counts, arranged so that the formation is as covered as the file's typical variant
+// (formation_colouring.h).
 //
 // Layout files are plain text: one variant per line (lines end in "\r\n"), rows separated by single
 // spaces, top row first; "." and any character other than the twelve pentomino letters is an empty cell.
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/layout_file.h"
 #include "platform/core/fields.h"
 #include "platform/core/world.h"
 
@@ -63,8 +66,9 @@ class GridManager : public eng::Component {
     // cannot be read, has no variant, or a variant is larger than kMaxLayoutWidth by kMaxLayoutHeight.
     static std::vector<std::vector<std::string>> ReadFile(const std::string& file);
 
-    // Throws std::length_error for a size outside the layout bounds.
-    void AddSpecialBrickPos(int _mapX, int _mapY);
+    // Draws the special bricks' cells among the cells of `rows` that hold a brick (every cell without
+    // rows). Throws std::length_error for a size outside the layout bounds.
+    void AddSpecialBrickPos(int _mapX, int _mapY, const LayoutVariant* rows = nullptr);
     void AssignListsAndArrays();
     void PlaceTiles(char blockType, int x, int y, eng::Vec3 worldStart);
     void AssignColorAndTag(eng::GameObject& assignedBlock, int assignedBlockID);

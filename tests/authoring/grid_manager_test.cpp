@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -52,15 +53,10 @@ class GridManagerTest : public ::testing::Test {
         std::ofstream(path, std::ios::binary) << text;
         grid->textFilePath = {path.string()};
     }
-    // Seeds the random source so that the colour cycle starts at `colour`.
-    static void SeedStartingColour(int colour) {
-        for (std::uint64_t s = 0;; ++s) {
-            eng::Random::InitState(s);
-            if (eng::Random::Range(0, 4) == colour) {
-                eng::Random::InitState(s);
-                return;
-            }
-        }
+    // Takes the built formation away, so the next build starts from nothing.
+    void Clear() {
+        for (eng::Transform* t : std::vector(gridObject->transform().children()))
+            world.DestroyImmediate(t->gameObject());
     }
     struct Cell {
         std::string name, tag;
@@ -83,34 +79,44 @@ class GridManagerTest : public ::testing::Test {
     GridManager* grid = nullptr;
 };
 
-TEST_F(GridManagerTest, LettersTakeColoursInReadingOrderFromTheDrawnStart) {
+TEST_F(GridManagerTest, EachLetterTakesOneColourAndTheColoursKeepTheCyclesCounts) {
+    // Bricks per colour, fewest first.
+    auto colourCounts = [&] {
+        std::map<std::string, int> tags;
+        for (auto& c : Built())
+            ++tags[c.tag];
+        std::vector<int> counts;
+        for (auto& [tag, count] : tags)
+            counts.push_back(count);
+        std::sort(counts.begin(), counts.end());
+        return counts;
+    };
+    // Six one-cell letters: two colours get two, two get one, whatever the seed.
+    Layout({"FILNPT"});
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        eng::Random::InitState(seed);
+        Clear();
+        grid->CreateLevel(0);
+        EXPECT_EQ(colourCounts(), (std::vector<int>{1, 1, 2, 2})) << "seed " << seed;
+    }
+    // F, I and L take three colours, each for the whole letter (in a mirror or not).
+    Clear();
     Layout({"FF.I ..LI"});
-    SeedStartingColour(2);
     grid->CreateLevel(0);
-    std::map<std::string, int> tags;
-    for (auto& c : Built())
-        ++tags[c.tag];
-    // F first met: yellow; I next: green; L: red (the cycle wraps).
-    EXPECT_EQ(tags, (std::map<std::string, int>{{"YellowSquare", 2}, {"GreenSquare", 2}, {"RedSquare", 1}}));
-    auto cells = Built();
-    ASSERT_EQ(cells.size(), 5u);
-    EXPECT_EQ(cells[0].tag, "YellowSquare");
-    EXPECT_EQ(cells[2].tag, "GreenSquare");  // cell 3, the first I
-    EXPECT_EQ(cells[3].tag, "RedSquare");    // cell 6, the L
-    EXPECT_EQ(cells[0].color, (eng::Color{1, 0.92156863f, 0.015686275f, 1}));
-    EXPECT_EQ(cells[1].name, "Brick(Clone)");
+    EXPECT_EQ(colourCounts(), (std::vector<int>{1, 2, 2}));
+    EXPECT_EQ(Built().at(1).name, "Brick(Clone)");
 }
 
-TEST_F(GridManagerTest, AFifthLetterRepeatsTheFirstColour) {
-    Layout({"FILNP"});
-    SeedStartingColour(0);
-    grid->CreateLevel(0);
-    auto cells = Built();
-    ASSERT_EQ(cells.size(), 5u);
-    EXPECT_EQ(cells[0].tag, "RedSquare");
-    EXPECT_EQ(cells[1].tag, "BlueSquare");
-    EXPECT_EQ(cells[3].tag, "GreenSquare");
-    EXPECT_EQ(cells[4].tag, cells[0].tag);
+TEST_F(GridManagerTest, AVariantFarFromTheFilesTypicalCoverIsNeverBuilt) {
+    // Four letters take four colours, so only the variant decides the cover: the bottom row covers three
+    // bricks in the first variant, none in the second and third (the median), which are built.
+    Layout({"FIL. NNNN", "FILN ....", "FILN ...."});
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        eng::Random::InitState(seed);
+        Clear();
+        grid->CreateLevel(0);
+        EXPECT_EQ(Built().size(), 4u) << "seed " << seed << " built the covered variant";
+    }
 }
 
 TEST_F(GridManagerTest, TilesAreCentredOnTheGridAndHangDown) {
@@ -125,25 +131,32 @@ TEST_F(GridManagerTest, TilesAreCentredOnTheGridAndHangDown) {
     EXPECT_NEAR(grid->TileSize(), 0.6f, 1e-6f);
 }
 
-TEST_F(GridManagerTest, SpecialBricksReplaceDrawnCellsEmptyOnesIncluded) {
-    Layout({"FFFFF FFFFF FFFFF FFFFF FFFFF"});
-    grid->AssignBrickNumAndBool(2, 0, 0, true, false, false);
-    grid->CreateLevel(0);
-    int goldCount = 0, bricks = 0;
-    for (auto& c : Built())
-        (c.tag == "Gold" ? goldCount : bricks)++;
-    EXPECT_EQ(goldCount, 2);
-    EXPECT_EQ(bricks, 23);
-    EXPECT_NE(grid->goldBlockPos[0], grid->goldBlockPos[1]);
+TEST_F(GridManagerTest, SpecialBricksReplaceDrawnBricksNeverEmptyCells) {
+    // Ten bricks around a row of gaps: two gold piggies take two of the bricks, on every seed.
+    Layout({"FFFFF ..... FFFFF"});
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        eng::Random::InitState(seed);
+        Clear();
+        grid->AssignBrickNumAndBool(2, 0, 0, true, false, false);
+        grid->CreateLevel(0);
+        int goldCount = 0, bricks = 0;
+        for (auto& c : Built())
+            (c.tag == "Gold" ? goldCount : bricks)++;
+        EXPECT_EQ(goldCount, 2) << "seed " << seed;
+        EXPECT_EQ(bricks, 8) << "seed " << seed;
+        EXPECT_NE(grid->goldBlockPos[0], grid->goldBlockPos[1]);
+        for (int n = 0; n < 2; ++n)
+            EXPECT_TRUE(grid->goldBlockPos[std::size_t(n)] < 5 || grid->goldBlockPos[std::size_t(n)] >= 10)
+                << "seed " << seed << ": a piggy in the gap row, cell " << grid->goldBlockPos[std::size_t(n)];
+    }
 
     // Cells are drawn for kinds that are not used, and the layout keeps them.
-    for (eng::Transform* t : std::vector(gridObject->transform().children()))
-        world.DestroyImmediate(t->gameObject());
-    Layout({"..... ..... ..... ..... ....."});
+    Clear();
+    Layout({"FFFFF"});
     grid->AssignBrickNumAndBool(0, 3, 0, false, false, false);
     grid->CreateLevel(0);
-    EXPECT_TRUE(Built().empty());
-    EXPECT_EQ(grid->blockID.size(), 22u) << "three of the 25 cells were drawn for bombs";
+    EXPECT_EQ(Built().size(), 5u);
+    EXPECT_EQ(grid->blockID.size(), 2u) << "three of the 5 bricks were drawn for bombs";
 }
 
 TEST_F(GridManagerTest, OnlyTheTwelveUpperCaseLettersAreBricks) {
@@ -161,8 +174,7 @@ TEST_F(GridManagerTest, ALineBreakAtTheEndOrAnEmptyLineIsNoVariant) {
         eng::Random::InitState(std::uint64_t(run));
         grid->CreateLevel(0);
         seen[Built().size()]++;
-        for (eng::Transform* t : std::vector(gridObject->transform().children()))
-            world.DestroyImmediate(t->gameObject());
+        Clear();
     }
     EXPECT_EQ(seen[2], 60) << "every build draws one of the two layouts";
     EXPECT_EQ(GridManager::ReadFile(grid->textFilePath[0]).size(), 2u);

@@ -152,7 +152,8 @@ TEST(HonestPlayTest, AutoplayedWinsAreVerifiedAndPaidAndTheirTamperedCopiesAreNo
 
     std::vector<std::string> tampered;
     ps::RunRecord cut = honest[0];
-    cut.events.erase(cut.events.begin() + static_cast<long>(cut.events.size() / 2));
+    // The second half of its inputs gone: one event alone can be a pointer move the next one overrides.
+    cut.events.erase(cut.events.begin() + static_cast<long>(cut.events.size() / 2), cut.events.end());
     tampered.push_back(claim(cut));
     ps::RunRecord shifted = honest[0];
     for (auto& e : shifted.events)

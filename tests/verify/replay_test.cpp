@@ -59,7 +59,7 @@ class ReplayTest : public ::testing::Test {
 
 TEST_F(ReplayTest, HonestRunsAcrossTheLevelsVerify) {
     const Play plays[] = {{1, 1},   {12, 2},  {37, 3},  {60, 1},          {88, 2},         {101, 3},
-                          {138, 1}, {150, 1}, {175, 2}, {5, 4, "casual"}, {9, 5, "novice"}};
+                          {139, 1}, {150, 1}, {175, 2}, {5, 4, "casual"}, {9, 5, "novice"}};
     for (const Play& play : plays) {
         const RunRecord& record = Recorded(play);
         ReplayVerdict v = ReplayRun(record, Here());
@@ -68,8 +68,8 @@ TEST_F(ReplayTest, HonestRunsAcrossTheLevelsVerify) {
         EXPECT_EQ(v.coins, record.result.coins) << play.level;
         EXPECT_EQ(v.framesRun, record.frames) << play.level;
     }
-    // Level 138 with seed 1 is one the autoplayer loses: a lost run verifies as lost.
-    EXPECT_FALSE(Recorded({138, 1}).result.won);
+    // Level 139 with seed 1 is one the autoplayer loses: a lost run verifies as lost.
+    EXPECT_FALSE(Recorded({139, 1}).result.won);
 }
 
 TEST_F(ReplayTest, RunsReplayedOnSeveralThreadsAtOnceEachVerify) {
