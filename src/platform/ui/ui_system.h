@@ -92,6 +92,8 @@ class UiSystem : public EngineSystem {
 
     void Press(Vec2 position, std::size_t eventIndex);
     void Move(Vec2 position);
+    // Where the way from the press to `position` crosses dragThreshold (`position` if it does not).
+    Vec2 ThresholdCrossing(Vec2 position) const;
     // A cancelled release (see PointerButtonEvent::cancelled) ends the press with no click and no drop.
     void Release(Vec2 position, bool cancelled = false);
     // The wheel goes to the first scroll view, from the object under the pointer upwards, that it moves.
