@@ -137,7 +137,7 @@ def choose_shot(r):
     """What a player picks from the screen: a brick that a marble can break, with nothing of another colour
     standing before it (a shot at a hidden brick breaks the one before it, when that one's colour is
     loaded). The selected colour first, so the wheel turns only when it has nothing to break; then the
-    lowest such brick. Returns (colour, brick to aim at, brick it breaks) or None."""
+    lowest such brick. Returns (colour, brick to aim at, brick it is expected to break) or None."""
     radius = r.get("marbleRadius", 0)
     shots = []
     for target in r["bricks"]:
@@ -146,6 +146,11 @@ def choose_shot(r):
         hit = first_in_line(r["aimer"], target, r["bricks"], radius)
         if r["ammunition"][hit["colour"]] > 0:
             shots.append((hit["colour"] != r["colour"], -hit["at"][1], hit["colour"], target, hit))
+    if not shots:
+        # Every brick a loaded colour breaks hides behind others: a player shoots at one all the same, and
+        # the volley's bounces may reach it.
+        hidden = [t for t in r["bricks"] if "aim" in t and r["ammunition"][t["colour"]] > 0]
+        shots = [(t["colour"] != r["colour"], -t["at"][1], t["colour"], t, t) for t in hidden]
     if not shots:
         return None
     return min(shots, key=lambda s: s[:3])[2:]
@@ -169,7 +174,7 @@ def play_level(game, log):
             time.sleep(0.2)
             continue
         shot = choose_shot(r)
-        if shot is None:  # nothing loaded breaks a brick in sight: wait for the level's refill or end
+        if shot is None:  # nothing loaded breaks a brick left: wait for the level's refill or its end
             time.sleep(0.2)
             continue
         colour, target, hit = shot
