@@ -109,9 +109,56 @@ def scene(n):
     return lambda r: r["scene"] == n
 
 
-def play_level(game):
-    """Shoots at the lowest brick of the selected colour (clicking where the game reports that a shot
-    at it starts), turning the wheel when it has none or no ammunition left, until the win panel shows."""
+def first_in_line(aimer, target, bricks, radius):
+    """The brick a marble launched from `aimer` towards `target`'s centre meets first: each brick's box,
+    grown by the marble's radius, against the line (window pixels); the nearest entry wins."""
+    (ax, ay), (tx, ty) = aimer, target["at"]
+    dx, dy = tx - ax, ty - ay
+    best, best_t = target, 1.0
+    for b in bricks:
+        if b is target or "size" not in b:
+            continue
+        (cx, cy), (w, h) = b["at"], b["size"]
+        enter, leave = 0.0, best_t
+        for d, lo, hi, origin in ((dx, cx - w / 2 - radius, cx + w / 2 + radius, ax),
+                                  (dy, cy - h / 2 - radius, cy + h / 2 + radius, ay)):
+            if d == 0:
+                if not lo <= origin <= hi:
+                    enter, leave = 1, 0
+                continue
+            t0, t1 = sorted(((lo - origin) / d, (hi - origin) / d))
+            enter, leave = max(enter, t0), min(leave, t1)
+        if enter < leave and enter < best_t:
+            best, best_t = b, enter
+    return best
+
+
+def choose_shot(r):
+    """What a player picks from the screen: a brick that a marble can break, with nothing of another colour
+    standing before it (a shot at a hidden brick breaks the one before it, when that one's colour is
+    loaded). The selected colour first, so the wheel turns only when it has nothing to break; then the
+    lowest such brick. Returns (colour, brick to aim at, brick it is expected to break) or None."""
+    radius = r.get("marbleRadius", 0)
+    shots = []
+    for target in r["bricks"]:
+        if "aim" not in target:
+            continue
+        hit = first_in_line(r["aimer"], target, r["bricks"], radius)
+        if r["ammunition"][hit["colour"]] > 0:
+            shots.append((hit["colour"] != r["colour"], -hit["at"][1], hit["colour"], target, hit))
+    if not shots:
+        # Every brick a loaded colour breaks hides behind others: a player shoots at one all the same, and
+        # the volley's bounces may reach it.
+        hidden = [t for t in r["bricks"] if "aim" in t and r["ammunition"][t["colour"]] > 0]
+        shots = [(t["colour"] != r["colour"], -t["at"][1], t["colour"], t, t) for t in hidden]
+    if not shots:
+        return None
+    return min(shots, key=lambda s: s[:3])[2:]
+
+
+def play_level(game, log):
+    """Plays level 1 to its win panel as a player would: looks where the bricks are, turns the wheel to a
+    colour that one of them needs and shoots where nothing else stands in the way."""
     deadline = time.time() + 240
     while time.time() < deadline:
         r = game.read()
@@ -122,20 +169,25 @@ def play_level(game):
             return r
         if any(p.startswith("Canvas/LoosingGamePanel/") or p.startswith("Canvas/GameOverPanel/")
                for p in r["controls"]):
-            fail("level 1", "lost: " + json.dumps(r)[:800])
-        if r["marbleState"] != 0 or not r["bricks"]:
+            fail("level 1", "lost (shots in shots.log): " + json.dumps(r)[:800])
+        if r["marbleState"] != 0 or not r["bricks"] or "aimer" not in r:
             time.sleep(0.2)
             continue
-        colour = r["colour"]
-        mine = [b for b in r["bricks"] if b["colour"] == colour and "aim" in b]
-        if not mine or r["ammunition"][colour] <= 0:
+        shot = choose_shot(r)
+        if shot is None:  # nothing loaded breaks a brick left: wait for the level's refill or its end
+            time.sleep(0.2)
+            continue
+        colour, target, hit = shot
+        if colour != r["colour"]:
+            print(f"frame {r['frame']}: colour {r['colour']} to {colour}: wheel {r['wheel']}", file=log)
             game.click_at(r["wheel"])
             game.frames_pass(r, 60)  # the wheel comes to rest
             continue
-        target = max(mine, key=lambda b: b["at"][1])  # the lowest on screen: nothing stands before it
+        print(f"frame {r['frame']}: colour {colour} (ammunition {r['ammunition']}) from {r['aimer']}"
+              f" at the brick at {target['at']}, breaking the one at {hit['at']}: click {target['aim']}", file=log, flush=True)
         game.click_at(target["aim"])
         game.frames_pass(r, 60)
-    fail("level 1", "not won within four minutes")
+    fail("level 1", "not won within four minutes (shots in shots.log)")
 
 
 def main():
@@ -235,7 +287,8 @@ def main():
             break
         time.sleep(0.3)
     game.shot("level1-play")
-    play_level(game)
+    with open(os.path.join(OUT, "shots.log"), "w") as shots:
+        play_level(game, shots)
     time.sleep(3)  # the count-up
     game.shot("level1-won")
     game.click("level end", "Canvas/NextLevelPanel/MenuButton")

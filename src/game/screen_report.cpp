@@ -9,6 +9,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider2d.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/controls.h"
@@ -82,14 +83,36 @@ std::string ScreenReport::Describe() const {
     report["controls"] = controls;
     if (auto* wheel = world_.FindObjectOfType<WheelMarbleSelection>())
         report["wheel"] = worldPoint(wheel->transform().position());
+    // A length in the world as window pixels (the camera does not rotate: x and y scale alike).
+    auto windowLength = [&](float length) {
+        if (camera == nullptr) return 0.f;
+        const float screen = camera->WorldToScreenPoint({length, 0, 0}).x - camera->WorldToScreenPoint({}).x;
+        return std::abs(screen * box.scale);
+    };
     auto* aimer = world_.FindObjectOfType<TrajectoryScript>();
-    if (aimer != nullptr) report["aimer"] = worldPoint(aimer->transform().position());
-    // Each brick left: where it is, its colour, and where a click shoots at it (when one does).
+    if (aimer != nullptr) {
+        report["aimer"] = worldPoint(aimer->transform().position());
+        // What the dotted preview lets a player judge: how wide a marble passes by the bricks on its way.
+        for (const auto& prefab : aimer->colorGrenadePrefabs)
+            if (eng::GameObject* marble = prefab.get())
+                if (auto* circle = marble->GetComponent<eng::CircleCollider2D>()) {
+                    const float scale = std::abs(marble->transform().localScale().x);
+                    report["marbleRadius"] = windowLength(circle->radius * scale);
+                    break;
+                }
+    }
+    // Each brick left: where it is, how big, its colour, and where a click shoots at it (when one does).
     eng::Json bricks = eng::Json::array();
     for (auto* brick : world_.FindObjectsOfType<BlockScript>()) {
         if (brick->remainingHits <= 0) continue;
         const eng::Vec3 at = brick->transform().position();
         eng::Json b = {{"at", worldPoint(at)}, {"colour", BrickColourOfTag(brick->gameObject()->tag)}};
+        if (auto* collider = brick->GetComponent<eng::BoxCollider2D>()) {
+            const eng::Vec3 scale = brick->transform().lossyScale();
+            b["size"] =
+                eng::Json::array({int(std::lround(windowLength(collider->size.x * std::abs(scale.x)))),
+                                  int(std::lround(windowLength(collider->size.y * std::abs(scale.y))))});
+        }
         if (aimer != nullptr)
             if (auto aim = PointerToHit(aimer->transform().position().xy(), at.xy()))
                 b["aim"] = worldPoint({aim->x, aim->y, 0});

@@ -4,6 +4,8 @@
 // that never leaves costs nothing.
 #include <SDL.h>
 
+#include <cmath>
+
 #include <string>
 
 #include "flow/level_swiping.h"
@@ -198,6 +200,32 @@ TEST_F(InstantInput, TheColourWheelTurnsOnAndBackAtEveryClickEvenWhileItTurns) {
     StepSeconds(2);
     EXPECT_TRUE(wheel->canTouchAgain) << "and it comes to rest";
     EXPECT_EQ(AmmunitionLeft(), *play().Ammunition(2)) << "nothing was shot";
+}
+
+TEST_F(InstantInput, AFlickOfNoDurationScrollsAList) {
+    Store({});
+    LoadScene(kAchievementScene);
+    Step(30);
+    auto* list = Find("Canvas/Scroll/List")->GetComponent<eng::ui::RectTransform>();
+    const eng::Vec2 from = CentreOf("Canvas/Scroll");
+    // Both ways, so that one of them is away from the end the list opens at; each flick is 150 pixels,
+    // 10 of them the threshold a drag starts at.
+    int scrolled = 0;
+    for (float way : {150.f, -150.f}) {
+        const float before = list->screenRect().center().y;
+        const eng::Vec2 to = from + eng::Vec2{0, way};
+        PushMotion(from);
+        PushButton(true, from);
+        PushMotion(to);
+        PushButton(false, to);
+        Step();
+        const float moved = list->screenRect().center().y - before;
+        if (std::abs(moved) < 1) continue;  // at that end already: the list holds
+        ++scrolled;
+        EXPECT_NEAR(moved, way - std::copysign(10.f, way), 2) << "the list follows the flick";
+    }
+    EXPECT_GT(scrolled, 0) << "neither flick moved the list";
+    EXPECT_EQ(world().activeSceneIndex(), kAchievementScene);
 }
 
 }  // namespace

@@ -167,6 +167,17 @@ TEST_F(ScrollTest, WithinOneFrameATapClicksItsRowAndAFlickDoesNot) {
     EXPECT_TRUE(Journal::lines().empty()) << "a flick is a drag, not a click";
 }
 
+TEST_F(ScrollTest, AFlickWithinOneFrameScrollsFromWhereItCrossedTheThreshold) {
+    TapBetweenFrames({200, 350}, {200, 450});
+    EXPECT_NEAR(content->anchoredPosition().y, 90, 0.05f) << "100 pixels, less the 10 of the threshold";
+
+    // Slanted, on a list that scrolls only up and down: the threshold is crossed 8 pixels higher.
+    content->SetAnchoredPosition({0, 0});
+    TapBetweenFrames({200, 350}, {260, 430});
+    EXPECT_NEAR(content->anchoredPosition().y, 72, 0.05f);
+    EXPECT_FLOAT_EQ(content->anchoredPosition().x, 0);
+}
+
 TEST_F(ScrollTest, DraggingAButtonScrollsInsteadOfClicking) {
     PressAt({200, 350});  // on Row0
     MoveTo({200, 380});   // the drag starts here: the content follows from this point on

@@ -257,7 +257,12 @@ void UiSystem::BeginFrame() {
             Press(e.position, i);
         } else if (pressing_) {
             // Where the pointer went before letting go, even within the frame: a quick drag ends there.
-            if (taken_ && !e.cancelled) Move(e.position);
+            // A flick that no frame saw past the threshold begins its drag where it crossed it, as a
+            // slower drag would have, so that the list moves by the flick's length beyond the threshold.
+            if (taken_ && !e.cancelled) {
+                if (!data_.dragging && data_.useDragThreshold) Move(ThresholdCrossing(e.position));
+                Move(e.position);
+            }
             Release(e.position, e.cancelled);
         }
     }
@@ -318,6 +323,15 @@ void UiSystem::Press(Vec2 position, std::size_t eventIndex) {
         taken_ = true;
         Input::ConsumePress(eventIndex);
     }
+}
+
+Vec2 UiSystem::ThresholdCrossing(Vec2 position) const {
+    const Vec2 travel = position - data_.pressPosition;
+    const float length = travel.magnitude();
+    // A hair past the threshold, so that rounding cannot leave the crossing short of it.
+    const float reach = dragThreshold + 0.01f;
+    if (length <= reach) return position;
+    return data_.pressPosition + travel * (reach / length);
 }
 
 void UiSystem::Move(Vec2 position) {

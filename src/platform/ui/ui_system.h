@@ -8,8 +8,9 @@
 //  - Each event goes to the first object, from the hit object upwards, with an enabled component that
 //    overrides its callback, and to every such component of that object. Down and click go to the
 //    pressed control, drop to the object under the pointer when a drag ends there.
-//  - A drag starts once the pointer moved dragThreshold pixels from the press; a drag that starts cancels
-//    the click of the pressed control (a list of buttons in a scroll view scrolls instead of clicking).
+//  - A drag starts once the pointer moved dragThreshold pixels from the press (a press and release in one
+//    frame: where the way between them crosses it); a drag that starts cancels the click of the pressed
+//    control (a list of buttons in a scroll view scrolls instead of clicking).
 //  - A press whose hit resolves to a control takes the pointer (Input::ConsumePointer), so the play field
 //    does not see it; a press on a non-interactable button is taken too and does nothing.
 //  - A press selects the first Selectable above the hit object, or clears the selection.
@@ -99,6 +100,8 @@ class UiSystem : public EngineSystem {
 
     void Press(Vec2 position, std::size_t eventIndex);
     void Move(Vec2 position);
+    // Where the way from the press to `position` crosses dragThreshold (`position` if it does not).
+    Vec2 ThresholdCrossing(Vec2 position) const;
     // A cancelled release (see PointerButtonEvent::cancelled) ends the press with no click and no drop.
     void Release(Vec2 position, bool cancelled = false);
     // The wheel goes to the first scroll view, from the object under the pointer upwards, that it moves.
