@@ -40,6 +40,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (world != nullptr && parent_ == nullptr) world->DropRoot(*owner_);
     Detach();
     parent_ = parent;
+    if (world != nullptr) world->OnHierarchyChanged();
+    if (newOwner != nullptr && newOwner->world_ != nullptr) newOwner->world_->OnHierarchyChanged();
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
     } else if (world != nullptr) {
@@ -146,9 +148,15 @@ GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {}
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t != nullptr; t = t->parent())
-        if (!t->gameObject()->activeSelf_) return false;
-    return true;
+    if (world_ != nullptr && activeGeneration_ == world_->activationGeneration()) return activeCached_;
+    bool active = true;
+    for (const Transform* t = &transform_; t != nullptr && active; t = t->parent())
+        active = t->gameObject()->activeSelf_;
+    if (world_ != nullptr) {
+        activeCached_ = active;
+        activeGeneration_ = world_->activationGeneration();
+    }
+    return active;
 }
 
 void GameObject::SetActive(bool active) {
@@ -156,12 +164,14 @@ void GameObject::SetActive(bool active) {
     if (active && world_ != nullptr && world_->Judge(Request::Activate, *this) != Verdict::Go) return;
     bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    if (world_ != nullptr) world_->OnHierarchyChanged();
     if (world_ != nullptr && wasActive != activeInHierarchy()) world_->OnActiveChanged(*this, wasActive);
 }
 
 void GameObject::AddDetachedChild(std::unique_ptr<GameObject> child) {
     child->transform_.parent_ = &transform_;
     transform_.children_.push_back(&child->transform_);
+    if (world_ != nullptr) world_->OnHierarchyChanged();
     ownedChildren_.push_back(std::move(child));
 }
 
