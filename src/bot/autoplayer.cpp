@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "field/block_script.h"
 #include "field/bricks_left.h"
@@ -78,19 +77,20 @@ float ThroughValue(eng::Vec2 from, eng::Vec2 to, int pickupMask) {
 // The marble's path from `start` along `dir`: its circle swept against the preview's layers, reflected at
 // every contact as the x-ray preview reflects, until it reaches the floor or runs out of bounces. Returns
 // what it touched, in order.
-std::vector<eng::GameObject*> SweepPath(eng::Vec2 start, eng::Vec2 dir, int mask,
-                                        std::vector<eng::Vec2>* points = nullptr, int contacts = kMaxBounces,
-                                        float length = kMaxPathLength) {
-    std::vector<eng::GameObject*> touched;
+// `touched` and `points` are cleared first, so that a caller tracing many paths keeps their storage.
+void SweepPath(eng::Vec2 start, eng::Vec2 dir, int mask, std::vector<eng::GameObject*>& touched,
+               std::vector<eng::Vec2>& points, int contacts, float length) {
+    touched.clear();
+    points.clear();
     eng::Vec2 p = start;
-    if (points != nullptr) points->push_back(start);
+    points.push_back(start);
     float left = length;
     for (int bounce = 0; bounce < contacts && left > 0; ++bounce) {
         eng::RaycastHit2D hit = eng::Physics2D::CircleCast(p, kMarbleRadius, dir, left, mask);
         if (!hit || hit.collider == nullptr) break;
         eng::GameObject* o = hit.collider->gameObject();
         touched.push_back(o);
-        if (points != nullptr) points->push_back(hit.centroid);
+        points.push_back(hit.centroid);
         if (o->GetComponent<GoldCheckManager>() != nullptr) break;
         left -= hit.distance;
         eng::Vec2 n = hit.normal.normalized();
@@ -98,7 +98,14 @@ std::vector<eng::GameObject*> SweepPath(eng::Vec2 start, eng::Vec2 dir, int mask
         // Start the next sweep just off the surface, or it would meet the same shape at once.
         p = hit.centroid + n * 0.01f;
     }
-    return touched;
+}
+
+// How many hits of a path are counted on `o` so far. A path meets at most kMaxBounces objects, so a
+// short list searched in order costs less than a tree built afresh for every traced angle.
+int& HitsOn(std::vector<std::pair<const eng::GameObject*, int>>& counted, const eng::GameObject* o) {
+    for (auto& [object, hits] : counted)
+        if (object == o) return hits;
+    return counted.emplace_back(o, 0).second;
 }
 
 bool Shown(const eng::Ref<eng::GameObject>& object) {
@@ -359,13 +366,15 @@ std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
             AimPose pose = AimFor(a, {pointer.x, pointer.y, 0});
             if (!pose.turns) continue;
             eng::Vec2 dir = LaunchDirection(pose.rotation, pose.facing);
-            std::vector<eng::Vec2> points;
-            std::vector<eng::GameObject*> obstacles = SweepPath(a.xy(), dir, mask, &points, contacts, length);
+            std::vector<eng::Vec2>& points = scratch_.points;
+            std::vector<eng::GameObject*>& obstacles = scratch_.obstacles;
+            SweepPath(a.xy(), dir, mask, obstacles, points, contacts, length);
             // Hits of each colour along the path until it reaches the floor, each brick counted up to the
             // hits it has left; a brick broken on the way counts extra. A real marble drifts from the
             // traced path a little at every contact, so each hit counts less the more contacts precede it.
             // Special bricks and the pickups flown through count for every colour.
-            std::map<const eng::GameObject*, int> hitsOn;
+            std::vector<std::pair<const eng::GameObject*, int>>& hitsOn = scratch_.hitsOn;
+            hitsOn.clear();
             float value[kBrickColourCount] = {};
             float any = 0;  // what a loaded rainbow or bomb would score
             float common = 0;
@@ -380,17 +389,17 @@ std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
                 if (k + 1 < points.size())
                     common += ThroughValue(points[k], points[k + 1], pickupMask) * weight;
                 if (auto* bomb = o->GetComponent<BombBlock>(); bomb != nullptr && !bomb->burst) {
-                    if (hitsOn[o]++ == 0) common += BombBlockValue(world(), *bomb) * weight;
+                    if (HitsOn(hitsOn, o)++ == 0) common += BombBlockValue(world(), *bomb) * weight;
                     continue;
                 }
                 if (auto* piggy = o->GetComponent<GoldBlockScript>(); piggy != nullptr && !piggy->broken) {
-                    int& n = hitsOn[o];
+                    int& n = HitsOn(hitsOn, o);
                     if (n < piggy->currentHits)
                         common += (++n == piggy->currentHits ? kPiggyBreak : kPiggyHit) * weight;
                     continue;
                 }
                 if (auto* multi = o->GetComponent<CoinMultiplierBlockScript>(); multi != nullptr) {
-                    int& n = hitsOn[o];
+                    int& n = HitsOn(hitsOn, o);
                     if (n++ < multi->currentHits) common += kMultiplierHit * weight;
                     continue;
                 }
@@ -398,7 +407,7 @@ std::optional<Autoplayer::Shot> Autoplayer::PlanShot() const {
                 if (brick == nullptr || brick->remainingHits <= 0) continue;
                 int c = BrickColourOfTag(o->tag);
                 if (c < 0 || !wanted[c]) continue;
-                int& n = hitsOn[o];
+                int& n = HitsOn(hitsOn, o);
                 if (n >= brick->remainingHits) continue;
                 ++n;
                 float hit = (n == brick->remainingHits ? 3.f : 2.f) * weight;

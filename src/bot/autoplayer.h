@@ -22,6 +22,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bot/bot_profile.h"
@@ -117,6 +118,13 @@ class Autoplayer : public eng::Behaviour {
     int emptyShotMoves_ = 0;
     long long startFrame_ = 0;
     std::optional<AutoplayResult> result_;
+    // What PlanShot traces with, kept between its calls: it traces a path for every angle of every plan.
+    struct PlanScratch {
+        std::vector<eng::Vec2> points;
+        std::vector<eng::GameObject*> obstacles;
+        std::vector<std::pair<const eng::GameObject*, int>> hitsOn;
+    };
+    mutable PlanScratch scratch_;
     // Its own draws for the aim error, seeded once from the game's source; a profile that aims true
     // draws nothing, so its runs stay as they were.
     std::mt19937_64 aimRandom_;

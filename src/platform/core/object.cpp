@@ -41,6 +41,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (world != nullptr && parent_ == nullptr) world->DropRoot(*owner_);
     Detach();
     parent_ = parent;
+    if (world != nullptr) world->OnHierarchyChanged();
+    if (newOwner != nullptr && newOwner->world_ != nullptr) newOwner->world_->OnHierarchyChanged();
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
     } else if (world != nullptr) {
@@ -173,9 +175,15 @@ GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {}
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t != nullptr; t = t->parent())
-        if (!t->gameObject()->activeSelf_) return false;
-    return true;
+    if (world_ != nullptr && activeGeneration_ == world_->activationGeneration()) return activeCached_;
+    bool active = true;
+    for (const Transform* t = &transform_; t != nullptr && active; t = t->parent())
+        active = t->gameObject()->activeSelf_;
+    if (world_ != nullptr) {
+        activeCached_ = active;
+        activeGeneration_ = world_->activationGeneration();
+    }
+    return active;
 }
 
 void GameObject::SetActive(bool active) {
@@ -184,6 +192,7 @@ void GameObject::SetActive(bool active) {
     bool wasActive = activeInHierarchy();
     activeSelf_ = active;
     transform_.MarkForLayout();
+    if (world_ != nullptr) world_->OnHierarchyChanged();
     if (world_ != nullptr && wasActive != activeInHierarchy()) world_->OnActiveChanged(*this, wasActive);
 }
 
@@ -191,6 +200,7 @@ void GameObject::AddDetachedChild(std::unique_ptr<GameObject> child) {
     child->transform_.parent_ = &transform_;
     transform_.children_.push_back(&child->transform_);
     child->transform_.MarkChangedAndAbove();
+    if (world_ != nullptr) world_->OnHierarchyChanged();
     ownedChildren_.push_back(std::move(child));
 }
 

@@ -221,6 +221,10 @@ class GameObject : public Object {
     std::vector<std::unique_ptr<GameObject>> ownedChildren_;
     World* world_ = nullptr;
     bool activeSelf_ = true;
+    // activeInHierarchy as last walked, and the world's activation generation it was walked at (0: never).
+    // Only objects in a world keep it: templates are shared between threads and are walked every time.
+    mutable bool activeCached_ = false;
+    mutable std::uint64_t activeGeneration_ = 0;
     bool pendingRemoval_ = false;
     bool removing_ = false;    // its tree is being taken apart: nothing may attach to it
     bool persistent_ = false;  // survives scene loads

@@ -101,6 +101,7 @@ GameObject* World::Place(std::unique_ptr<GameObject> object, Transform* parent) 
         o->worldIndex_ = objects_.size();
         objects_.push_back(std::move(o));
     }
+    OnHierarchyChanged();
     for (GameObject* o : tree)
         for (auto& c : o->components_)
             AddComponentToWorld(*c);
@@ -349,6 +350,7 @@ void World::RemoveNow(GameObject& root) {
         for (std::size_t i = 0; i < o->components_.size(); ++i)
             DestroyComponent(*o->components_[i]);
     // Detach the tree, then drop every object and component from the world's lists.
+    OnHierarchyChanged();
     if (root.transform_.parent_ != nullptr) {
         root.transform_.Detach();
     } else {

@@ -204,8 +204,14 @@ class World {
     // Called by objects and components.
     void OnActiveChanged(GameObject& object, bool wasActive);
     void OnComponentEnabledChanged(Component& component);
+    // Grows whenever an object of this world is activated, deactivated, moved under another parent, or
+    // placed: an object's cached activeInHierarchy is good while the generation it was read at is current.
+    std::uint64_t activationGeneration() const { return activationGeneration_; }
+    void OnHierarchyChanged() { ++activationGeneration_; }
 
   private:
+    std::uint64_t activationGeneration_ = 1;  // above every object's initial cached generation (0)
+
     template <class T>
     static T& MakeIn(std::shared_ptr<void>& slot) {
         if (!slot) slot = std::make_shared<T>();
