@@ -12,7 +12,7 @@
 # before each reply. Both servers are pinned to SERVER_CORES (default 12,13), the load to CLIENT_CORES
 # (default 14,15). At the end the books are checked: the ledger's sum is the balances' sum.
 # Needs redis-server, redis-benchmark, redis-cli, sqlite3, wrk and curl; all on 127.0.0.1, stopped at the
-# end (also on failure).
+# end (also on failure). BENCH_WRAP goes before the server's command (say, "strace -f -c -o FILE").
 set -euo pipefail
 
 server_exe=${1:-build/pentashot-server}
@@ -40,8 +40,8 @@ cleanup() {
 trap cleanup EXIT
 
 start_server() {
-    taskset -c "$server_cores" "$server_exe" --data-dir "$dir" --port "$server_port" --access-log off \
-        --wheel-point-spins $((spins * 2)) "$@" >"$dir/server.log" 2>&1 &
+    taskset -c "$server_cores" ${BENCH_WRAP:-} "$server_exe" --data-dir "$dir" --port "$server_port" --access-log off \
+        "$@" >"$dir/server.log" 2>&1 &
     server_pid=$!
     for _ in $(seq 600); do
         curl -sf "http://127.0.0.1:$server_port/v1/health" >/dev/null 2>&1 && return
@@ -57,8 +57,9 @@ stop_server() {
     server_pid=""
 }
 
-# Accounts come through the server's own login; their spins from one statement, as a draw would store
-# them (a points spin of today, unclaimed).
+# Accounts come through the server's own login; their spins from one statement, as draws would store
+# them (unclaimed points spins), one a day going back from today: a claim counts its day's claimed spins
+# against the daily cap, and a real account holds a few spins a day, not thousands.
 start_server
 : >"$dir/sessions"
 for i in $(seq 0 $((accounts - 1))); do
@@ -75,7 +76,7 @@ today=$(($(date -u +%s) / 86400))
     while read -r i account _; do
         echo "WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < $((spins - 1)))"
         echo "INSERT INTO wheel_spins (id, account_id, number, piece, category, amount, day, created_at)"
-        echo "  SELECT 'bench-$i-' || k, $account, k, 0, 'Money', 5, $today, 0 FROM n;"
+        echo "  SELECT 'bench-$i-' || k, $account, k, 0, 'Money', 5, $today - k, 0 FROM n;"
     done <"$dir/sessions"
     echo "COMMIT;"
 } | sqlite3 "$dir/pentashot-server.sqlite3"
