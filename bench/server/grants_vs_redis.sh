@@ -87,7 +87,7 @@ for _ in $(seq 100); do redis-cli -p "$redis_port" ping >/dev/null 2>&1 && break
 
 printf '%-52s %12s %9s %9s\n' "what (50 connections, 2 client threads)" "per second" "p50 ms" "p99 ms"
 redis_line=$(taskset -c "$client_cores" redis-benchmark -p "$redis_port" -c 50 --threads 2 \
-    -n $((seconds * 20000)) -r "$accounts" -q --csv HINCRBY bench:balances __rand_int__ 5 | tail -1)
+    -n $((seconds * 60000)) -r "$accounts" -q --csv HINCRBY bench:balances __rand_int__ 5 | tail -1)
 # "test","rps","avg_latency_ms","min_latency_ms","p50_latency_ms","p95_latency_ms","p99_latency_ms",...
 IFS=, read -r _ redis_rps _ _ p50 _ p99 _ <<<"${redis_line//\"/}"
 printf '%-52s %12.0f %9s %9s\n' "redis-benchmark HINCRBY, appendfsync always" "$redis_rps" "$p50" "$p99"
