@@ -283,7 +283,7 @@ long long GameService::ReadWithdrawnToday(long long account) {
     auto sr = db_->Query(
         "SELECT COALESCE(SUM(CASE WHEN kind = 'withdraw' THEN amount WHEN kind = 'refund' THEN -amount ELSE "
         "0 END), 0)"
-        " FROM ledger WHERE account_id = ? AND day = ?",
+        " FROM ledger WHERE account_id = ? AND day = ? AND kind <> 'grant'",
         {account, static_cast<long long>(clock_.DayNumber())});
     return sr.empty() ? 0 : std::max(0LL, sr[0].Int(0));
 }

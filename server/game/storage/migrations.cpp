@@ -196,6 +196,14 @@ const std::vector<Migration>& Migrations() {
          },
          {},
          {}},
+        // A day's withdrawals and refunds without its grants: every points reply shows the day's
+        // withdrawals, and an active account's grants of the day would otherwise be read with them.
+        {9,
+         {
+             "CREATE INDEX ledger_money_out ON ledger (account_id, day, kind, amount) WHERE kind <> 'grant'",
+         },
+         {},
+         {}},
     };
     return list;
 }

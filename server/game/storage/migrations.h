@@ -5,7 +5,7 @@
 
 namespace server {
 
-inline constexpr int kSchemaVersion = 8;
+inline constexpr int kSchemaVersion = 9;
 
 // Brings the schema up to kSchemaVersion. Throws DatabaseError for a database written by a newer server.
 void Migrate(Database& db);
