@@ -152,8 +152,8 @@ TEST_F(ReplayTest, ATamperedRecordIsRefused) {
     }
 }
 
-// Level 123 with seed 2 is one the autoplayer loses by running out of moves; watching the video, it wins.
-const Play kWithVideo{123, 2, "", true};
+// Level 117 with seed 2 is one the autoplayer loses by running out of moves; watching the video, it wins.
+const Play kWithVideo{117, 2, "", true};
 
 std::size_t IndexOf(const RunRecord& r, AdNote note) {
     for (std::size_t i = 0; i < r.ads.size(); ++i)
