@@ -23,39 +23,14 @@ accounts=${BENCH_ACCOUNTS:-50}
 spins=${BENCH_SPINS:-4000}
 data_root=${BENCH_DIR:-/tmp}
 
-for tool in redis-server redis-benchmark redis-cli sqlite3 wrk taskset curl; do
-    command -v "$tool" >/dev/null || { echo "grants_vs_redis.sh: $tool is not installed" >&2; exit 2; }
-done
-[[ -x $server_exe ]] || { echo "grants_vs_redis.sh: no server at $server_exe" >&2; exit 2; }
+bench_name=grants_vs_redis.sh
+source "$(dirname "$0")/bench_servers.sh"
+require_tools redis-server redis-benchmark redis-cli sqlite3 wrk taskset curl
 
 dir=$(mktemp -d "$data_root/pentashot-grant-bench-XXXXXX")
 redis_port=$((21000 + RANDOM % 2000))
 server_port=$((23000 + RANDOM % 2000))
-server_pid=""
-cleanup() {
-    [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-    redis-cli -p "$redis_port" shutdown nosave >/dev/null 2>&1 || true
-    rm -rf "$dir"
-}
 trap cleanup EXIT
-
-start_server() {
-    taskset -c "$server_cores" ${BENCH_WRAP:-} "$server_exe" --data-dir "$dir" --port "$server_port" --access-log off \
-        "$@" >"$dir/server.log" 2>&1 &
-    server_pid=$!
-    for _ in $(seq 600); do
-        curl -sf "http://127.0.0.1:$server_port/v1/health" >/dev/null 2>&1 && return
-        sleep 0.1
-    done
-    echo "grants_vs_redis.sh: the server did not start:" >&2
-    cat "$dir/server.log" >&2
-    exit 1
-}
-stop_server() {
-    kill "$server_pid"
-    wait "$server_pid" 2>/dev/null || true
-    server_pid=""
-}
 
 # Accounts come through the server's own login; their spins from one statement, as draws would store
 # them (unclaimed points spins), one a day going back from today: a claim counts its day's claimed spins

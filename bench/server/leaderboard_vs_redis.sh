@@ -18,43 +18,18 @@ client_cores=${3:-14,15}
 seconds=${BENCH_SECONDS:-10}
 players=${BENCH_PLAYERS:-1000000}
 
-for tool in redis-server redis-benchmark redis-cli sqlite3 wrk taskset curl; do
-    command -v "$tool" >/dev/null || { echo "leaderboard_vs_redis.sh: $tool is not installed" >&2; exit 2; }
-done
-[[ -x $server_exe ]] || { echo "leaderboard_vs_redis.sh: no server at $server_exe" >&2; exit 2; }
+bench_name=leaderboard_vs_redis.sh
+source "$(dirname "$0")/bench_servers.sh"
+require_tools redis-server redis-benchmark redis-cli sqlite3 wrk taskset curl
 
 dir=$(mktemp -d /tmp/pentashot-lb-bench-XXXXXX)
 redis_port=$((21000 + RANDOM % 2000))
 server_port=$((23000 + RANDOM % 2000))
-server_pid=""
-cleanup() {
-    [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-    redis-cli -p "$redis_port" shutdown nosave >/dev/null 2>&1 || true
-    rm -rf "$dir"
-}
 trap cleanup EXIT
-
-start_server() {  # extra flags for pentashot-server
-    taskset -c "$server_cores" "$server_exe" --data-dir "$dir" --port "$server_port" --access-log off \
-        --threads 16 "$@" >"$dir/server.log" 2>&1 &
-    server_pid=$!
-    for _ in $(seq 600); do
-        curl -sf "http://127.0.0.1:$server_port/v1/health" >/dev/null 2>&1 && return
-        sleep 0.1
-    done
-    echo "leaderboard_vs_redis.sh: the server did not start:" >&2
-    cat "$dir/server.log" >&2
-    exit 1
-}
-stop_server() {
-    kill "$server_pid"
-    wait "$server_pid" 2>/dev/null || true
-    server_pid=""
-}
 
 # The schema and the reader's account come from the server itself; the rows from one statement. The
 # reader's score goes in beside them: a score sent over HTTP needs a verified run behind it.
-start_server
+start_server --threads 16
 login=$(curl -sf -X POST -H 'Content-Type: application/json' -d '{"device":"bench-reader"}' \
     "http://127.0.0.1:$server_port/v1/login")
 session=$(sed -E 's/.*"session":"([0-9a-f]+)".*/\1/' <<<"$login")
@@ -108,7 +83,7 @@ run_wrk() {  # label path
 measure_server() {  # label, extra flags
     local label=$1
     shift
-    start_server "$@"
+    start_server --threads 16 "$@"
     run_wrk "server top 10, $label" "/v1/leaderboard?max=10"
     run_wrk "server around player, $label" "/v1/leaderboard/around?max=10"
     stop_server
