@@ -58,6 +58,22 @@ class Reader {
         }
         Fail(std::string(what) + ": a number longer than 64 bits");
     }
+    // A count read from the record, refused beyond its limit before anything is made for it.
+    std::uint64_t Count(const char* what, const char* things, std::uint64_t limit) {
+        std::uint64_t n = Unsigned(what);
+        if (n > limit)
+            Fail(std::to_string(n) + " " + things + ", over the limit of " + std::to_string(limit));
+        return n;
+    }
+    // Entries are stamped with frames as deltas from the one before; each must fall within the run.
+    std::uint32_t NextFrame(std::uint64_t& frame, std::uint32_t frames, const char* what, const char* entry,
+                            std::uint64_t index) {
+        frame += Unsigned(what);
+        if (frame > frames)
+            Fail(std::string(entry) + " " + std::to_string(index) + " at frame " + std::to_string(frame) +
+                 ", after the run's " + std::to_string(frames) + " frames");
+        return std::uint32_t(frame);
+    }
     std::int64_t Signed(const char* what) {
         std::uint64_t u = Unsigned(what);
         return std::int64_t(u >> 1) ^ -std::int64_t(u & 1);
@@ -165,22 +181,16 @@ eng::InputEvent ReadEvent(Reader& r) {
 }
 
 void ReadAds(Reader& r, const RecordLimits& limits, RunRecord& rec) {
-    std::uint64_t count = r.Unsigned("the count of ad outcomes");
-    if (count > limits.maxAdOutcomes)
-        r.Fail(std::to_string(count) + " ad outcomes, over the limit of " +
-               std::to_string(limits.maxAdOutcomes));
+    std::uint64_t count = r.Count("the count of ad outcomes", "ad outcomes", limits.maxAdOutcomes);
     rec.ads.reserve(std::size_t(count));
     std::uint64_t frame = 1;
     for (std::uint64_t i = 0; i < count; ++i) {
-        frame += r.Unsigned("an ad outcome's frame");
-        if (frame > rec.frames)
-            r.Fail("ad outcome " + std::to_string(i) + " at frame " + std::to_string(frame) +
-                   ", after the run's " + std::to_string(rec.frames) + " frames");
+        std::uint32_t at = r.NextFrame(frame, rec.frames, "an ad outcome's frame", "ad outcome", i);
         std::uint8_t unit = r.Byte("an ad's unit");
         if (unit >= kAdUnitCount) r.Fail("an ad of unknown unit " + std::to_string(unit));
         std::uint8_t outcome = r.Byte("an ad's outcome");
         if (outcome >= kAdNoteCount) r.Fail("an ad outcome of unknown kind " + std::to_string(outcome));
-        rec.ads.push_back({std::uint32_t(frame), AdUnit(unit), AdNote(outcome)});
+        rec.ads.push_back({at, AdUnit(unit), AdNote(outcome)});
     }
 }
 
@@ -193,10 +203,7 @@ RunRecord ReadPayload(Reader& r, const RecordLimits& limits, std::uint8_t format
     rec.contentVersion = r.String("the content version");
     rec.buildId = r.String("the build id");
     rec.autoplayer = r.String("the autoplayer's profile");
-    std::uint64_t keys = r.Unsigned("the count of stored keys");
-    if (keys > limits.maxStartingKeys)
-        r.Fail(std::to_string(keys) + " stored keys, over the limit of " +
-               std::to_string(limits.maxStartingKeys));
+    std::uint64_t keys = r.Count("the count of stored keys", "stored keys", limits.maxStartingKeys);
     for (std::uint64_t i = 0; i < keys; ++i) {
         std::string key = r.String("a stored key");
         if (!rec.startingStore.empty() && key <= rec.startingStore.back().first)
@@ -214,10 +221,7 @@ RunRecord ReadPayload(Reader& r, const RecordLimits& limits, std::uint8_t format
         if (t < 0 || t > kLongestPlay) r.Fail("a clock reading of " + std::to_string(t) + " s");
     if (c.fixedAccumulator < 0 || c.fixedAccumulator > 1) r.Fail("a physics remainder outside 0..1 s");
     if (c.timeScale < 0 || c.timeScale > 100) r.Fail("a time scale outside 0..100");
-    std::uint64_t frames = r.Unsigned("the frame count");
-    if (frames > limits.maxFrames)
-        r.Fail(std::to_string(frames) + " frames, over the limit of " + std::to_string(limits.maxFrames));
-    rec.frames = std::uint32_t(frames);
+    rec.frames = std::uint32_t(r.Count("the frame count", "frames", limits.maxFrames));
     std::uint8_t won = r.Byte("the result");
     if (won > 1) r.Fail("a result that is neither lost nor won");
     rec.result.won = won == 1;
@@ -225,17 +229,12 @@ RunRecord ReadPayload(Reader& r, const RecordLimits& limits, std::uint8_t format
     rec.result.coins = r.Int32("the coins");
     rec.result.movesLeft = r.Int32("the moves left");
     if (rec.result.wavesCleared < 0 || rec.result.coins < 0) r.Fail("a negative result");
-    std::uint64_t events = r.Unsigned("the count of events");
-    if (events > limits.maxEvents)
-        r.Fail(std::to_string(events) + " events, over the limit of " + std::to_string(limits.maxEvents));
+    std::uint64_t events = r.Count("the count of events", "events", limits.maxEvents);
     rec.events.reserve(std::size_t(events));
     std::uint64_t frame = 1;
     for (std::uint64_t i = 0; i < events; ++i) {
-        frame += r.Unsigned("an event's frame");
-        if (frame > rec.frames)
-            r.Fail("event " + std::to_string(i) + " at frame " + std::to_string(frame) +
-                   ", after the run's " + std::to_string(rec.frames) + " frames");
-        rec.events.push_back({std::uint32_t(frame), ReadEvent(r)});
+        std::uint32_t at = r.NextFrame(frame, rec.frames, "an event's frame", "event", i);
+        rec.events.push_back({at, ReadEvent(r)});
     }
     if (format >= 2) ReadAds(r, limits, rec);
     if (!r.done()) r.Fail("bytes after the record's end");
